@@ -1,0 +1,65 @@
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/Engine.h"
+#include "engine/Numeric.h"
+
+namespace ollindra {
+
+namespace {
+
+// Every index a layout, the frame tick or Draw can reach for this geometry:
+// rows 0..GridRows of the grid layouts and the triangle, rings
+// 0..GridRows div 2 with slots 0..6r, columns 0..GridCols, and the triangle's
+// columns 0..GridRows.
+void SizeGrids(SnowField& f) {
+  const int rows = f.GridRows + 1;
+  const int cols = std::max({f.GridCols, f.GridRows, 6 * (f.GridRows / 2)}) + 1;
+  f.Occupied.Resize(rows, cols);
+  f.TargetX.Resize(rows, cols);
+  f.TargetY.Resize(rows, cols);
+
+  // The generator writes indices 0..FlakeSize inclusive.
+  const int side = std::max(f.FlakeSize, 0) + 1;
+  f.Radius.Resize(side, side);
+  f.Shade.Resize(side, side);
+  f.PlaneR.Resize(side, side);
+  f.PlaneG.Resize(side, side);
+  f.PlaneB.Resize(side, side);
+  f.PlaneA.Resize(side, side);
+}
+
+}  // namespace
+
+void UpGeometry(SnowField& f) {
+  const int w = f.ScreenDC ? std::max(f.ScreenDC->Width(), 1) : 1;
+  const int h = f.ScreenDC ? std::max(f.ScreenDC->Height(), 0) : 0;
+
+  // A stored Size of 30 or more would leave no column; one column is the
+  // least a grid can have.
+  f.GridCols = std::max(30 - static_cast<int>(f.Size), 1);
+  const long double rows =
+      static_cast<long double>(static_cast<std::int64_t>(h) * f.GridCols) / static_cast<long double>(w);
+  // A screen so wide that the rule gives no row still gets one; one absurdly
+  // tall gets kMaxGridRows rows spread over its height.
+  f.GridRows = std::clamp(RoundEven(rows), 1, kMaxGridRows);
+  f.CellSize = std::min(w / f.GridCols, kMaxFlakeSize);
+  f.FlakeSize = f.CellSize;
+  SizeGrids(f);
+}
+
+void CreateDrawingObjects(SnowField& f) {
+  if (!f.ScreenDC) return;
+  f.ScreenGraphics = f.ScreenDC->NewGraphics();
+  f.FlakeBitmap = f.ScreenDC->NewBitmap(f.CellSize, f.FlakeSize);
+}
+
+void ChangeSize(SnowField& f) {
+  UpGeometry(f);
+  f.Phase = 0;
+  UpAlgorithm(f);
+  // The old objects are released here as the new ones replace them.
+  CreateDrawingObjects(f);
+}
+
+}  // namespace ollindra

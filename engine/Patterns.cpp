@@ -1,0 +1,5 @@
+#include "engine/Engine.h"
+namespace ollindra {
+void UpAlgorithm(SnowField&) {}
+void Snowflake_0(SnowField&) {}
+}  // namespace ollindra

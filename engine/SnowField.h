@@ -1,0 +1,76 @@
+// SnowField: the snow engine's whole state in one record.
+//
+// The program makes exactly one and hands it by reference to every engine
+// operation; tests make fresh ones. All fields start at zero, as the record
+// did when the process started.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "engine/Grid.h"
+#include "engine/Random.h"
+#include "engine/Surface.h"
+
+namespace ollindra {
+
+// Limits that keep the grids and the sprite within sane memory on any screen.
+// They only bite on screens no monitor has (taller than 13 times their width,
+// or sprites wider than 1024 pixels, which needs a stored Size above 20 on a
+// screen over 10240 pixels wide); every real screen and setting gets the
+// sizes its rules give.
+constexpr int kMaxGridRows = 400;
+constexpr int kMaxFlakeSize = 1024;
+
+struct SnowField {
+  // Grid geometry and cursor.
+  std::int32_t CellSize = 0;   // cell pitch = screen width div GridCols
+  std::int32_t FlakeSize = 0;  // sprite side, always equal to CellSize
+  std::int32_t Phase = 0;      // tick phase 0..4
+  std::int32_t CurCol = 0;     // column, or slot within a ring
+  std::int32_t CurRow = 0;     // row, or ring
+  std::int32_t GridCols = 0;
+  std::int32_t GridRows = 0;
+
+  // The sprite's fractal parameters and their drift per step.
+  long double ParamA = 0, ParamB = 0, ParamC = 0;
+  long double DriftA = 0, DriftB = 0, DriftC = 0;
+
+  // Flags.
+  bool ExitPending = false;
+  bool Key_Exit = false;         // setting: any key ends the saver
+  bool Rands_Algorithm = false;  // setting: a random pattern at every re-layout
+  bool SettingsMode = false;
+
+  // Byte settings.
+  std::uint8_t Algorithm = 0;    // placement pattern 0..12
+  std::uint8_t Size = 0;         // flake size 0..20
+  std::uint8_t Transparent = 0;  // opacity 1..10
+  std::uint8_t Fast = 0;         // speed 0..50
+  std::uint8_t WipeInterval = 0; // interval of the next wipe strip: 30, or 15
+  std::uint8_t Color_s = 0;      // colour scheme 0..10
+
+  // Drawing objects. ScreenDC is the whole screen (not owned: it lives as long
+  // as the process); the other two are replaced when the size changes.
+  Screen* ScreenDC = nullptr;
+  std::unique_ptr<Bitmap> FlakeBitmap;
+  std::unique_ptr<Graphics> ScreenGraphics;
+
+  // [row][column] for grid layouts, [ring][slot] for ring layouts.
+  Grid<std::int32_t> Occupied;
+  Grid<std::int32_t> TargetX;
+  Grid<std::int32_t> TargetY;
+
+  // Sprite planes and the generator's scratch, [x][y].
+  Grid<long double> Radius;
+  Grid<long double> Shade;
+  Grid<std::int32_t> PlaneR, PlaneG, PlaneB, PlaneA;
+  std::array<long double, 51> IterX{}, IterY{}, IterL{};
+
+  RandomSource Rng;
+
+  std::int32_t Random(std::int32_t n) { return Rng.Random(n); }
+};
+
+}  // namespace ollindra

@@ -1,0 +1,5 @@
+#include "engine/Engine.h"
+namespace ollindra {
+void Snowflake(SnowField&) {}
+void SnowflakeMono(SnowField&) {}
+}  // namespace ollindra

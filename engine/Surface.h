@@ -1,0 +1,53 @@
+// The drawing surface the engine paints through: 32-bit ARGB bitmaps, pixel
+// writes, and alpha-blended drawing of a bitmap onto the screen. GDI+
+// implements it on Windows (platform/win32), an in-memory screen in tests and
+// in the lab (platform/sim). Nothing here looks at a result: a failed call
+// simply leaves the picture as it was.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace ollindra {
+
+// Alpha in bits 24-31, red 16-23, green 8-15, blue 0-7; not premultiplied.
+using Argb = std::uint32_t;
+
+constexpr Argb MakeArgb(std::int32_t a, std::int32_t r, std::int32_t g, std::int32_t b) {
+  return (static_cast<Argb>(a & 0xFF) << 24) | (static_cast<Argb>(r & 0xFF) << 16) |
+         (static_cast<Argb>(g & 0xFF) << 8) | static_cast<Argb>(b & 0xFF);
+}
+
+class Bitmap {
+ public:
+  virtual ~Bitmap() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // Stores exactly this value, unblended; a position outside is ignored.
+  virtual void SetPixel(int x, int y, Argb colour) = 0;
+};
+
+class Graphics {
+ public:
+  virtual ~Graphics() = default;
+  // Composites the bitmap by its per-pixel alpha over what the target shows,
+  // top-left corner at (left, top), width x height pixels. A null bitmap, or
+  // one of another surface family, draws nothing.
+  virtual void DrawImage(const Bitmap* bitmap, int left, int top, int width, int height) = 0;
+};
+
+// The primary screen as the engine sees it: its size in pixels (read anew at
+// each call) and a factory for the objects that draw on it.
+class Screen {
+ public:
+  virtual ~Screen() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // A graphics object bound to the whole screen's device context.
+  virtual std::unique_ptr<Graphics> NewGraphics() = 0;
+  // A width x height 32-bit ARGB bitmap, every pixel 0. A size of 0 gives a
+  // bitmap that holds and draws nothing.
+  virtual std::unique_ptr<Bitmap> NewBitmap(int width, int height) = 0;
+};
+
+}  // namespace ollindra

@@ -1,0 +1,57 @@
+// The registry as the settings store uses it: keys under the current user's
+// hive, opened with full access, values read into a small buffer and written
+// as 32-bit integers. advapi32 implements it on Windows (platform/win32), an
+// in-memory registry in tests (platform/sim).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ollindra {
+
+constexpr std::uint32_t kRegSz = 1;     // REG_SZ
+constexpr std::uint32_t kRegBinary = 3; // REG_BINARY
+constexpr std::uint32_t kRegDword = 4;  // REG_DWORD
+
+enum class ReadStatus {
+  Ok,        // type and data returned; data.size() <= the buffer given
+  Missing,   // no such value (or any other failure of the read)
+  TooLong,   // the data does not fit the buffer (ERROR_MORE_DATA)
+};
+
+struct ValueRead {
+  ReadStatus status = ReadStatus::Missing;
+  std::uint32_t type = 0;
+  std::vector<std::uint8_t> data;  // as many bytes as the value holds
+};
+
+// An open key; closing is the destructor (a plain close, no flush).
+class RegistryKey {
+ public:
+  virtual ~RegistryKey() = default;
+  // Reads the value into a buffer of `capacity` bytes, as RegQueryValueExA.
+  virtual ValueRead Read(const std::string& name, std::uint32_t capacity) = 0;
+  // Writes a REG_DWORD (4 bytes, little-endian); false when it failed.
+  virtual bool WriteDword(const std::string& name, std::uint32_t value) = 0;
+};
+
+class Registry {
+ public:
+  virtual ~Registry() = default;
+  // Opens the subkey `path` of HKEY_CURRENT_USER with full access; with
+  // `create`, creates it and any missing parent (non-volatile). Null when it
+  // cannot be opened (no such key, no full access) or created.
+  virtual std::unique_ptr<RegistryKey> Open(const std::string& path, bool create) = 0;
+};
+
+// The program's one kind of message: an error box with an OK button, an
+// error icon and the application title as its caption.
+class ErrorBox {
+ public:
+  virtual ~ErrorBox() = default;
+  virtual void Show(const std::string& text) = 0;
+};
+
+}  // namespace ollindra

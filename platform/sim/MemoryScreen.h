@@ -1,0 +1,82 @@
+// An in-memory 32-bit screen for tests and the lab: a desktop picture, and
+// drawing that blends a non-premultiplied ARGB bitmap by its alpha, so five
+// draws of a translucent sprite build up as they do on Windows.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/Surface.h"
+
+namespace ollindra::sim {
+
+class MemoryBitmap final : public Bitmap {
+ public:
+  MemoryBitmap(int width, int height, int* liveCount);
+  ~MemoryBitmap() override;
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  void SetPixel(int x, int y, Argb colour) override;
+  Argb Pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+
+ private:
+  int width_;
+  int height_;
+  std::vector<Argb> pixels_;
+  int* liveCount_;
+};
+
+class MemoryScreen : public Screen {
+ public:
+  // desktop(x, y) gives the desktop picture's colour at each pixel; the
+  // screen starts showing it.
+  MemoryScreen(int width, int height, std::function<Argb(int, int)> desktop);
+  ~MemoryScreen() override;
+
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  std::unique_ptr<Graphics> NewGraphics() override;
+  std::unique_ptr<Bitmap> NewBitmap(int width, int height) override;
+
+  // What the screen shows now (alpha always 255).
+  Argb Pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+  void SetScreenPixel(int x, int y, Argb colour);
+  const std::vector<Argb>& Pixels() const { return pixels_; }
+  Argb DesktopPixel(int x, int y) const { return desktop_(x, y); }
+
+  // Puts the desktop picture back over a rectangle (clipped to the screen).
+  void RepaintDesktop(int left, int top, int width, int height);
+
+  // Composites bitmap over the screen by its alpha, clipped to the screen.
+  void Blend(const Bitmap& bitmap, int left, int top, int width, int height);
+
+  // Live objects made by this screen, for tests that look for leaks.
+  int LiveBitmaps() const { return liveBitmaps_; }
+  int LiveGraphics() const { return liveGraphics_; }
+  int BitmapsMade() const { return bitmapsMade_; }
+  int GraphicsMade() const { return graphicsMade_; }
+  long long DrawCount() const { return drawCount_; }
+
+ private:
+  friend class MemoryGraphics;
+  int width_;
+  int height_;
+  std::function<Argb(int, int)> desktop_;
+  std::vector<Argb> pixels_;
+  int liveBitmaps_ = 0;
+  int liveGraphics_ = 0;
+  int bitmapsMade_ = 0;
+  int graphicsMade_ = 0;
+  long long drawCount_ = 0;
+};
+
+// A plain desktop: a soft vertical gradient of blue with a few bands, enough
+// to see white and coloured flakes on.
+Argb DefaultDesktop(int x, int y, int width, int height);
+
+// Blends one channel of src over dst by alpha a (0..255), rounding to nearest.
+constexpr int BlendChannel(int src, int dst, int a) { return (src * a + dst * (255 - a) + 127) / 255; }
+
+}  // namespace ollindra::sim

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test:
+#   native build, the same under AddressSanitizer + UndefinedBehaviorSanitizer,
+#   the Windows builds (x86_64 and i686) with the x86_64 tests run under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc)
+
+bash scripts/deps.sh
+
+configure_and_build() {  # dir, cmake args...
+  local dir=$1; shift
+  cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+echo "== native build and tests"
+configure_and_build build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ctest --test-dir build/native --output-on-failure -j "$jobs"
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+configure_and_build build/asan -DCMAKE_BUILD_TYPE=Debug -DOLLINDRA_SANITIZE=ON
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+echo "== Windows i686 build"
+configure_and_build build/win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DOLLINDRA_TESTS=OFF
+
+echo "== Windows x86_64 build and tests under Wine"
+configure_and_build build/win64 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake"
+source scripts/wine-env.sh
+trap wine_stop EXIT
+wine_start "$root/build/win64"
+ctest --test-dir build/win64 --output-on-failure
