@@ -1,0 +1,46 @@
+// geometry --screen WxH --size S
+// Prints "GridCols GridRows CellSize FlakeSize" as UpGeometry sets them.
+#include <ostream>
+
+#include "app/lab/Args.h"
+#include "app/lab/Lab.h"
+#include "engine/Engine.h"
+
+namespace ollindra::lab {
+
+namespace {
+
+// A screen that only has a size: the geometry rule needs nothing more, and a
+// picture of a large screen would cost memory for nothing.
+class SizeOnlyScreen final : public ollindra::Screen {
+ public:
+  SizeOnlyScreen(int w, int h) : w_(w), h_(h) {}
+  int Width() const override { return w_; }
+  int Height() const override { return h_; }
+  std::unique_ptr<Graphics> NewGraphics() override { return nullptr; }
+  std::unique_ptr<Bitmap> NewBitmap(int, int) override { return nullptr; }
+
+ private:
+  int w_, h_;
+};
+
+int RunGeometry(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
+  const Options o(args, {{"--screen"}, {"--size"}});
+  const ScreenSize s = o.Screen();
+  // Size is a one-byte setting; values past 20 are what a stored setting
+  // edited by hand may hold, and the rule copes with them.
+  const auto size = static_cast<std::uint8_t>(o.Int("--size", 0, 255));
+  SizeOnlyScreen screen(s.width, s.height);
+  SnowField f;
+  f.ScreenDC = &screen;
+  f.Size = size;
+  UpGeometry(f);
+  out << f.GridCols << ' ' << f.GridRows << ' ' << f.CellSize << ' ' << f.FlakeSize << '\n';
+  return kExitOk;
+}
+
+}  // namespace
+
+}  // namespace ollindra::lab
+
+OLLINDRA_LAB_COMMAND(Geometry, {"geometry", "--screen WxH --size S", &ollindra::lab::RunGeometry})
