@@ -1,0 +1,142 @@
+// The window system as the saver (and the settings window) use it: timers,
+// the wipe strip, the saver's own window, the screen-saver-running flag, a
+// clock seed and deferred calls. platform/win32 implements it over user32 and
+// gdi32; platform/sim implements it as a simulated desktop on a virtual clock.
+//
+// Threading: every call is made on the window thread, and every callback the
+// platform makes (timer ticks, key presses, close requests, deferred calls)
+// runs on the window thread too, one event at a time, never nested inside
+// another callback of the platform.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "engine/Surface.h"
+#include "platform/Registry.h"
+
+namespace ollindra {
+
+// A window timer (SetTimer / WM_TIMER on Windows).
+//
+// - It ticks every Interval() milliseconds while enabled; the first tick comes
+//   one interval after it was enabled or after its interval changed.
+// - Setting the interval it already has changes nothing; a new interval
+//   restarts the countdown. An interval of 0 never ticks.
+// - Enabling an enabled timer, or disabling a disabled one, changes nothing.
+// - Ticks never pile up: a handler that is late gets one tick, not several.
+// - The tick handler may stop, restart or re-time its own timer. It must NOT
+//   destroy its own timer (nor the object that owns it): the platform still
+//   holds the timer when the handler returns. Stop it and release it with
+//   Platform::RunLater instead. The simulated desktop stops the program when
+//   a timer dies inside its own tick.
+class Timer {
+ public:
+  virtual ~Timer() = default;  // stops the timer; no tick after this
+  virtual void SetInterval(std::uint32_t ms) = 0;
+  virtual std::uint32_t Interval() const = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+  virtual bool Enabled() const = 0;
+};
+
+using TimerHandler = std::function<void()>;
+
+// The wipe strip's window: borderless, stays on top of normal windows, filled
+// with the system's button-face colour until something is copied into it,
+// opaque. It is created hidden, at (0, 0), of size 0 x 0.
+//
+// A window that moves or closes uncovers the band it leaves; the windows
+// beneath repaint it, which removes anything drawn straight onto the screen
+// there (the snow). What the strip shows moves with it.
+class StripWindow {
+ public:
+  virtual ~StripWindow() = default;  // closes the window if still open and releases it
+
+  // Places the window: its client area is clientWidth x clientHeight with
+  // its top-left corner at (left, top) on the screen (no border, so the
+  // window and its client area coincide).
+  virtual void SetBounds(int left, int top, int clientWidth, int clientHeight) = 0;
+  virtual int Top() const = 0;
+  // Moves the window vertically; nothing else about it changes.
+  virtual void SetTop(int top) = 0;
+  virtual int ClientWidth() const = 0;
+  virtual int ClientHeight() const = 0;
+
+  virtual void Show() = 0;
+  // Takes the window off the screen at once; only the destructor may follow.
+  virtual void Close() = 0;
+
+  // A plain copy (BitBlt, SRCCOPY) of the screen rectangle at
+  // (srcLeft, srcTop), width x height, as the screen shows it now, into the
+  // client area at (0, 0). The real adapter gets the whole screen's device
+  // context and releases it inside. Parts of the rectangle off the screen
+  // copy nothing; a failed copy leaves the window as it was.
+  virtual void CopyFromScreen(int srcLeft, int srcTop, int width, int height) = 0;
+};
+
+// What the saver window reports to its behaviour.
+class SaverWindowEvents {
+ public:
+  virtual ~SaverWindowEvents() = default;
+  // A key press (with key preview: every key press that reaches the window),
+  // as a virtual-key code. Mouse input never reaches the saver window.
+  virtual void OnKeyDown(std::uint16_t key) = 0;
+  // The window system's close command (system menu close, Alt+F4, WM_CLOSE).
+  // The behaviour decides; the window stays open unless it calls Destroy.
+  virtual void OnCloseRequest() = 0;
+};
+
+// The saver window: caption "Ollindra", no border, stays on top, white with
+// white as its transparent colour key (so nothing of it is ever seen and the
+// mouse passes through), key preview on, client area 304 x 222 at (459, 408).
+// It is the application's main window: destroying it ends the message loop.
+class MainWindow {
+ public:
+  virtual ~MainWindow() = default;  // destroys the window if still open
+  // Destroys the window and ends the message loop (the program then ends
+  // with exit code 0). No event reaches the behaviour afterwards. Safe to
+  // call from inside any event handler.
+  virtual void Destroy() = 0;
+  virtual bool IsOpen() const = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // The primary screen: its size and the objects that draw on it.
+  virtual Screen& GetScreen() = 0;
+  virtual Registry& GetRegistry() = 0;
+  virtual ErrorBox& GetErrorBox() = 0;
+
+  // A timer, enabled from creation with the given interval, whose ticks call
+  // onTick. The first tick comes no earlier than the message loop runs.
+  virtual std::unique_ptr<Timer> NewTimer(std::uint32_t intervalMs, TimerHandler onTick) = 0;
+
+  // A new, hidden wipe strip window.
+  virtual std::unique_ptr<StripWindow> NewStrip() = 0;
+
+  // Creates the saver window (the main window), which reports to events;
+  // events must outlive the window. Shown when the message loop starts.
+  virtual std::unique_ptr<MainWindow> NewSaverWindow(SaverWindowEvents& events) = 0;
+
+  // Tells the system whether a screen saver runs
+  // (SystemParametersInfo SPI_SETSCREENSAVERRUNNING, no profile update).
+  virtual void SetScreenSaverRunning(bool running) = 0;
+
+  // A seed for the random generator taken from the clock (the time of day on
+  // Windows; a fixed, settable value in the simulation).
+  virtual std::uint64_t ClockSeed() = 0;
+
+  // Runs task on the window thread after the event being handled now has
+  // returned, in the order posted (PostMessage on Windows). The way to
+  // release an object from inside its own timer's tick.
+  virtual void RunLater(std::function<void()> task) = 0;
+
+  // Dispatches events until the main window is destroyed and returns the
+  // exit code (0). Returns 0 at once when no main window was created.
+  virtual int RunMessageLoop() = 0;
+};
+
+}  // namespace ollindra
