@@ -1,0 +1,135 @@
+#include "settings/Settings.h"
+
+#include <cstddef>
+#include <memory>
+
+namespace ollindra {
+
+namespace {
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameNameIgnoringCase(const std::string& a, const char* b) {
+  std::size_t i = 0;
+  for (; i < a.size() && b[i] != '\0'; ++i) {
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  }
+  return i == a.size() && b[i] == '\0';
+}
+
+std::string Quoted(const char* text, const char* name) {
+  return std::string(text) + " '" + name + "'";
+}
+
+// The one way a value counts: a REG_DWORD of at most 4 bytes. A shorter one
+// fills the low bytes (little-endian) and leaves the rest 0, as a 4-byte
+// buffer cleared before the read would.
+enum class ValueCheck { Ok, FailedToGet, InvalidType };
+
+ValueCheck CheckValue(const ValueRead& read, std::uint32_t* number) {
+  if (read.status != ReadStatus::Ok || read.data.size() > 4) return ValueCheck::FailedToGet;
+  if (read.type != kRegDword) return ValueCheck::InvalidType;
+  std::uint32_t n = 0;
+  for (std::size_t i = 0; i < read.data.size(); ++i) n |= std::uint32_t{read.data[i]} << (8 * i);
+  *number = n;
+  return ValueCheck::Ok;
+}
+
+}  // namespace
+
+const SettingRow* FindSetting(const std::string& name) {
+  for (const SettingRow& row : kSettings) {
+    if (SameNameIgnoringCase(name, row.name)) return &row;
+  }
+  return nullptr;
+}
+
+std::uint32_t StoredValue(const SnowField& f, const SettingRow& row) {
+  return SettingByte(f, row);
+}
+
+std::uint8_t SettingByte(const SnowField& f, const SettingRow& row) {
+  if (row.kind == SettingKind::Switch) return (f.*row.flag) ? 1 : 0;
+  return f.*row.byte;
+}
+
+void SetFromStored(SnowField& f, const SettingRow& row, std::uint32_t stored) {
+  if (row.kind == SettingKind::Switch) {
+    f.*row.flag = stored != 0;
+  } else {
+    f.*row.byte = static_cast<std::uint8_t>(stored & 0xFFu);
+  }
+}
+
+void ApplyDefaults(SnowField& f) {
+  for (const SettingRow& row : kSettings) SetFromStored(f, row, row.defaultValue);
+}
+
+bool AllBytesZero(const SnowField& f) {
+  for (const SettingRow& row : kSettings) {
+    if (row.kind == SettingKind::Byte && f.*row.byte != 0) return false;
+  }
+  return true;
+}
+
+SettingsRead ReadSettings(SnowField& f, Registry& registry, ErrorBox& errors) {
+  SettingsRead result;
+  std::unique_ptr<RegistryKey> key = registry.Open(kSettingsKeyPath, /*create=*/false);
+  if (!key) return result;
+  result.keyOpened = true;
+
+  std::string message;
+  for (std::size_t i = 0; i < kSettings.size(); ++i) {
+    const SettingRow& row = kSettings[i];
+    std::uint32_t number = 0;
+    const ValueCheck check = CheckValue(key->Read(row.name, 4), &number);
+    if (check == ValueCheck::Ok) {
+      SetFromStored(f, row, number);
+      continue;
+    }
+    result.stoppedAt = static_cast<int>(i);
+    message = Quoted(check == ValueCheck::InvalidType ? "Invalid data type for" : "Failed to get data for",
+                     row.name);
+    break;
+  }
+  // The key is closed before the box shows, as it would be by the time an
+  // error reached the user.
+  key.reset();
+  if (result.stoppedAt >= 0) errors.Show(message);
+  return result;
+}
+
+void LoadSettings(SnowField& f, Registry& registry, ErrorBox& errors) {
+  const SettingsRead read = ReadSettings(f, registry, errors);
+  bool save = false;
+  if (read.stoppedAt >= 0) {
+    for (std::size_t i = static_cast<std::size_t>(read.stoppedAt); i < kSettings.size(); ++i) {
+      SetFromStored(f, kSettings[i], kSettings[i].defaultValue);
+    }
+    save = true;
+  }
+  if (AllBytesZero(f)) {
+    ApplyDefaults(f);
+    save = true;
+  }
+  if (save) SaveSettings(f, registry, errors);
+}
+
+void SaveSettings(const SnowField& f, Registry& registry, ErrorBox& errors) {
+  std::unique_ptr<RegistryKey> key = registry.Open(kSettingsKeyPath, /*create=*/true);
+  if (!key) return;
+  for (const SettingRow& row : kSettings) {
+    if (!key->WriteDword(row.name, StoredValue(f, row))) {
+      key.reset();
+      errors.Show(Quoted("Failed to set data for", row.name));
+      return;
+    }
+  }
+}
+
+std::uint32_t SnowTimerInterval(std::uint8_t fast) {
+  const int interval = 102 - 2 * int{fast};
+  return interval < 2 ? 2u : static_cast<std::uint32_t>(interval);
+}
+
+}  // namespace ollindra

@@ -1,0 +1,100 @@
+// The seven settings: one table that says, for each, its registry value name,
+// its range in the settings window, its default, whether it is a switch, and
+// where it lives in SnowField. Loading, saving, the defaults, the settings
+// window and the lab all read this table instead of repeating it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/SnowField.h"
+#include "platform/Registry.h"
+
+namespace ollindra {
+
+enum class SettingKind {
+  Byte,    // an unsigned byte; the registry holds it zero-extended
+  Switch,  // off / on; the registry holds 0 or 1, and reads any non-zero as on
+};
+
+struct SettingRow {
+  const char* name;  // the registry value name, identical to the field's name
+  SettingKind kind;
+  std::uint8_t min;  // the range the settings window offers (0..1 for a switch)
+  std::uint8_t max;
+  std::uint8_t defaultValue;      // 0 / 1 for a switch
+  std::uint8_t SnowField::*byte;  // the field of a Byte row, else null
+  bool SnowField::*flag;          // the field of a Switch row, else null
+};
+
+// In registry order: the order in which they are read and written.
+inline constexpr std::array<SettingRow, 7> kSettings{{
+    {"Size", SettingKind::Byte, 0, 20, 2, &SnowField::Size, nullptr},
+    {"Algorithm", SettingKind::Byte, 0, 12, 12, &SnowField::Algorithm, nullptr},
+    {"Transparent", SettingKind::Byte, 1, 10, 10, &SnowField::Transparent, nullptr},
+    {"Fast", SettingKind::Byte, 0, 50, 42, &SnowField::Fast, nullptr},
+    {"Color_s", SettingKind::Byte, 0, 10, 0, &SnowField::Color_s, nullptr},
+    {"Key_Exit", SettingKind::Switch, 0, 1, 0, nullptr, &SnowField::Key_Exit},
+    {"Rands_Algorithm", SettingKind::Switch, 0, 1, 0, nullptr, &SnowField::Rands_Algorithm},
+}};
+
+// The key under HKEY_CURRENT_USER, as handed to the registry: the root's
+// backslash dropped, the trailing one kept.
+inline constexpr const char* kSettingsKeyPath = "Software\\Ollindra\\";
+
+// The row named `name` (ASCII case ignored), or null.
+const SettingRow* FindSetting(const std::string& name);
+
+// The setting as the registry stores it: a byte zero-extended, a switch 0 or 1.
+std::uint32_t StoredValue(const SnowField& f, const SettingRow& row);
+
+// Sets the field from a stored 32-bit number: a byte keeps the low 8 bits
+// (256 -> 0, 300 -> 44, 0xFFFFFFFF -> 255), a switch is on for any non-zero.
+void SetFromStored(SnowField& f, const SettingRow& row, std::uint32_t stored);
+
+// The value of the field as the settings window reads it (a switch as 0 / 1).
+std::uint8_t SettingByte(const SnowField& f, const SettingRow& row);
+
+// All seven to their defaults.
+void ApplyDefaults(SnowField& f);
+
+// True when the five byte settings are all 0: the mark of a first run (or of
+// a key whose values were never readable). The switches are not looked at.
+bool AllBytesZero(const SnowField& f);
+
+// How a load went, for start-up and tests.
+struct SettingsRead {
+  bool keyOpened = false;  // false: no key, or no full access to it
+  int stoppedAt = -1;      // index in kSettings of the unreadable value, or -1
+};
+
+// Reads the seven values in table order, each set in `f` as soon as it is
+// read, and stops at the first one that cannot be read: the key is closed,
+// then the error box names it ("Failed to get data for '%s'" when absent or
+// longer than 4 bytes, "Invalid data type for '%s'" when it fits but is not a
+// REG_DWORD). A REG_DWORD shorter than 4 bytes reads its missing high bytes
+// as 0. A key that cannot be opened leaves `f` as it was and shows nothing.
+SettingsRead ReadSettings(SnowField& f, Registry& registry, ErrorBox& errors);
+
+// Start-up's load: ReadSettings, then
+//  - when the read stopped at an unreadable value, that value and every one
+//    after it take their defaults (so the saver runs with sane values rather
+//    than zeros), and
+//  - when the five byte settings are all 0, all seven take their defaults;
+// in either case the settings are then saved, so the key is created on a
+// first run and repaired after a damaged one. Values that were read stand as
+// they are, with no range check.
+void LoadSettings(SnowField& f, Registry& registry, ErrorBox& errors);
+
+// Opens (creating) the key and writes the seven as REG_DWORD in table order.
+// A key that cannot be opened or created: nothing written, nothing shown. A
+// write that fails ends the save there: the key is closed, then the error box
+// shows "Failed to set data for '%s'"; the values before it stay written.
+void SaveSettings(const SnowField& f, Registry& registry, ErrorBox& errors);
+
+// The snow timer's interval in milliseconds: 102 - 2 * Fast, and never below
+// 2 ms, so a stored Fast above 50 runs as fast as 50 instead of stopping.
+std::uint32_t SnowTimerInterval(std::uint8_t fast);
+
+}  // namespace ollindra

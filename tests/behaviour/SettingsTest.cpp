@@ -1,0 +1,464 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/sim/MemoryRegistry.h"
+#include "platform/sim/RecordingErrorBox.h"
+#include "settings/Settings.h"
+
+namespace ollindra {
+namespace {
+
+const std::string kKey = "Software\\Ollindra\\";
+const std::vector<std::string> kNames = {"Size",    "Algorithm", "Transparent",    "Fast",
+                                         "Color_s", "Key_Exit",  "Rands_Algorithm"};
+using Seven = std::array<std::uint32_t, 7>;  // in registry order
+const Seven kDefaults = {2, 12, 10, 42, 0, 0, 0};
+
+Seven InMemory(const SnowField& f) {
+  Seven v{};
+  for (std::size_t i = 0; i < kSettings.size(); ++i) v[i] = StoredValue(f, kSettings[i]);
+  return v;
+}
+
+void Store(MemoryRegistry& reg, const Seven& v) {
+  for (std::size_t i = 0; i < kNames.size(); ++i) reg.SetDword(kKey, kNames[i], v[i]);
+}
+
+// The seven values when each is a REG_DWORD of 4 bytes, else a marker that
+// never equals a real reading.
+std::array<std::int64_t, 7> InRegistry(const MemoryRegistry& reg) {
+  std::array<std::int64_t, 7> v{};
+  for (std::size_t i = 0; i < kNames.size(); ++i) {
+    auto d = reg.Dword(kKey, kNames[i]);
+    v[i] = d ? std::int64_t{*d} : -1;
+  }
+  return v;
+}
+
+std::array<std::int64_t, 7> Widen(const Seven& s) {
+  std::array<std::int64_t, 7> v{};
+  for (std::size_t i = 0; i < 7; ++i) v[i] = s[i];
+  return v;
+}
+
+struct SettingsFixture : ::testing::Test {
+  MemoryRegistry reg;
+  RecordingErrorBox box;
+  SnowField f;
+
+  // Every error box must appear with the key already closed.
+  void SetUp() override {
+    box.onShow = [this](const std::string&) { EXPECT_EQ(reg.OpenKeyCount(), 0); };
+  }
+  void TearDown() override { EXPECT_EQ(reg.OpenKeyCount(), 0); }
+};
+
+// --- The table ---------------------------------------------------------------
+
+TEST(SettingsTable, NamesOrderRangesAndDefaults) {
+  struct Row {
+    const char* name;
+    SettingKind kind;
+    int min, max, def;
+  };
+  const Row expected[] = {
+      {"Size", SettingKind::Byte, 0, 20, 2},           {"Algorithm", SettingKind::Byte, 0, 12, 12},
+      {"Transparent", SettingKind::Byte, 1, 10, 10},   {"Fast", SettingKind::Byte, 0, 50, 42},
+      {"Color_s", SettingKind::Byte, 0, 10, 0},        {"Key_Exit", SettingKind::Switch, 0, 1, 0},
+      {"Rands_Algorithm", SettingKind::Switch, 0, 1, 0},
+  };
+  ASSERT_EQ(kSettings.size(), std::size(expected));
+  for (std::size_t i = 0; i < kSettings.size(); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_STREQ(kSettings[i].name, expected[i].name);
+    EXPECT_EQ(kSettings[i].kind, expected[i].kind);
+    EXPECT_EQ(kSettings[i].min, expected[i].min);
+    EXPECT_EQ(kSettings[i].max, expected[i].max);
+    EXPECT_EQ(kSettings[i].defaultValue, expected[i].def);
+    EXPECT_EQ(kSettings[i].kind == SettingKind::Byte, kSettings[i].byte != nullptr);
+    EXPECT_EQ(kSettings[i].kind == SettingKind::Switch, kSettings[i].flag != nullptr);
+    EXPECT_EQ(FindSetting(expected[i].name), &kSettings[i]);
+  }
+  EXPECT_EQ(FindSetting("color_S"), &kSettings[4]);
+  EXPECT_EQ(FindSetting("Colour_s"), nullptr);
+  EXPECT_EQ(FindSetting(""), nullptr);
+}
+
+TEST(SettingsTable, EachRowReachesItsOwnField) {
+  SnowField f;
+  for (std::size_t i = 0; i < kSettings.size(); ++i) SetFromStored(f, kSettings[i], 0x100 + i + 1);
+  EXPECT_EQ(f.Size, 1);
+  EXPECT_EQ(f.Algorithm, 2);
+  EXPECT_EQ(f.Transparent, 3);
+  EXPECT_EQ(f.Fast, 4);
+  EXPECT_EQ(f.Color_s, 5);
+  EXPECT_TRUE(f.Key_Exit);
+  EXPECT_TRUE(f.Rands_Algorithm);
+  EXPECT_EQ(f.WipeInterval, 0);  // the neighbouring non-setting byte is untouched
+}
+
+TEST(SettingsTable, SnowTimerInterval) {
+  const std::pair<int, std::uint32_t> cases[] = {{0, 102}, {1, 100}, {42, 18}, {49, 4},
+                                                  {50, 2},  {51, 2},  {52, 2},  {255, 2}};
+  for (const auto& [fast, interval] : cases) {
+    EXPECT_EQ(SnowTimerInterval(static_cast<std::uint8_t>(fast)), interval) << "Fast " << fast;
+  }
+}
+
+// --- First run ------------------------------------------------------------------
+
+TEST_F(SettingsFixture, FirstRunCreatesTheKeyWithExactlyTheSevenDefaults) {
+  LoadSettings(f, reg, box);
+
+  EXPECT_TRUE(box.shown.empty());
+  EXPECT_EQ(InMemory(f), kDefaults);
+  EXPECT_EQ(reg.ValueNames(kKey), kNames);
+  for (const std::string& name : kNames) {
+    const RegistryValue* v = reg.Value(kKey, name);
+    ASSERT_NE(v, nullptr) << name;
+    EXPECT_EQ(v->type, kRegDword);
+    EXPECT_EQ(v->data.size(), 4u);
+  }
+  EXPECT_EQ(InRegistry(reg), Widen(kDefaults));
+
+  // Opened once without creating (and failing), then once creating; the path
+  // is handed over without the root's backslash.
+  ASSERT_EQ(reg.Opens().size(), 2u);
+  EXPECT_EQ(reg.Opens()[0].path, kKey);
+  EXPECT_FALSE(reg.Opens()[0].create);
+  EXPECT_FALSE(reg.Opens()[0].opened);
+  EXPECT_EQ(reg.Opens()[1].path, kKey);
+  EXPECT_TRUE(reg.Opens()[1].create);
+  EXPECT_TRUE(reg.Opens()[1].opened);
+  ASSERT_EQ(reg.Writes().size(), 7u);
+  for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(reg.Writes()[i].name, kNames[i]);
+
+  // The next start finds them and writes nothing.
+  SnowField again;
+  const std::size_t writes = reg.Writes().size();
+  LoadSettings(again, reg, box);
+  EXPECT_EQ(InMemory(again), kDefaults);
+  EXPECT_EQ(reg.Writes().size(), writes);
+  EXPECT_TRUE(box.shown.empty());
+}
+
+// --- Complete loads ---------------------------------------------------------------
+
+struct LoadCase {
+  const char* label;
+  Seven stored;
+  Seven loaded;     // in memory afterwards (switches as 0 / 1)
+  bool writesBack;  // the defaults were applied and saved
+};
+
+class LoadTest : public SettingsFixture, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadTest, LoadsAsStored) {
+  const LoadCase& c = GetParam();
+  Store(reg, c.stored);
+  LoadSettings(f, reg, box);
+
+  EXPECT_TRUE(box.shown.empty());
+  EXPECT_EQ(InMemory(f), c.loaded);
+  if (c.writesBack) {
+    EXPECT_EQ(InRegistry(reg), Widen(c.loaded));
+    EXPECT_EQ(reg.Writes().size(), 7u);
+  } else {
+    EXPECT_EQ(InRegistry(reg), Widen(c.stored));
+    EXPECT_TRUE(reg.Writes().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadTest,
+    ::testing::Values(
+        LoadCase{"InRange", {5, 3, 7, 20, 4, 1, 0}, {5, 3, 7, 20, 4, 1, 0}, false},
+        LoadCase{"FiveZerosWithKeyExitOnGiveDefaults", {0, 0, 0, 0, 0, 1, 0}, kDefaults, true},
+        LoadCase{"FiveZerosWithBothSwitchesOnGiveDefaults", {0, 0, 0, 0, 0, 1, 1}, kDefaults, true},
+        LoadCase{"TransparentZeroStaysZero", {2, 12, 0, 42, 0, 0, 0}, {2, 12, 0, 42, 0, 0, 0}, false},
+        LoadCase{"OnlyFastNonZero", {0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 1, 0, 0, 0}, false},
+        LoadCase{"OnlyColorNonZero", {0, 0, 0, 0, 3, 0, 0}, {0, 0, 0, 0, 3, 0, 0}, false},
+        LoadCase{"Size256ReadsZero", {256, 12, 10, 42, 0, 0, 0}, {0, 12, 10, 42, 0, 0, 0}, false},
+        LoadCase{"Size300Reads44", {300, 12, 10, 42, 0, 0, 0}, {44, 12, 10, 42, 0, 0, 0}, false},
+        LoadCase{"SizeMinusOneReads255", {0xFFFFFFFFu, 12, 10, 42, 0, 0, 0}, {255, 12, 10, 42, 0, 0, 0}, false},
+        LoadCase{"OutOfRangeStandsUnclamped", {29, 15, 200, 51, 11, 0, 0}, {29, 15, 200, 51, 11, 0, 0}, false},
+        LoadCase{"AllHuge", {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x80000000u},
+                 {255, 255, 255, 255, 255, 1, 1}, false},
+        LoadCase{"SwitchTwoIsOn", {2, 12, 10, 42, 0, 2, 0x100}, {2, 12, 10, 42, 0, 1, 1}, false},
+        // Multiples of 256 read as 0, so the zero test sees a first run.
+        LoadCase{"FiveMultiplesOf256GiveDefaults", {256, 512, 0x10000, 0x1000000, 0, 1, 1}, kDefaults, true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SettingsFixture, SwitchStoredAsTwoIsSavedBackAsOne) {
+  Store(reg, {2, 12, 10, 42, 0, 2, 7});
+  LoadSettings(f, reg, box);
+  EXPECT_TRUE(f.Key_Exit);
+  EXPECT_TRUE(f.Rands_Algorithm);
+  SaveSettings(f, reg, box);
+  EXPECT_EQ(reg.Dword(kKey, "Key_Exit"), 1u);
+  EXPECT_EQ(reg.Dword(kKey, "Rands_Algorithm"), 1u);
+  EXPECT_TRUE(box.shown.empty());
+}
+
+TEST_F(SettingsFixture, ShortDwordReadsMissingBytesAsZero) {
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    int size;
+  };
+  const Case cases[] = {{{}, 0}, {{0x2A}, 42}, {{0x2C, 0x01}, 44}, {{0x07, 0x00, 0x01}, 7}};
+  for (const Case& c : cases) {
+    MemoryRegistry r;
+    Store(r, {9, 12, 10, 42, 0, 0, 0});
+    r.SetValue(kKey, "Size", kRegDword, c.bytes);
+    SnowField g;
+    g.Size = 99;
+    RecordingErrorBox b;
+    const SettingsRead read = ReadSettings(g, r, b);
+    EXPECT_EQ(read.stoppedAt, -1);
+    EXPECT_EQ(g.Size, c.size) << c.bytes.size() << " bytes";
+    EXPECT_TRUE(b.shown.empty());
+  }
+}
+
+// --- Loads that stop at an unreadable value --------------------------------------
+
+struct StopCase {
+  const char* label;
+  int at;  // index of the spoilt value
+  std::function<void(MemoryRegistry&, const std::string& name)> spoil;
+  const char* message;  // before the name
+};
+
+std::vector<std::uint8_t> Bytes(std::size_t n, std::uint8_t fill = 0x5A) { return std::vector<std::uint8_t>(n, fill); }
+
+const Seven kStored = {5, 3, 7, 20, 4, 1, 0};
+
+class StopTest : public SettingsFixture, public ::testing::WithParamInterface<StopCase> {
+ protected:
+  void SetUp() override {
+    SettingsFixture::SetUp();
+    Store(reg, kStored);
+    GetParam().spoil(reg, kNames[GetParam().at]);
+  }
+  std::string Expected() const { return std::string(GetParam().message) + " '" + kNames[GetParam().at] + "'"; }
+};
+
+TEST_P(StopTest, ReadStopsThereAndLeavesTheRestAsTheyWere) {
+  const int at = GetParam().at;
+  // Values that no row reads or defaults to, to see what the read left alone.
+  f.Size = f.Algorithm = f.Transparent = f.Fast = f.Color_s = 99;
+  f.Key_Exit = false;
+  f.Rands_Algorithm = true;
+  const Seven before = InMemory(f);
+
+  const SettingsRead read = ReadSettings(f, reg, box);
+
+  EXPECT_TRUE(read.keyOpened);
+  EXPECT_EQ(read.stoppedAt, at);
+  ASSERT_EQ(box.shown, std::vector<std::string>{Expected()});
+  const Seven after = InMemory(f);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(after[i], i < at ? kStored[i] : before[i]) << kNames[i];
+  EXPECT_TRUE(reg.Writes().empty());
+}
+
+TEST_P(StopTest, StartUpGivesTheRestDefaultsAndRepairsTheKey) {
+  const int at = GetParam().at;
+  LoadSettings(f, reg, box);
+
+  ASSERT_EQ(box.shown, std::vector<std::string>{Expected()});
+  Seven expected{};
+  for (int i = 0; i < 7; ++i) expected[i] = i < at ? kStored[i] : kDefaults[i];
+  EXPECT_EQ(InMemory(f), expected);
+  EXPECT_EQ(InRegistry(reg), Widen(expected));
+
+  // Repaired: the next start reads it all without a box.
+  SnowField again;
+  RecordingErrorBox quiet;
+  LoadSettings(again, reg, quiet);
+  EXPECT_TRUE(quiet.shown.empty());
+  EXPECT_EQ(InMemory(again), expected);
+}
+
+void Remove(MemoryRegistry& r, const std::string& n) { r.RemoveValue(kKey, n); }
+auto AsString(const char* text) {
+  return [text](MemoryRegistry& r, const std::string& n) { r.SetString(kKey, n, text); };
+}
+auto Typed(std::uint32_t type, std::size_t size) {
+  return [type, size](MemoryRegistry& r, const std::string& n) { r.SetValue(kKey, n, type, Bytes(size)); };
+}
+
+const char* const kGet = "Failed to get data for";
+const char* const kType = "Invalid data type for";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StopTest,
+    ::testing::Values(
+        StopCase{"MissingSize", 0, Remove, kGet},
+        StopCase{"MissingColor", 4, Remove, kGet},
+        StopCase{"MissingRandsAlgorithm", 6, Remove, kGet},
+        StopCase{"EmptyStringAlgorithm", 1, AsString(""), kType},
+        StopCase{"OneCharStringSize", 0, AsString("5"), kType},
+        StopCase{"ThreeCharStringTransparent", 2, AsString("abc"), kType},
+        StopCase{"FourCharStringTransparent", 2, AsString("abcd"), kGet},
+        StopCase{"LongStringKeyExit", 5, AsString("a rather long text"), kGet},
+        StopCase{"ZeroLengthBinaryFast", 3, Typed(kRegBinary, 0), kType},
+        StopCase{"FourByteBinaryFast", 3, Typed(kRegBinary, 4), kType},
+        StopCase{"FiveByteBinaryFast", 3, Typed(kRegBinary, 5), kGet},
+        StopCase{"SixtyFourByteBinaryColor", 4, Typed(kRegBinary, 64), kGet},
+        StopCase{"BigEndianDwordKeyExit", 5, Typed(5, 4), kType},
+        StopCase{"QwordAlgorithm", 1, Typed(11, 8), kGet},
+        StopCase{"EightByteDwordSize", 0, Typed(kRegDword, 8), kGet},
+        StopCase{"FiveByteDwordRandsAlgorithm", 6, Typed(kRegDword, 5), kGet},
+        StopCase{"NoneTypeZeroBytesAlgorithm", 1, Typed(0, 0), kType}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SettingsFixture, KeyWithNoValuesStopsAtSizeAndTheOtherSixKeepZero) {
+  reg.CreateKey(kKey);
+  const SettingsRead read = ReadSettings(f, reg, box);
+  EXPECT_EQ(read.stoppedAt, 0);
+  EXPECT_EQ(box.shown, std::vector<std::string>{"Failed to get data for 'Size'"});
+  EXPECT_EQ(InMemory(f), (Seven{0, 0, 0, 0, 0, 0, 0}));
+
+  // Start-up still gets a working saver, and the key its seven values.
+  SnowField g;
+  RecordingErrorBox b;
+  LoadSettings(g, reg, b);
+  EXPECT_EQ(b.shown, std::vector<std::string>{"Failed to get data for 'Size'"});
+  EXPECT_EQ(InMemory(g), kDefaults);
+  EXPECT_EQ(InRegistry(reg), Widen(kDefaults));
+}
+
+TEST_F(SettingsFixture, KeyWithoutFullAccessOnLoadIsPassedOverSilently) {
+  Store(reg, {5, 3, 7, 20, 4, 1, 1});
+  reg.DenyAccess(kKey);
+  LoadSettings(f, reg, box);
+  EXPECT_TRUE(box.shown.empty());
+  EXPECT_EQ(InMemory(f), kDefaults);  // as if nothing were stored
+  EXPECT_TRUE(reg.Writes().empty());  // the write-back could not open it either
+  EXPECT_EQ(InRegistry(reg), (std::array<std::int64_t, 7>{5, 3, 7, 20, 4, 1, 1}));
+}
+
+TEST_F(SettingsFixture, WriteBackFailingOnFirstRunStillLeavesTheDefaults) {
+  reg.FailAllWrites();
+  LoadSettings(f, reg, box);
+  EXPECT_EQ(box.shown, std::vector<std::string>{"Failed to set data for 'Size'"});
+  EXPECT_EQ(InMemory(f), kDefaults);
+}
+
+// --- Saves ----------------------------------------------------------------------
+
+class SaveFailTest : public SettingsFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SaveFailTest, StopsAtTheFailingValueWithEarlierOnesWritten) {
+  const int at = GetParam();
+  const Seven values = {5, 3, 7, 20, 4, 1, 0};
+  for (std::size_t i = 0; i < 7; ++i) SetFromStored(f, kSettings[i], values[i]);
+  reg.FailWrites(kNames[at]);
+
+  SaveSettings(f, reg, box);
+
+  EXPECT_EQ(box.shown, std::vector<std::string>{"Failed to set data for '" + kNames[at] + "'"});
+  ASSERT_EQ(reg.Writes().size(), static_cast<std::size_t>(at + 1));
+  for (int i = 0; i <= at; ++i) {
+    EXPECT_EQ(reg.Writes()[i].name, kNames[i]);
+    EXPECT_EQ(reg.Writes()[i].succeeded, i < at);
+  }
+  for (int i = 0; i < 7; ++i) {
+    if (i < at) {
+      EXPECT_EQ(reg.Dword(kKey, kNames[i]), values[i]) << kNames[i];
+    } else {
+      EXPECT_EQ(reg.Value(kKey, kNames[i]), nullptr) << kNames[i];
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachValue, SaveFailTest, ::testing::Range(0, 7),
+                         [](const auto& info) { return kNames[info.param]; });
+
+TEST_F(SettingsFixture, SaveWritesSevenDwordsInOrderOverOldValues) {
+  reg.SetString(kKey, "Fast", "old");
+  reg.SetValue(kKey, "Size", kRegBinary, Bytes(9));
+  f.Size = 20;
+  f.Algorithm = 0;
+  f.Transparent = 1;
+  f.Fast = 50;
+  f.Color_s = 10;
+  f.Key_Exit = true;
+  SaveSettings(f, reg, box);
+  EXPECT_TRUE(box.shown.empty());
+  EXPECT_EQ(InRegistry(reg), (std::array<std::int64_t, 7>{20, 0, 1, 50, 10, 1, 0}));
+  ASSERT_EQ(reg.Writes().size(), 7u);
+  for (std::size_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(reg.Writes()[i].name, kNames[i]);
+    EXPECT_EQ(reg.Writes()[i].type, kRegDword);
+  }
+  EXPECT_EQ(reg.Opens().back().path, kKey);
+  EXPECT_TRUE(reg.Opens().back().create);
+}
+
+TEST_F(SettingsFixture, KeyNotCreatableOnSaveIsSilent) {
+  for (const std::string& denied : {kKey, std::string("Software")}) {
+    MemoryRegistry r;
+    RecordingErrorBox b;
+    r.DenyAccess(denied);
+    f.Size = 3;
+    SaveSettings(f, r, b);
+    EXPECT_TRUE(b.shown.empty()) << denied;
+    EXPECT_TRUE(r.Writes().empty()) << denied;
+    EXPECT_FALSE(r.HasKey(kKey)) << denied;
+    EXPECT_EQ(r.OpenKeyCount(), 0);
+  }
+}
+
+// --- Garbage --------------------------------------------------------------------
+
+TEST(SettingsGarbage, RandomValuesNeverCrashAndStartUpAlwaysRepairs) {
+  std::mt19937 rng(20240607u);
+  const std::string okTexts[] = {"Failed to get data for '", "Invalid data type for '"};
+  for (int round = 0; round < 2000; ++round) {
+    MemoryRegistry reg;
+    RecordingErrorBox box;
+    if (rng() % 8 != 0) reg.CreateKey(kKey);
+    for (const std::string& name : kNames) {
+      switch (rng() % 5) {
+        case 0: break;  // missing
+        case 1: reg.SetDword(kKey, name, static_cast<std::uint32_t>(rng())); break;
+        case 2: reg.SetDword(kKey, name, (rng() % 2) ? 0u : 0xFFFFFFFFu); break;
+        default: {
+          std::vector<std::uint8_t> data(rng() % 65);
+          for (auto& b : data) b = static_cast<std::uint8_t>(rng());
+          const std::uint32_t type = (rng() % 3 == 0) ? kRegDword : static_cast<std::uint32_t>(rng() % 12);
+          reg.SetValue(kKey, name, type, data);
+        }
+      }
+    }
+    SnowField f;
+    LoadSettings(f, reg, box);
+
+    ASSERT_LE(box.shown.size(), 1u);
+    if (!box.shown.empty()) {
+      const std::string& t = box.shown[0];
+      ASSERT_TRUE(t.rfind(okTexts[0], 0) == 0 || t.rfind(okTexts[1], 0) == 0) << t;
+    }
+    ASSERT_EQ(reg.OpenKeyCount(), 0);
+    // Whenever anything was written, the key now holds exactly what runs.
+    if (!reg.Writes().empty()) {
+      ASSERT_EQ(InRegistry(reg), Widen(InMemory(f)));
+    }
+    // And a second start is always quiet and reads the same.
+    SnowField g;
+    RecordingErrorBox quiet;
+    LoadSettings(g, reg, quiet);
+    ASSERT_TRUE(quiet.shown.empty()) << "round " << round;
+    ASSERT_EQ(InMemory(g), InMemory(f));
+  }
+}
+
+}  // namespace
+}  // namespace ollindra
