@@ -4,25 +4,12 @@
 
 #include "app/lab/Args.h"
 #include "app/lab/Lab.h"
+#include "app/lab/Support.h"
 #include "engine/Engine.h"
 
 namespace ollindra::lab {
 
 namespace {
-
-// A screen that only has a size: the geometry rule needs nothing more, and a
-// picture of a large screen would cost memory for nothing.
-class SizeOnlyScreen final : public ollindra::Screen {
- public:
-  SizeOnlyScreen(int w, int h) : w_(w), h_(h) {}
-  int Width() const override { return w_; }
-  int Height() const override { return h_; }
-  std::unique_ptr<Graphics> NewGraphics() override { return nullptr; }
-  std::unique_ptr<Bitmap> NewBitmap(int, int) override { return nullptr; }
-
- private:
-  int w_, h_;
-};
 
 int RunGeometry(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
   const Options o(args, {{"--screen"}, {"--size"}});
