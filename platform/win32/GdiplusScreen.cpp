@@ -1,0 +1,60 @@
+#include "platform/win32/GdiplusScreen.h"
+
+namespace ollindra::win32 {
+
+GdiplusSession::GdiplusSession() {
+  const GdiplusStartupInput input{1, nullptr, FALSE, FALSE};
+  started_ = GdiplusStartup(&token_, &input, nullptr) == kGpOk;
+}
+
+GdiplusSession::~GdiplusSession() {
+  if (started_) GdiplusShutdown(token_);
+}
+
+GdiplusBitmap::GdiplusBitmap(int width, int height) : width_(width), height_(height) {
+  if (width > 0 && height > 0)
+    GdipCreateBitmapFromScan0(width, height, 0, kPixelFormat32bppARGB, nullptr, &bitmap_);
+}
+
+GdiplusBitmap::~GdiplusBitmap() {
+  if (bitmap_) GdipDisposeImage(reinterpret_cast<GpImage*>(bitmap_));
+}
+
+void GdiplusBitmap::SetPixel(int x, int y, Argb colour) {
+  // GDI+ refuses a position outside the bitmap by itself; the test here only
+  // spares the call.
+  if (!bitmap_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  GdipBitmapSetPixel(bitmap_, x, y, colour);
+}
+
+GdiplusGraphics::GdiplusGraphics(HDC dc) {
+  GdipCreateFromHDC(dc, &graphics_);
+}
+
+GdiplusGraphics::~GdiplusGraphics() {
+  if (graphics_) GdipDeleteGraphics(graphics_);
+}
+
+void GdiplusGraphics::DrawImage(const Bitmap* bitmap, int left, int top, int width, int height) {
+  const auto* gdiplus = dynamic_cast<const GdiplusBitmap*>(bitmap);
+  if (!graphics_ || !gdiplus || !gdiplus->Native()) return;
+  GdipDrawImageRectI(graphics_, reinterpret_cast<GpImage*>(gdiplus->Native()), left, top, width, height);
+}
+
+GdiplusScreen::GdiplusScreen() : dc_(GetDC(nullptr)) {}
+
+GdiplusScreen::~GdiplusScreen() {
+  if (dc_) ReleaseDC(nullptr, dc_);
+}
+
+int GdiplusScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
+
+int GdiplusScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
+
+std::unique_ptr<Graphics> GdiplusScreen::NewGraphics() { return std::make_unique<GdiplusGraphics>(dc_); }
+
+std::unique_ptr<Bitmap> GdiplusScreen::NewBitmap(int width, int height) {
+  return std::make_unique<GdiplusBitmap>(width, height);
+}
+
+}  // namespace ollindra::win32

@@ -1,0 +1,86 @@
+// The drawing surface on Windows: GDI+ bitmaps and graphics objects over the
+// whole screen's device context. Every object releases what it holds when it
+// goes, so replacing the graphics object or the sprite bitmap (a change of
+// size) leaks no GDI+ object, and a day-long run keeps steady handle counts.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "engine/Surface.h"
+#include "platform/win32/GdiplusFlat.h"
+
+namespace ollindra::win32 {
+
+// GDI+ for the life of the object: started before any window, stopped at the
+// end of the program.
+class GdiplusSession {
+ public:
+  GdiplusSession();
+  ~GdiplusSession();
+  GdiplusSession(const GdiplusSession&) = delete;
+  GdiplusSession& operator=(const GdiplusSession&) = delete;
+
+ private:
+  ULONG_PTR token_ = 0;
+  bool started_ = false;
+};
+
+class GdiplusBitmap final : public Bitmap {
+ public:
+  // A 32-bit ARGB bitmap whose memory GDI+ owns. A size GDI+ refuses (0 or
+  // less) leaves no native bitmap: it holds and draws nothing.
+  GdiplusBitmap(int width, int height);
+  ~GdiplusBitmap() override;
+  GdiplusBitmap(const GdiplusBitmap&) = delete;
+  GdiplusBitmap& operator=(const GdiplusBitmap&) = delete;
+
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  void SetPixel(int x, int y, Argb colour) override;
+
+  GpBitmap* Native() const { return bitmap_; }
+
+ private:
+  int width_;
+  int height_;
+  GpBitmap* bitmap_ = nullptr;
+};
+
+class GdiplusGraphics final : public Graphics {
+ public:
+  // Binds to `dc`, which must outlive this object.
+  explicit GdiplusGraphics(HDC dc);
+  ~GdiplusGraphics() override;
+  GdiplusGraphics(const GdiplusGraphics&) = delete;
+  GdiplusGraphics& operator=(const GdiplusGraphics&) = delete;
+
+  void DrawImage(const Bitmap* bitmap, int left, int top, int width, int height) override;
+
+ private:
+  GpGraphics* graphics_ = nullptr;
+};
+
+// The primary screen: its device context (the window system's DC for no
+// window) is taken once and held until this object goes; the size is read
+// anew at every call, so a change of display mode is seen.
+class GdiplusScreen final : public Screen {
+ public:
+  GdiplusScreen();
+  ~GdiplusScreen() override;
+  GdiplusScreen(const GdiplusScreen&) = delete;
+  GdiplusScreen& operator=(const GdiplusScreen&) = delete;
+
+  int Width() const override;
+  int Height() const override;
+  std::unique_ptr<Graphics> NewGraphics() override;
+  std::unique_ptr<Bitmap> NewBitmap(int width, int height) override;
+
+  HDC Dc() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
+}  // namespace ollindra::win32

@@ -1,0 +1,26 @@
+// The program's error box: MessageBoxA with an OK button and the error icon,
+// captioned with the application title. It is modal: the caller goes on when
+// the user has pressed OK.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/Registry.h"
+
+namespace ollindra::win32 {
+
+class MessageBoxErrors final : public ErrorBox {
+ public:
+  // `owner` may be null (no owner window); `caption` is the application title.
+  MessageBoxErrors(HWND owner, std::string caption) : owner_(owner), caption_(std::move(caption)) {}
+
+  void Show(const std::string& text) override;
+
+ private:
+  HWND owner_;
+  std::string caption_;
+};
+
+}  // namespace ollindra::win32

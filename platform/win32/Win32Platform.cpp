@@ -1,0 +1,62 @@
+#include "platform/win32/Win32Platform.h"
+
+#include <utility>
+
+#include "platform/win32/Win32SaverWindow.h"
+#include "platform/win32/Win32StripWindow.h"
+#include "platform/win32/Win32Timer.h"
+
+namespace ollindra::win32 {
+
+Win32Platform::Win32Platform(HINSTANCE instance, const char* title)
+    : instance_(instance), dispatcher_(instance), app_(instance, title), errors_(app_.Window(), title) {}
+
+Win32Platform::~Win32Platform() = default;
+
+std::unique_ptr<Timer> Win32Platform::NewTimer(std::uint32_t intervalMs, TimerHandler onTick) {
+  return std::make_unique<Win32Timer>(dispatcher_, intervalMs, std::move(onTick));
+}
+
+std::unique_ptr<StripWindow> Win32Platform::NewStrip() {
+  return std::make_unique<Win32StripWindow>(instance_, app_.Window());
+}
+
+std::unique_ptr<MainWindow> Win32Platform::NewSaverWindow(SaverWindowEvents& events) {
+  auto window = std::make_unique<Win32SaverWindow>(instance_, app_.Window(), dispatcher_, events);
+  app_.SetMainWindow(window->Window());
+  return window;
+}
+
+void Win32Platform::SetScreenSaverRunning(bool running) {
+  SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, running ? 1 : 0, nullptr, 0);
+}
+
+std::uint64_t Win32Platform::ClockSeed() {
+  // The time of day in milliseconds.
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return ((static_cast<std::uint64_t>(now.wHour) * 60 + now.wMinute) * 60 + now.wSecond) * 1000 +
+         now.wMilliseconds;
+}
+
+void Win32Platform::RunLater(std::function<void()> task) { dispatcher_.Defer(std::move(task)); }
+
+int Win32Platform::RunMessageLoop() {
+  HWND main = app_.MainWindow();
+  if (!main || !IsWindow(main)) return 0;
+  app_.Show();
+  ShowWindow(main, SW_SHOW);
+  SetForegroundWindow(main);
+  SetFocus(main);
+
+  dispatcher_.SetRunning(true);
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  dispatcher_.SetRunning(false);
+  return 0;
+}
+
+}  // namespace ollindra::win32

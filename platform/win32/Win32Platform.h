@@ -1,0 +1,55 @@
+// The window system of the real program: user32, gdi32, GDI+ and advapi32
+// behind the platform interfaces. One per process, made on the window thread
+// after GDI+ has started (GdiplusSession).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/win32/AppWindow.h"
+#include "platform/win32/Dispatcher.h"
+#include "platform/win32/GdiplusScreen.h"
+#include "platform/win32/MessageBoxErrors.h"
+#include "platform/win32/Win32Registry.h"
+
+namespace ollindra::win32 {
+
+// Names the task-bar entry and captions the error box.
+constexpr const char* kApplicationTitle = "Ollindra Screensaver";
+
+class Win32Platform final : public Platform {
+ public:
+  explicit Win32Platform(HINSTANCE instance, const char* title = kApplicationTitle);
+  ~Win32Platform() override;
+  Win32Platform(const Win32Platform&) = delete;
+  Win32Platform& operator=(const Win32Platform&) = delete;
+
+  Screen& GetScreen() override { return screen_; }
+  Registry& GetRegistry() override { return registry_; }
+  ErrorBox& GetErrorBox() override { return errors_; }
+
+  std::unique_ptr<Timer> NewTimer(std::uint32_t intervalMs, TimerHandler onTick) override;
+  std::unique_ptr<StripWindow> NewStrip() override;
+  std::unique_ptr<MainWindow> NewSaverWindow(SaverWindowEvents& events) override;
+  void SetScreenSaverRunning(bool running) override;
+  std::uint64_t ClockSeed() override;
+  void RunLater(std::function<void()> task) override;
+  int RunMessageLoop() override;
+
+  HINSTANCE Instance() const { return instance_; }
+  // The application window, owner of the program's windows.
+  HWND AppHandle() const { return app_.Window(); }
+  Dispatcher& GetDispatcher() { return dispatcher_; }
+
+ private:
+  HINSTANCE instance_;
+  Dispatcher dispatcher_;
+  AppWindow app_;
+  GdiplusScreen screen_;
+  Win32Registry registry_;
+  MessageBoxErrors errors_;
+};
+
+}  // namespace ollindra::win32

@@ -1,0 +1,45 @@
+// The saver window on Windows: a borderless, topmost popup filled white with
+// white as its layered colour key, so it is never seen and the mouse passes
+// through it. It takes the keyboard (every key press that reaches it goes to
+// the behaviour) and turns the window system's close command into a request
+// the behaviour decides on. Destroying it ends the message loop.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/Platform.h"
+#include "platform/win32/Dispatcher.h"
+
+namespace ollindra::win32 {
+
+class Win32SaverWindow final : public MainWindow {
+ public:
+  static constexpr int kLeft = 459;
+  static constexpr int kTop = 408;
+  static constexpr int kClientWidth = 304;
+  static constexpr int kClientHeight = 222;
+
+  Win32SaverWindow(HINSTANCE instance, HWND owner, Dispatcher& dispatcher, SaverWindowEvents& events);
+  ~Win32SaverWindow() override;
+  Win32SaverWindow(const Win32SaverWindow&) = delete;
+  Win32SaverWindow& operator=(const Win32SaverWindow&) = delete;
+
+  void Destroy() override;
+  bool IsOpen() const override { return window_ != nullptr && open_; }
+
+  HWND Window() const { return window_; }
+
+  LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  void OnKeyDown(WPARAM key);
+  void OnClose();
+  void OnDestroy();
+
+  Dispatcher& dispatcher_;
+  SaverWindowEvents& events_;
+  HWND window_ = nullptr;
+  bool open_ = false;
+};
+
+}  // namespace ollindra::win32
