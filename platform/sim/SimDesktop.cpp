@@ -1,0 +1,314 @@
+#include "platform/sim/SimDesktop.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace ollindra::sim {
+
+// --- Timers -------------------------------------------------------------------
+
+class SimTimer final : public Timer {
+ public:
+  SimTimer(SimDesktop* desktop, std::uint32_t interval, TimerHandler onTick)
+      : desktop_(desktop), id_(desktop->nextTimerId_++), interval_(interval), onTick_(std::move(onTick)) {
+    Restart();
+    desktop_->timers_.push_back(this);
+  }
+
+  ~SimTimer() override {
+    if (desktop_->firing_ == this) {
+      std::fprintf(stderr, "SimDesktop: a timer was destroyed inside its own tick\n");
+      std::abort();
+    }
+    auto& list = desktop_->timers_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+
+  void SetInterval(std::uint32_t ms) override {
+    if (ms == interval_) return;
+    interval_ = ms;
+    Restart();
+  }
+  std::uint32_t Interval() const override { return interval_; }
+  void SetEnabled(bool enabled) override {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    Restart();
+  }
+  bool Enabled() const override { return enabled_; }
+
+  bool Running() const { return enabled_ && interval_ > 0; }
+  std::uint64_t Due() const { return due_; }
+  std::uint64_t Id() const { return id_; }
+
+ private:
+  friend class SimDesktop;
+  void Restart() { due_ = desktop_->now_ + interval_; }
+
+  SimDesktop* desktop_;
+  std::uint64_t id_;
+  std::uint32_t interval_;
+  bool enabled_ = true;
+  std::uint64_t due_ = 0;
+  TimerHandler onTick_;
+};
+
+// --- Strip windows --------------------------------------------------------------
+
+class SimStrip final : public StripWindow {
+ public:
+  explicit SimStrip(SimDesktop* desktop) : desktop_(desktop) { desktop_->strips_.push_back(this); }
+
+  ~SimStrip() override {
+    Close();
+    auto& list = desktop_->strips_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+
+  void SetBounds(int left, int top, int clientWidth, int clientHeight) override {
+    if (closed_) return;
+    const SimStripState old = state_;
+    state_.left = left;
+    state_.top = top;
+    if (clientWidth != state_.width || clientHeight != state_.height) {
+      state_.width = std::max(clientWidth, 0);
+      state_.height = std::max(clientHeight, 0);
+      pixels_.assign(static_cast<std::size_t>(state_.width) * state_.height, kButtonFace);
+    }
+    if (old.shown) desktop_->Uncover(old.left, old.top, old.width, old.height);
+  }
+  int Top() const override { return state_.top; }
+  void SetTop(int top) override { SetBounds(state_.left, top, state_.width, state_.height); }
+  int ClientWidth() const override { return state_.width; }
+  int ClientHeight() const override { return state_.height; }
+
+  void Show() override {
+    if (!closed_) state_.shown = true;
+  }
+
+  void Close() override {
+    if (closed_) return;
+    closed_ = true;
+    if (state_.shown) desktop_->Uncover(state_.left, state_.top, state_.width, state_.height);
+    state_.shown = false;
+  }
+
+  void CopyFromScreen(int srcLeft, int srcTop, int width, int height) override {
+    if (closed_) return;
+    const int w = std::min(width, state_.width);
+    const int h = std::min(height, state_.height);
+    const int sw = desktop_->screen_.Width(), sh = desktop_->screen_.Height();
+    // Into a copy first: the source may lie under this very window.
+    scratch_ = pixels_;
+    for (int y = 0; y < h; ++y) {
+      const long long sy = static_cast<long long>(srcTop) + y;
+      if (sy < 0 || sy >= sh) continue;
+      for (int x = 0; x < w; ++x) {
+        const long long sx = static_cast<long long>(srcLeft) + x;
+        if (sx < 0 || sx >= sw) continue;
+        scratch_[static_cast<std::size_t>(y) * state_.width + x] =
+            desktop_->ScreenshotPixel(static_cast<int>(sx), static_cast<int>(sy));
+      }
+    }
+    pixels_.swap(scratch_);
+  }
+
+  const SimStripState& State() const { return state_; }
+  Argb Pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * state_.width + x]; }
+
+ private:
+  SimDesktop* desktop_;
+  SimStripState state_;
+  std::vector<Argb> pixels_;
+  std::vector<Argb> scratch_;
+  bool closed_ = false;
+};
+
+// --- The saver window -------------------------------------------------------------
+
+class SimSaverWindow final : public MainWindow {
+ public:
+  SimSaverWindow(SimDesktop* desktop, SaverWindowEvents& events) : desktop_(desktop), events_(events) {
+    desktop_->saverWindow_ = this;
+  }
+  ~SimSaverWindow() override {
+    Destroy();
+    if (desktop_->saverWindow_ == this) desktop_->saverWindow_ = nullptr;
+  }
+
+  void Destroy() override {
+    if (!open_) return;
+    open_ = false;
+    if (main_) desktop_->MainWindowDestroyed();
+  }
+  bool IsOpen() const override { return open_; }
+
+  SaverWindowEvents& Events() { return events_; }
+  bool main_ = false;
+
+ private:
+  SimDesktop* desktop_;
+  SaverWindowEvents& events_;
+  bool open_ = true;
+};
+
+// --- The desktop ------------------------------------------------------------------
+
+SimDesktop::SimDesktop(int width, int height)
+    : SimDesktop(width, height, [width, height](int x, int y) { return DefaultDesktop(x, y, width, height); }) {}
+
+SimDesktop::SimDesktop(int width, int height, std::function<Argb(int, int)> desktop)
+    : screen_(width, height, std::move(desktop)) {}
+
+SimDesktop::~SimDesktop() {
+  // Whatever is still alive must not call back into a dead desktop.
+  if (!timers_.empty() || !strips_.empty() || saverWindow_) {
+    std::fprintf(stderr, "SimDesktop: destroyed while its timers or windows are alive\n");
+    std::abort();
+  }
+}
+
+std::unique_ptr<Timer> SimDesktop::NewTimer(std::uint32_t intervalMs, TimerHandler onTick) {
+  return std::make_unique<SimTimer>(this, intervalMs, std::move(onTick));
+}
+
+std::unique_ptr<StripWindow> SimDesktop::NewStrip() { return std::make_unique<SimStrip>(this); }
+
+std::unique_ptr<MainWindow> SimDesktop::NewSaverWindow(SaverWindowEvents& events) {
+  auto window = std::make_unique<SimSaverWindow>(this, events);
+  // The first window made is the application's main window.
+  window->main_ = !mainCreated_;
+  mainCreated_ = true;
+  return window;
+}
+
+int SimDesktop::RunMessageLoop() {
+  if (!mainCreated_) return 0;
+  AdvanceUntil([this] { return loopEnded_; }, loopLimit_);
+  return loopEnded_ ? 0 : -1;
+}
+
+SimTimer* SimDesktop::NextDue(std::uint64_t limit) const {
+  SimTimer* next = nullptr;
+  for (SimTimer* t : timers_) {
+    if (!t->Running() || t->Due() > limit) continue;
+    if (!next || t->Due() < next->Due() || (t->Due() == next->Due() && t->Id() < next->Id())) next = t;
+  }
+  return next;
+}
+
+void SimDesktop::Fire(SimTimer* timer) {
+  now_ = std::max(now_, timer->Due());
+  // The next tick is one interval on, unless the handler re-times the timer.
+  timer->Restart();
+  firing_ = timer;
+  timer->onTick_();
+  firing_ = nullptr;
+}
+
+void SimDesktop::Dispatch(const std::function<void()>& event) {
+  if (loopEnded_) return;
+  event();
+  RunPosted();
+  if (afterEvent) afterEvent();
+}
+
+void SimDesktop::RunPosted() {
+  while (!posted_.empty()) {
+    auto task = std::move(posted_.front());
+    posted_.pop_front();
+    task();
+  }
+}
+
+bool SimDesktop::Step() {
+  if (loopEnded_) return false;
+  SimTimer* next = NextDue(UINT64_MAX);
+  if (!next) return false;
+  Dispatch([this, next] { Fire(next); });
+  return true;
+}
+
+void SimDesktop::AdvanceMs(std::uint64_t ms) {
+  const std::uint64_t end = now_ + ms;
+  while (!loopEnded_) {
+    SimTimer* next = NextDue(end);
+    if (!next) break;
+    Dispatch([this, next] { Fire(next); });
+  }
+  if (!loopEnded_) now_ = end;
+}
+
+bool SimDesktop::AdvanceUntil(const std::function<bool()>& done, std::uint64_t limitMs) {
+  if (done()) return true;
+  const std::uint64_t end = now_ + limitMs;
+  while (!loopEnded_) {
+    SimTimer* next = NextDue(end);
+    if (!next) break;
+    Dispatch([this, next] { Fire(next); });
+    if (done()) return true;
+  }
+  if (!loopEnded_) now_ = end;
+  return done();
+}
+
+void SimDesktop::PressKey(std::uint16_t key) {
+  if (!saverWindow_ || !saverWindow_->IsOpen()) return;
+  SimSaverWindow* window = saverWindow_;
+  Dispatch([window, key] { window->Events().OnKeyDown(key); });
+}
+
+void SimDesktop::RequestClose() {
+  if (!saverWindow_ || !saverWindow_->IsOpen()) return;
+  SimSaverWindow* window = saverWindow_;
+  Dispatch([window] { window->Events().OnCloseRequest(); });
+}
+
+int SimDesktop::EnabledTimers() const {
+  return static_cast<int>(std::count_if(timers_.begin(), timers_.end(), [](const SimTimer* t) { return t->Enabled(); }));
+}
+
+std::vector<SimStripState> SimDesktop::Strips() const {
+  std::vector<SimStripState> states;
+  for (const SimStrip* s : strips_) states.push_back(s->State());
+  return states;
+}
+
+Argb SimDesktop::ScreenshotPixel(int x, int y) const {
+  for (auto it = strips_.rbegin(); it != strips_.rend(); ++it) {
+    const SimStripState& s = (*it)->State();
+    if (!s.shown) continue;
+    const long long dx = static_cast<long long>(x) - s.left, dy = static_cast<long long>(y) - s.top;
+    if (dx >= 0 && dy >= 0 && dx < s.width && dy < s.height) return (*it)->Pixel(static_cast<int>(dx), static_cast<int>(dy));
+  }
+  return screen_.Pixel(x, y);
+}
+
+std::vector<Argb> SimDesktop::Screenshot() const {
+  const int w = screen_.Width(), h = screen_.Height();
+  std::vector<Argb> shot(screen_.Pixels());
+  for (const SimStrip* strip : strips_) {
+    const SimStripState& s = strip->State();
+    if (!s.shown) continue;
+    for (int y = std::max(s.top, 0); y < std::min<long long>(static_cast<long long>(s.top) + s.height, h); ++y)
+      for (int x = std::max(s.left, 0); x < std::min<long long>(static_cast<long long>(s.left) + s.width, w); ++x)
+        shot[static_cast<std::size_t>(y) * w + x] = strip->Pixel(x - s.left, y - s.top);
+  }
+  return shot;
+}
+
+// The windows beneath repaint what a window uncovers: here only the desktop,
+// which puts its own picture back and so removes the snow there. The part
+// still under another shown window is repainted too; it shows when that
+// window moves on.
+void SimDesktop::Uncover(int left, int top, int width, int height) {
+  screen_.RepaintDesktop(left, top, width, height);
+}
+
+void SimDesktop::MainWindowDestroyed() {
+  loopEnded_ = true;
+  closedAt_ = now_;
+}
+
+}  // namespace ollindra::sim

@@ -1,0 +1,145 @@
+// A simulated desktop that implements Platform for tests and the lab.
+//
+// - The screen is a MemoryScreen: the desktop picture with whatever was
+//   drawn straight onto it (the snow). Windows lie on top of it; a window
+//   that moves or closes uncovers the band it leaves, and the desktop beneath
+//   repaints it, which removes the snow there, as on a real desktop.
+// - Strip windows hold their own pixels (the button-face colour until
+//   something is copied into them); Screenshot() composes the screen and the
+//   shown strips on top, in creation order. The saver window is transparent
+//   and never shows.
+// - Timers run on a virtual clock in milliseconds that only AdvanceMs moves.
+//   Due timers fire in time order, timers due at the same moment in the
+//   order they were created, so every run from the same seed is the same.
+// - After each event (tick, key, close request) the tasks posted with
+//   RunLater run, in order, before the next event.
+// - Destroying the saver window ends the message loop: no event is
+//   dispatched after it (posted tasks still run, as posted messages are
+//   delivered before the quit).
+// - A timer destroyed inside its own tick stops the program with a message:
+//   the real platform would touch it after the handler returns.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/sim/MemoryRegistry.h"
+#include "platform/sim/MemoryScreen.h"
+#include "platform/sim/RecordingErrorBox.h"
+
+namespace ollindra::sim {
+
+// The strip's plain colour before its first copy: a light button face.
+constexpr Argb kButtonFace = MakeArgb(255, 240, 240, 240);
+
+class SimTimer;
+class SimStrip;
+class SimSaverWindow;
+
+// A window as the screenshot sees it: its rectangle and its pixels.
+struct SimStripState {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool shown = false;
+};
+
+class SimDesktop final : public Platform {
+ public:
+  // A screen of width x height showing DefaultDesktop.
+  SimDesktop(int width, int height);
+  // A screen showing desktop(x, y).
+  SimDesktop(int width, int height, std::function<Argb(int, int)> desktop);
+  ~SimDesktop() override;
+  SimDesktop(const SimDesktop&) = delete;
+  SimDesktop& operator=(const SimDesktop&) = delete;
+
+  // --- Platform -------------------------------------------------------------
+  Screen& GetScreen() override { return screen_; }
+  Registry& GetRegistry() override { return registry_; }
+  ErrorBox& GetErrorBox() override { return errors_; }
+  std::unique_ptr<Timer> NewTimer(std::uint32_t intervalMs, TimerHandler onTick) override;
+  std::unique_ptr<StripWindow> NewStrip() override;
+  std::unique_ptr<MainWindow> NewSaverWindow(SaverWindowEvents& events) override;
+  void SetScreenSaverRunning(bool running) override { saverRunningCalls_.push_back(running); }
+  std::uint64_t ClockSeed() override { return clockSeed_; }
+  void RunLater(std::function<void()> task) override { posted_.push_back(std::move(task)); }
+  // Runs the clock until the main window is destroyed, or until LoopLimitMs
+  // of virtual time have passed: 0 when the loop ended, -1 at the limit.
+  int RunMessageLoop() override;
+
+  // --- The virtual clock -----------------------------------------------------
+  std::uint64_t NowMs() const { return now_; }
+  // Moves the clock on by ms, firing every timer that falls due on the way.
+  // Returns early, with the clock at that moment, when the loop ends.
+  void AdvanceMs(std::uint64_t ms);
+  // Moves the clock on event by event until done() holds after an event, the
+  // loop ends, or limitMs pass; true when done() held.
+  bool AdvanceUntil(const std::function<bool()>& done, std::uint64_t limitMs);
+  // Fires exactly the next due timer (the clock jumps to it); false when no
+  // timer is running or the loop has ended.
+  bool Step();
+  void SetClockSeed(std::uint64_t seed) { clockSeed_ = seed; }
+  void SetLoopLimitMs(std::uint64_t ms) { loopLimit_ = ms; }
+  // Runs after every dispatched event and its posted tasks.
+  std::function<void()> afterEvent;
+
+  // --- Input -------------------------------------------------------------------
+  // A key press on the saver window (ignored when it is not open).
+  void PressKey(std::uint16_t key);
+  // The window system's close command on the saver window (Alt+F4).
+  void RequestClose();
+
+  // --- What happened -----------------------------------------------------------
+  MemoryScreen& Memory() { return screen_; }
+  MemoryRegistry& Reg() { return registry_; }
+  RecordingErrorBox& Errors() { return errors_; }
+  const std::vector<bool>& ScreenSaverRunningCalls() const { return saverRunningCalls_; }
+  bool LoopEnded() const { return loopEnded_; }
+  int ExitCode() const { return 0; }
+  // The moment the main window was destroyed.
+  std::optional<std::uint64_t> ClosedAtMs() const { return closedAt_; }
+  int LiveTimers() const { return static_cast<int>(timers_.size()); }
+  int EnabledTimers() const;
+  int LiveStrips() const { return static_cast<int>(strips_.size()); }
+  // Strips in creation order (bottom to top).
+  std::vector<SimStripState> Strips() const;
+  // The screen as one sees it: the screen with the shown windows on top.
+  Argb ScreenshotPixel(int x, int y) const;
+  std::vector<Argb> Screenshot() const;
+
+ private:
+  friend class SimTimer;
+  friend class SimStrip;
+  friend class SimSaverWindow;
+
+  SimTimer* NextDue(std::uint64_t limit) const;
+  void Fire(SimTimer* timer);
+  void Dispatch(const std::function<void()>& event);
+  void RunPosted();
+  void Uncover(int left, int top, int width, int height);
+  void MainWindowDestroyed();
+
+  MemoryScreen screen_;
+  MemoryRegistry registry_;
+  RecordingErrorBox errors_;
+  std::uint64_t now_ = 0;
+  std::uint64_t clockSeed_ = 1;
+  std::uint64_t loopLimit_ = 10ull * 60 * 1000;
+  std::uint64_t nextTimerId_ = 0;
+  std::vector<SimTimer*> timers_;  // live, in creation order
+  std::vector<SimStrip*> strips_;  // live, in creation order
+  SimSaverWindow* saverWindow_ = nullptr;
+  bool mainCreated_ = false;
+  SimTimer* firing_ = nullptr;
+  std::deque<std::function<void()>> posted_;
+  std::vector<bool> saverRunningCalls_;
+  bool loopEnded_ = false;
+  std::optional<std::uint64_t> closedAt_;
+};
+
+}  // namespace ollindra::sim

@@ -1,0 +1,223 @@
+// The wipe strip on the simulated desktop: its steps, its end, several strips
+// at once, and what it does to the screen.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/behaviour/SaverRig.h"
+
+namespace ollindra::testing {
+namespace {
+
+bool RowIsDesktop(const SaverRig& rig, int y) {
+  const sim::MemoryScreen& screen = const_cast<SaverRig&>(rig).desk.Memory();
+  for (int x = 0; x < screen.Width(); ++x)
+    if (rig.desk.ScreenshotPixel(x, y) != (screen.DesktopPixel(x, y) | 0xFF000000u)) return false;
+  return true;
+}
+
+int RowsWithSnow(const SaverRig& rig, int fromRow, int toRow) {
+  int rows = 0;
+  for (int y = fromRow; y < toRow; ++y) rows += RowIsDesktop(rig, y) ? 0 : 1;
+  return rows;
+}
+
+struct ExitCase {
+  int width, height;
+  int steps;    // strip ticks until the program ends
+  int lastTop;  // the strip's top at that step
+};
+
+class RunModeExit : public ::testing::TestWithParam<ExitCase> {};
+
+// One Escape: the screen is wiped from the top down and the program ends on
+// the step whose top reaches the screen height, and not before.
+TEST_P(RunModeExit, EndsWhenTheStripReachesTheBottom) {
+  const ExitCase& c = GetParam();
+  SaverRig rig(c.width, c.height);
+  TForm1& saver = rig.Start();
+  rig.desk.AdvanceMs(3000);  // some snow first
+  if (c.height >= 100) {
+    ASSERT_GT(RowsWithSnow(rig, 0, c.height), 0);
+  }
+  const std::uint64_t pressed = rig.desk.NowMs();
+
+  rig.desk.PressKey(27);
+  EXPECT_TRUE(rig.field.ExitPending);
+  EXPECT_FALSE(saver.Timer1().Enabled());
+  ASSERT_NE(saver.CurrentStrip(), nullptr);
+  EXPECT_EQ(saver.CurrentStrip()->StepInterval(), 30u);
+
+  rig.desk.AdvanceMs(30u * (c.steps - 1));
+  EXPECT_FALSE(rig.desk.LoopEnded());
+  ASSERT_NE(saver.CurrentStrip(), nullptr);
+  EXPECT_EQ(saver.CurrentStrip()->Top(), c.lastTop - 10);
+  EXPECT_EQ(rig.desk.ScreenSaverRunningCalls(), std::vector<bool>{true});
+
+  rig.desk.AdvanceMs(30);
+  EXPECT_TRUE(rig.desk.LoopEnded());
+  EXPECT_FALSE(saver.IsOpen());
+  EXPECT_EQ(rig.desk.ClosedAtMs(), pressed + 30u * c.steps);
+  EXPECT_EQ(rig.desk.ScreenSaverRunningCalls(), (std::vector<bool>{true, false}));
+  EXPECT_EQ(RowsWithSnow(rig, 0, c.height), 0);
+  EXPECT_EQ(rig.desk.LiveStrips(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, RunModeExit,
+                         ::testing::Values(ExitCase{1920, 1080, 108, 1080}, ExitCase{1280, 1024, 103, 1030},
+                                           ExitCase{640, 5, 1, 10}));
+
+TEST(RunModeExit, ASecondEscapeDuringTheWipeEndsAtOnce) {
+  SaverRig rig(1920, 1080);
+  TForm1& saver = rig.Start();
+  rig.desk.AdvanceMs(1000);
+  rig.desk.PressKey(27);
+  rig.desk.AdvanceMs(450);
+  EXPECT_FALSE(rig.desk.LoopEnded());
+  const int strips = rig.desk.LiveStrips();
+
+  rig.desk.PressKey(27);
+  EXPECT_TRUE(rig.desk.LoopEnded());
+  EXPECT_FALSE(saver.IsOpen());
+  EXPECT_EQ(rig.desk.ClosedAtMs(), 1450u);
+  EXPECT_EQ(rig.desk.LiveStrips(), strips);  // no new wipe
+  EXPECT_EQ(rig.desk.ScreenSaverRunningCalls(), (std::vector<bool>{true, false}));
+
+  // Nothing is dispatched once the loop has ended.
+  rig.desk.PressKey(27);
+  rig.desk.AdvanceMs(10000);
+  EXPECT_EQ(rig.desk.ScreenSaverRunningCalls().size(), 2u);
+}
+
+TEST(SettingsModeKeys, EscapeOnTheSaverWindowWipesAndLaysOutAnewWithoutExiting) {
+  SaverRig rig(1280, 800);
+  TForm1& saver = rig.Start();
+  rig.field.SettingsMode = true;  // as the settings window does after creating the saver
+  rig.desk.AdvanceMs(2000);
+  ASSERT_GT(rig.field.CurRow + rig.field.CurCol, 0);
+
+  rig.desk.PressKey(27);
+  EXPECT_FALSE(rig.field.ExitPending);
+  EXPECT_TRUE(saver.IsOpen());
+  EXPECT_FALSE(saver.Timer1().Enabled());
+  EXPECT_EQ(rig.desk.LiveStrips(), 1);
+  EXPECT_EQ(rig.field.Phase, 0);  // a new layout
+  EXPECT_EQ(rig.field.CurRow, 0);
+  EXPECT_EQ(rig.field.CurCol, 0);
+
+  ASSERT_TRUE(rig.RunWipeToEnd());
+  EXPECT_TRUE(saver.Timer1().Enabled());
+  EXPECT_FALSE(rig.desk.LoopEnded());
+  rig.desk.PressKey(27);
+  rig.desk.AdvanceMs(20000);
+  EXPECT_FALSE(rig.desk.LoopEnded());
+  EXPECT_EQ(rig.desk.ScreenSaverRunningCalls(), std::vector<bool>{true});
+}
+
+// A wipe as the settings window starts one (interval 15) ends with the snow
+// timer on and WipeInterval back at 30.
+TEST(WipeEnd, WithoutAnExitTheSnowRunsAgain) {
+  SaverRig rig(1920, 1080);
+  TForm1& saver = rig.Start();
+  saver.Timer1().SetEnabled(false);
+  rig.field.WipeInterval = 15;
+  saver.StartWipe();
+  EXPECT_EQ(saver.CurrentStrip()->StepInterval(), 15u);
+
+  rig.desk.AdvanceMs(15u * 107);
+  EXPECT_NE(saver.CurrentStrip(), nullptr);
+  EXPECT_FALSE(saver.Timer1().Enabled());
+  EXPECT_EQ(rig.field.WipeInterval, 15);
+  rig.desk.AdvanceMs(15);
+  EXPECT_EQ(saver.CurrentStrip(), nullptr);
+  EXPECT_TRUE(saver.Timer1().Enabled());
+  EXPECT_EQ(rig.field.WipeInterval, 30);
+  EXPECT_FALSE(rig.desk.LoopEnded());
+}
+
+// The end actions run once; afterwards nothing of the strip remains, and a
+// later wipe starts a fresh strip at the top.
+TEST(WipeEnd, RunsOnceAndLeavesNothingBehind) {
+  SaverRig rig(800, 600);
+  TForm1& saver = rig.Start();
+  saver.UpScreen();
+  EXPECT_EQ(rig.desk.LiveTimers(), 2);
+  ASSERT_TRUE(rig.RunWipeToEnd());
+  EXPECT_EQ(rig.desk.NowMs(), 60u * 30);
+  EXPECT_EQ(rig.desk.LiveStrips(), 0);
+  EXPECT_EQ(rig.desk.LiveTimers(), 1);  // the snow timer alone
+  EXPECT_EQ(saver.StripCount(), 0);
+
+  // The snow timer was switched on exactly once: the pattern goes on.
+  saver.Timer1().SetEnabled(false);
+  rig.desk.AdvanceMs(5000);
+  EXPECT_FALSE(saver.Timer1().Enabled());
+
+  saver.UpScreen();
+  ASSERT_NE(saver.CurrentStrip(), nullptr);
+  EXPECT_EQ(saver.CurrentStrip()->Top(), 0);
+  EXPECT_EQ(rig.desk.LiveStrips(), 1);
+}
+
+// Two wipes at once ("UpScreen" pressed twice): the snow stays off until the
+// second strip reaches the bottom; the first ends silently.
+TEST(WipeEnd, TwoStripsOnlyTheNewerEndsTheWipe) {
+  SaverRig rig(1920, 1080);
+  TForm1& saver = rig.Start();
+  auto pressUpScreen = [&] {
+    saver.Timer1().SetEnabled(false);
+    rig.field.Phase = 0;
+    saver.UpAlgorithm();
+    rig.field.WipeInterval = 15;
+    saver.StartWipe();
+  };
+  pressUpScreen();
+  rig.desk.AdvanceMs(300);
+  pressUpScreen();
+  EXPECT_EQ(rig.desk.LiveStrips(), 2);
+  ASSERT_EQ(rig.desk.Strips().size(), 2u);
+  EXPECT_EQ(rig.desk.Strips()[0].top, 200);
+  EXPECT_EQ(rig.desk.Strips()[1].top, 0);
+
+  rig.desk.AdvanceMs(108u * 15 - 300);  // the first strip passes the bottom
+  EXPECT_EQ(rig.desk.LiveStrips(), 1);
+  EXPECT_FALSE(saver.Timer1().Enabled());
+  EXPECT_EQ(rig.field.WipeInterval, 15);  // no end of wipe yet
+  EXPECT_NE(saver.CurrentStrip(), nullptr);
+
+  rig.desk.AdvanceMs(299);
+  EXPECT_FALSE(saver.Timer1().Enabled());
+  rig.desk.AdvanceMs(1);
+  EXPECT_EQ(rig.desk.LiveStrips(), 0);
+  EXPECT_TRUE(saver.Timer1().Enabled());
+  EXPECT_EQ(rig.field.WipeInterval, 30);
+}
+
+// The strip shows the button face until its first step; after each step it
+// shows the band just below it, and every band it has left shows the
+// desktop again while the snow further down is untouched.
+TEST(WipeScreen, TheBandsLeftBehindAreTheDesktopAgain) {
+  SaverRig rig(1280, 1024);
+  TForm1& saver = rig.Start();
+  rig.desk.AdvanceMs(6000);
+  ASSERT_GT(RowsWithSnow(rig, 300, 1024), 0);
+
+  saver.UpScreen();
+  for (int x = 0; x < 1280; x += 97) EXPECT_EQ(rig.desk.ScreenshotPixel(x, 9), sim::kButtonFace);
+
+  rig.desk.AdvanceMs(30u * 25);
+  ASSERT_NE(saver.CurrentStrip(), nullptr);
+  const int top = saver.CurrentStrip()->Top();
+  ASSERT_EQ(top, 250);
+  EXPECT_EQ(RowsWithSnow(rig, 0, top), 0);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 1280; ++x)
+      ASSERT_EQ(rig.desk.ScreenshotPixel(x, top + y), rig.desk.Memory().Pixel(x, top + 10 + y)) << x << ',' << y;
+  EXPECT_GT(RowsWithSnow(rig, top + 10, 1024), 0);
+
+  ASSERT_TRUE(rig.RunWipeToEnd());
+  EXPECT_EQ(RowsWithSnow(rig, 0, 1024), 0);
+}
+
+}  // namespace
+}  // namespace ollindra::testing
