@@ -80,7 +80,7 @@ TEST_P(LabGeometryTest, PrintsTheGeometryRule) {
   EXPECT_EQ(r.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, LabGeometryTest,
+INSTANTIATE_TEST_SUITE_P(LabScreens, LabGeometryTest,
                          ::testing::Values(GeometryCase{"1920x1080", "2", "28 16 68 68\n"},
                                            GeometryCase{"1600x1200", "20", "10 8 160 160\n"},
                                            GeometryCase{"1024x768", "0", "30 22 34 34\n"},
@@ -130,7 +130,7 @@ TEST_P(LabFlakeCaseTest, PrintsTheGeneratorsPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    WorkedExamples, LabFlakeCaseTest,
+    LabWorkedExamples, LabFlakeCaseTest,
     ::testing::Values(FlakeCase{{"--color", "1"}, {"3 4 91 70 74 236", "7 6 91 70 74 236", "5 5 0 134 99 249"}},
                       FlakeCase{{"--color", "6"}, {"5 2 91 235 194 235"}},
                       FlakeCase{{"--color", "3", "--cursor", "3,2"}, {"3 4 91 28 107 255", "5 2 91 28 107 255"}},
@@ -224,7 +224,7 @@ TEST_P(LabPatternTest, PrintsEverySlotWrittenInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Layouts, LabPatternTest,
+    LabLayouts, LabPatternTest,
     ::testing::Values(
         // Grids: 17 rows x 29 columns; 202.5 rounds to the even 202.
         PatternCase{1, 17 * 29, {"0 1 69 0", "0 28 1920 0", "3 0 0 202", "16 28 1920 1080"}},
@@ -299,7 +299,7 @@ TEST_P(LabBadArgumentsTest, OneLineNamingTheArgumentAndExitCode2) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    CommandLines, LabBadArgumentsTest,
+    LabCommandLines, LabBadArgumentsTest,
     ::testing::Values(BadCase{{"frobnicate"}, "frobnicate"},
                       BadCase{{"geometry", "--size", "2"}, "--screen"},
                       BadCase{{"geometry", "--screen", "1920x1080"}, "--size"},
