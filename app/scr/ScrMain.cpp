@@ -1,0 +1,57 @@
+// WinMain of ollindra.scr. The command line picks the mode (the screen-saver
+// convention: /s run, /c settings, /p <handle> preview, /a nothing); GDI+ is
+// started before any window and stopped at the very end, whatever the mode,
+// and the program always ends with exit code 0.
+#include <windows.h>
+
+#include "app/Mode.h"
+#include "engine/SnowField.h"
+#include "platform/win32/GdiplusScreen.h"
+#include "platform/win32/Win32Platform.h"
+#include "saver/SaverWindow.h"
+
+namespace {
+
+using namespace ollindra;
+
+// Run mode: the saver window over the real desktop until it closes.
+int RunSaver(HINSTANCE instance) {
+  SnowField field;
+  win32::Win32Platform platform(instance);
+  TForm1 saver(field, platform);
+  return platform.RunMessageLoop();
+}
+
+// Settings mode: the settings window, which creates the saver window behind
+// it. Until the settings window exists, /c shows nothing and ends.
+int RunSettings(HINSTANCE /*instance*/) { return 0; }
+
+// Preview mode: the animation inside the control panel's window whose handle
+// is `parent` (the second argument). Until the preview exists, /p shows
+// nothing and ends.
+int RunPreview(HINSTANCE /*instance*/, const std::string& /*parent*/) { return 0; }
+
+int Run(HINSTANCE instance, const EntryArguments& arguments) {
+  switch (ChooseMode(arguments.first)) {
+    case RunMode::Run:
+      return RunSaver(instance);
+    case RunMode::Settings:
+      return RunSettings(instance);
+    case RunMode::Preview:
+      return RunPreview(instance, arguments.second);
+    case RunMode::None:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR commandLine, int /*show*/) {
+  const EntryArguments arguments = EntryArgumentsOf(commandLine ? commandLine : "");
+  {
+    const win32::GdiplusSession gdiplus;
+    Run(instance, arguments);
+  }
+  return 0;
+}

@@ -1,0 +1,158 @@
+# Sourced by the Wine tests: runs ollindra.scr and the probe in the Wine
+# prefix and display of scripts/wine-env.sh (the caller's, when WINEPREFIX
+# and DISPLAY are set; else one of the build's own, ended at exit), reads and
+# writes the registry, and looks at root screenshots.
+#   usage in a test: source lib.sh "$@"   (args: ollindra.scr, ollindra-probe.exe,
+#   then the test's own, left in TEST_ARGS)
+set -euo pipefail
+
+SCR=$(readlink -f "$1")
+PROBE=$(readlink -f "$2")
+shift 2
+TEST_ARGS=("$@")
+TEST_NAME=$(basename "$0" .sh)
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/ollindra-$TEST_NAME.XXXXXX")
+KEY='HKCU\Software\Ollindra'
+SAVER_PID=""
+
+_lib_cleanup() {
+  local rc=$?
+  if [ -n "$SAVER_PID" ] && kill -0 "$SAVER_PID" 2>/dev/null; then
+    kill "$SAVER_PID" 2>/dev/null || true
+    wait "$SAVER_PID" 2>/dev/null || true
+  fi
+  [ -n "${OWN_WINE:-}" ] && wine_stop
+  rm -rf "$WORK"
+  exit $rc
+}
+trap _lib_cleanup EXIT
+
+if [ -z "${WINEPREFIX:-}" ] || [ -z "${DISPLAY:-}" ]; then
+  # Run by hand: a prefix and display of this build's own.
+  source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
+  OWN_WINE=1
+  wine_start "$(cd "$(dirname "$SCR")/../.." && pwd)"
+fi
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# The probe, with Wine's CRLF line ends removed.
+probe() {
+  timeout 120 wine "$PROBE" "$@" </dev/null 2>/dev/null | tr -d '\r'
+  return "${PIPESTATUS[0]}"
+}
+
+reg() {
+  timeout 60 wine reg "$@" </dev/null 2>/dev/null | tr -d '\r'
+  return "${PIPESTATUS[0]}"
+}
+
+reg_clear() { reg delete "$KEY" /f >/dev/null 2>&1 || true; }
+
+# reg_import LINE...: a fresh key holding exactly the values of these .reg
+# lines ("Name"=dword:0000002a, "Name"="text", "Name"=hex:01,02). One Wine
+# start instead of one per value.
+reg_import() {
+  {
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+    printf '[-HKEY_CURRENT_USER\\Software\\Ollindra]\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Ollindra]\r\n'
+    local line
+    for line in "$@"; do printf '%s\r\n' "$line"; done
+  } >"$WORK/settings.reg"
+  reg import "Z:${WORK//\//\\}\\settings.reg" >/dev/null
+}
+
+# reg_dwords NAME=VALUE...: a fresh key holding exactly these REG_DWORDs.
+reg_dwords() {
+  local lines=() pair
+  for pair in "$@"; do lines+=("$(printf '"%s"=dword:%08x' "${pair%%=*}" "${pair#*=}")"); done
+  reg_import "${lines[@]}"
+}
+
+# The settings with which every test starts unless it says otherwise: a
+# fixed grid pattern, slow enough that no pattern completes during a test.
+# Later NAME=VALUE arguments override earlier ones.
+reg_quiet_defaults() {
+  declare -A values=([Size]=2 [Algorithm]=0 [Transparent]=10 [Fast]=0 [Color_s]=0 [Key_Exit]=0 [Rands_Algorithm]=0)
+  local pair args=()
+  for pair in "$@"; do values[${pair%%=*}]=${pair#*=}; done
+  for pair in Size Algorithm Transparent Fast Color_s Key_Exit Rands_Algorithm; do args+=("$pair=${values[$pair]}"); done
+  reg_dwords "${args[@]}"
+}
+
+# The key's values, one "Name TYPE data" line each, sorted.
+reg_values() {
+  reg query "$KEY" | awk 'NF == 3 { print $1, $2, $3 }' | sort
+}
+
+# saver_start ARGS...: starts ollindra.scr in the background. SAVER_PID is
+# the `timeout` that wraps it, which passes a kill on to it.
+saver_start() {
+  timeout 300 wine "$SCR" "$@" </dev/null >/dev/null 2>&1 &
+  SAVER_PID=$!
+}
+
+# saver_running: the saver has not ended yet (bash reaps an ended
+# background job at once and keeps its status for `wait`).
+saver_running() { [ -n "$SAVER_PID" ] && kill -0 "$SAVER_PID" 2>/dev/null; }
+
+# saver_wait_exit SECONDS: waits for the saver to end and sets SAVER_RC to
+# its exit code; fails when it still runs after SECONDS. (Not to be called in
+# a $(...) subshell, which cannot wait for this shell's job.)
+saver_wait_exit() {
+  local deadline=$((SECONDS + $1))
+  while saver_running; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.05
+  done
+  SAVER_RC=0
+  wait "$SAVER_PID" || SAVER_RC=$?
+  SAVER_PID=""
+}
+
+# saver_expect_exit SECONDS WHAT: the saver ends within SECONDS with code 0.
+saver_expect_exit() {
+  saver_wait_exit "$1" || fail "$2: the saver did not end"
+  [ "$SAVER_RC" = 0 ] || fail "$2: exit code $SAVER_RC"
+}
+
+# A screenshot of the whole X screen.
+shot() { import -window root "$WORK/$1.png"; echo "$WORK/$1.png"; }
+
+# The picture's most frequent colour: the desktop behind the snow.
+background_of() {
+  convert "$1" -format '%c' histogram:info:- | sort -rn | head -1 | sed -E 's/.*(#[0-9A-Fa-f]{6}).*/\1/'
+}
+
+# How many pixels of the picture differ from colour $2.
+pixels_unlike() {
+  local size
+  size=$(identify -format '%wx%h' "$1")
+  compare -metric AE "$1" -size "$size" "xc:$2" null: 2>&1 | awk '{ print int($1) }'
+}
+
+# wait_for_snow MIN SECONDS: waits until a screenshot shows more than MIN
+# pixels that are not the desktop; prints that count.
+wait_for_snow() {
+  local min=$1 deadline=$((SECONDS + $2)) file count
+  while :; do
+    file=$(shot snow)
+    count=$(pixels_unlike "$file" "$DESKTOP")
+    if [ "$count" -gt "$min" ]; then echo "$count"; return 0; fi
+    [ $SECONDS -ge $deadline ] && { echo "$count"; return 1; }
+    sleep 0.1
+  done
+}
+
+# The desktop colour, from a screenshot taken while only the saver's
+# invisible windows are up. Call once the saver window exists.
+learn_desktop() {
+  DESKTOP=$(background_of "$(shot desktop)")
+}
+
+# field NAME LINE: the value of NAME=... in a probe line.
+field() { sed -nE "s/.*(^| )$1=([^ ]*).*/\\2/p" <<<"$2"; }

@@ -1,0 +1,66 @@
+#include "GdiCount.h"
+
+#include <winternl.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace probe {
+
+namespace {
+
+struct HandleEntry {
+  std::uint64_t object;
+  std::uint32_t owner;
+  std::uint16_t extType;
+  std::uint8_t type;
+  std::uint8_t generation;
+  std::uint64_t user;
+};
+static_assert(sizeof(HandleEntry) == 24, "the 64-bit GDI handle table entry");
+
+constexpr std::size_t kTableEntries = 0x10000;
+constexpr std::size_t kPebGdiTableOffset = 0xF8;  // 64-bit PEB
+
+using QueryProcess = NTSTATUS(WINAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+
+long CountFromHandleTable(HANDLE process) {
+  auto query = reinterpret_cast<QueryProcess>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
+  if (!query) return -1;
+  PROCESS_BASIC_INFORMATION info{};
+  ULONG length = 0;
+  if (query(process, ProcessBasicInformation, &info, sizeof info, &length) != 0) return -1;
+  std::uint64_t table = 0;
+  SIZE_T read = 0;
+  if (!ReadProcessMemory(process, reinterpret_cast<const char*>(info.PebBaseAddress) + kPebGdiTableOffset, &table,
+                         sizeof table, &read) ||
+      table == 0)
+    return -1;
+  std::vector<HandleEntry> entries(kTableEntries);
+  if (!ReadProcessMemory(process, reinterpret_cast<const void*>(static_cast<std::uintptr_t>(table)), entries.data(),
+                         entries.size() * sizeof(HandleEntry), &read))
+    return -1;
+  long live = 0;
+  for (const HandleEntry& e : entries)
+    if (e.type != 0) ++live;
+  return live;
+}
+
+}  // namespace
+
+long GdiObjectCount(HANDLE process) {
+  SetLastError(0);
+  const DWORD count = GetGuiResources(process, GR_GDIOBJECTS);
+  if (count != 0 || GetLastError() == 0) return static_cast<long>(count);
+  return CountFromHandleTable(process);
+}
+
+long UserObjectCount(HANDLE process) {
+  SetLastError(0);
+  const DWORD count = GetGuiResources(process, GR_USEROBJECTS);
+  if (count != 0 || GetLastError() == 0) return static_cast<long>(count);
+  return -1;
+}
+
+}  // namespace probe
