@@ -1,0 +1,145 @@
+// run --screen WxH --seconds N [--seed N] [--size S --algorithm N
+//     --transparent T --fast F --color C --random] [--escape-at T] --out DIR
+// Runs the saver in run mode on the simulated desktop for N seconds of
+// virtual time, with the real timer intervals. The settings given are stored
+// in the simulated registry first (the others at their defaults), so the
+// saver loads them as it does on Windows. Writes a PNG of the screen at
+// every virtual second and at each moment a wipe starts or ends; with
+// --escape-at it presses Escape at that virtual second (milliseconds
+// allowed) and prints "closed at S.mmm" when the saver window closes.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "app/lab/Args.h"
+#include "app/lab/Lab.h"
+#include "app/lab/Png.h"
+#include "platform/sim/SimDesktop.h"
+#include "saver/SaverWindow.h"
+#include "settings/Settings.h"
+
+namespace ollindra::lab {
+
+namespace {
+
+constexpr std::uint16_t kEscape = 27;
+
+std::string Seconds(std::uint64_t ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%llu.%03llu", static_cast<unsigned long long>(ms / 1000),
+                static_cast<unsigned long long>(ms % 1000));
+  return text;
+}
+
+// Names sort in time order: t00012.345-wipe-start.png.
+std::string PictureName(std::uint64_t ms, const char* what) {
+  char text[64];
+  std::snprintf(text, sizeof text, "t%05llu.%03llu-%s.png", static_cast<unsigned long long>(ms / 1000),
+                static_cast<unsigned long long>(ms % 1000), what);
+  return text;
+}
+
+// The settings to store: every one at its default, the ones given changed.
+std::map<std::string, std::uint32_t> StoredSettings(const Options& o) {
+  std::map<std::string, std::uint32_t> values;
+  for (const SettingRow& row : kSettings) values[row.name] = row.defaultValue;
+  // Byte settings as the registry may hold them: anything 0..255 is run as
+  // stored, also past the settings window's ranges.
+  const std::pair<const char*, const char*> bytes[] = {
+      {"--size", "Size"}, {"--algorithm", "Algorithm"}, {"--transparent", "Transparent"},
+      {"--fast", "Fast"}, {"--color", "Color_s"}};
+  for (const auto& [option, name] : bytes)
+    if (o.Has(option)) values[name] = static_cast<std::uint32_t>(o.Int(option, 0, 255));
+  if (o.Switch("--random")) values["Rands_Algorithm"] = 1;
+  return values;
+}
+
+int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const Options o(args, {{"--screen"}, {"--seconds"}, {"--seed"}, {"--size"}, {"--algorithm"},
+                         {"--transparent"}, {"--fast"}, {"--color"}, {"--random", true}, {"--escape-at"},
+                         {"--out"}});
+  const ScreenSize s = o.Screen();
+  const auto seconds = static_cast<std::uint64_t>(o.Int("--seconds", 1, 3600));
+  const std::string dir = o.Text("--out");
+  std::optional<std::uint64_t> escapeAt;
+  if (o.Has("--escape-at")) {
+    const long double t = ParseReal(o.Text("--escape-at"), "--escape-at");
+    if (!(t >= 0) || t > 3600) throw UsageError("--escape-at: a time 0..3600 seconds, got " + o.Text("--escape-at"));
+    escapeAt = static_cast<std::uint64_t>(std::llround(t * 1000));
+  }
+
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    err << "ollindra-lab run: cannot make " << dir << ": " << ec.message() << '\n';
+    return kExitFailure;
+  }
+
+  sim::SimDesktop desk(s.width, s.height);
+  desk.SetClockSeed(o.Seed("--seed", 1));
+  for (const auto& [name, value] : StoredSettings(o)) desk.Reg().SetDword(kSettingsKeyPath, name, value);
+
+  int pictures = 0;
+  std::string failure;
+  auto shoot = [&](const char* what) {
+    if (!failure.empty()) return;
+    Image image;
+    image.width = s.width;
+    image.height = s.height;
+    image.pixels = desk.Screenshot();
+    std::string why;
+    if (WritePng((std::filesystem::path(dir) / PictureName(desk.NowMs(), what)).string(), image, &why))
+      ++pictures;
+    else
+      failure = why;
+  };
+
+  SnowField field;
+  auto saver = std::make_unique<TForm1>(field, desk);
+  for (const std::string& text : desk.Errors().shown) err << "error box: " << text << '\n';
+
+  bool wiping = false;
+  desk.afterEvent = [&] {
+    const bool now = saver->CurrentStrip() != nullptr;
+    if (now != wiping) shoot(now ? "wipe-start" : "wipe-end");
+    wiping = now;
+  };
+
+  shoot("second");
+  for (std::uint64_t second = 1; second <= seconds && !desk.LoopEnded(); ++second) {
+    const std::uint64_t end = second * 1000;
+    if (escapeAt && *escapeAt >= desk.NowMs() && *escapeAt <= end) {
+      desk.AdvanceMs(*escapeAt - desk.NowMs());
+      desk.PressKey(kEscape);
+      escapeAt.reset();
+    }
+    if (!desk.LoopEnded()) desk.AdvanceMs(end - desk.NowMs());
+    if (!desk.LoopEnded()) shoot("second");
+  }
+  desk.afterEvent = nullptr;
+  // Read before the saver goes: tearing it down destroys its window too.
+  const std::optional<std::uint64_t> closedAt = desk.ClosedAtMs();
+  saver.reset();
+
+  if (!failure.empty()) {
+    err << "ollindra-lab run: " << failure << '\n';
+    return kExitFailure;
+  }
+  out << "wrote " << pictures << " pictures to " << dir << '\n';
+  if (closedAt) out << "closed at " << Seconds(*closedAt) << '\n';
+  return kExitOk;
+}
+
+}  // namespace
+
+}  // namespace ollindra::lab
+
+OLLINDRA_LAB_COMMAND(Run, {"run",
+                           "--screen WxH --seconds N [--seed N] [--size S --algorithm N --transparent T "
+                           "--fast F --color C --random] [--escape-at T] --out DIR",
+                           &ollindra::lab::RunRun})

@@ -1,0 +1,161 @@
+// The simulated desktop's own rules: the virtual clock, timer semantics,
+// deferred calls, strip windows and the main window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/sim/SimDesktop.h"
+
+namespace ollindra::sim {
+namespace {
+
+TEST(SimClock, TimersFireInTimeOrderAndTiesInCreationOrder) {
+  SimDesktop desk(100, 100);
+  std::vector<std::string> log;
+  auto a = desk.NewTimer(30, [&] { log.push_back("a" + std::to_string(desk.NowMs())); });
+  auto b = desk.NewTimer(20, [&] { log.push_back("b" + std::to_string(desk.NowMs())); });
+  auto c = desk.NewTimer(0, [&] { log.push_back("never"); });
+  desk.AdvanceMs(60);
+  EXPECT_EQ(log, (std::vector<std::string>{"b20", "a30", "b40", "a60", "b60"}));
+  EXPECT_EQ(desk.NowMs(), 60u);
+  EXPECT_EQ(desk.LiveTimers(), 3);
+}
+
+struct TimerCase {
+  const char* name;
+  void (*change)(Timer&);  // made at 25 ms on a 10 ms timer
+  std::vector<std::uint64_t> ticks;
+};
+
+class SimTimerRules : public ::testing::TestWithParam<TimerCase> {};
+
+TEST_P(SimTimerRules, Ticks) {
+  SimDesktop desk(10, 10);
+  std::vector<std::uint64_t> ticks;
+  auto t = desk.NewTimer(10, [&] { ticks.push_back(desk.NowMs()); });
+  desk.AdvanceMs(25);
+  GetParam().change(*t);
+  desk.AdvanceMs(35);
+  EXPECT_EQ(ticks, GetParam().ticks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SimTimerRules,
+    ::testing::Values(
+        TimerCase{"Nothing", [](Timer&) {}, {10, 20, 30, 40, 50, 60}},
+        TimerCase{"SameInterval", [](Timer& t) { t.SetInterval(10); }, {10, 20, 30, 40, 50, 60}},
+        TimerCase{"NewInterval", [](Timer& t) { t.SetInterval(20); }, {10, 20, 45}},
+        TimerCase{"Stop", [](Timer& t) { t.SetEnabled(false); }, {10, 20}},
+        TimerCase{"StopStart", [](Timer& t) { t.SetEnabled(false); t.SetEnabled(true); }, {10, 20, 35, 45, 55}},
+        TimerCase{"StartWhileOn", [](Timer& t) { t.SetEnabled(true); }, {10, 20, 30, 40, 50, 60}},
+        TimerCase{"ZeroInterval", [](Timer& t) { t.SetInterval(0); }, {10, 20}}),
+    [](const ::testing::TestParamInfo<TimerCase>& info) { return std::string(info.param.name); });
+
+TEST(SimClock, PostedTasksRunAfterTheEventThatPostedThem) {
+  SimDesktop desk(10, 10);
+  std::vector<std::string> log;
+  std::unique_ptr<Timer> t;
+  t = desk.NewTimer(5, [&] {
+    log.push_back("tick");
+    t->SetEnabled(false);
+    desk.RunLater([&] {
+      log.push_back("later");
+      t.reset();  // released once its tick has returned
+    });
+    log.push_back("tick end");
+  });
+  desk.AdvanceMs(20);
+  EXPECT_EQ(log, (std::vector<std::string>{"tick", "tick end", "later"}));
+  EXPECT_EQ(desk.LiveTimers(), 0);
+}
+
+TEST(SimClockDeathTest, ATimerDestroyedInsideItsOwnTickStopsTheProgram) {
+  EXPECT_DEATH(
+      {
+        SimDesktop desk(10, 10);
+        std::unique_ptr<Timer> t;
+        t = desk.NewTimer(5, [&] { t.reset(); });
+        desk.AdvanceMs(10);
+      },
+      "destroyed inside its own tick");
+}
+
+class NullEvents : public SaverWindowEvents {
+ public:
+  void OnKeyDown(std::uint16_t key) override { keys.push_back(key); }
+  void OnCloseRequest() override { ++closeRequests; }
+  std::vector<std::uint16_t> keys;
+  int closeRequests = 0;
+};
+
+TEST(SimMainWindow, DestroyingItEndsTheLoop) {
+  SimDesktop desk(10, 10);
+  NullEvents events;
+  int ticks = 0;
+  auto t = desk.NewTimer(10, [&] { ++ticks; });
+  auto window = desk.NewSaverWindow(events);
+  desk.PressKey(65);
+  desk.RequestClose();
+  EXPECT_EQ(events.keys, std::vector<std::uint16_t>{65});
+  EXPECT_EQ(events.closeRequests, 1);
+
+  desk.AdvanceMs(35);
+  window->Destroy();
+  EXPECT_TRUE(desk.LoopEnded());
+  EXPECT_EQ(desk.ClosedAtMs(), 35u);
+  desk.AdvanceMs(100);
+  desk.PressKey(66);
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(events.keys.size(), 1u);
+  EXPECT_EQ(desk.RunMessageLoop(), 0);
+}
+
+TEST(SimMainWindow, TheLoopRunsUntilTheWindowCloses) {
+  SimDesktop desk(10, 10);
+  NullEvents events;
+  auto window = desk.NewSaverWindow(events);
+  auto t = desk.NewTimer(1000, [&] {
+    if (desk.NowMs() == 3000) window->Destroy();
+  });
+  EXPECT_EQ(desk.RunMessageLoop(), 0);
+  EXPECT_EQ(desk.ClosedAtMs(), 3000u);
+
+  SimDesktop idle(10, 10);
+  EXPECT_EQ(idle.RunMessageLoop(), 0);  // no window: returns at once
+}
+
+TEST(SimStrip, MovingUncoversTheDesktopAndCopiesWhatTheScreenShows) {
+  SimDesktop desk(40, 30, [](int x, int y) { return MakeArgb(255, x, y, 7); });
+  const Argb snow = MakeArgb(255, 255, 255, 255);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) desk.Memory().SetScreenPixel(x, y, snow);
+
+  auto strip = desk.NewStrip();
+  strip->SetBounds(0, 0, 40, 10);
+  EXPECT_EQ(desk.ScreenshotPixel(5, 5), snow);  // hidden until shown
+  strip->Show();
+  EXPECT_EQ(desk.ScreenshotPixel(5, 5), kButtonFace);
+  EXPECT_EQ(desk.ScreenshotPixel(5, 10), snow);
+
+  strip->SetTop(10);
+  EXPECT_EQ(desk.ScreenshotPixel(5, 5), MakeArgb(255, 5, 5, 7));  // the desktop again
+  EXPECT_EQ(desk.ScreenshotPixel(5, 12), kButtonFace);            // its pixels moved with it
+  strip->CopyFromScreen(0, 20, 40, 10);
+  EXPECT_EQ(desk.ScreenshotPixel(5, 12), snow);
+
+  // A copy from beyond the screen leaves those pixels as they were.
+  strip->CopyFromScreen(-20, 25, 40, 10);
+  EXPECT_EQ(desk.ScreenshotPixel(25, 10), snow);
+  EXPECT_EQ(desk.ScreenshotPixel(3, 10), snow);
+
+  strip->Close();
+  EXPECT_EQ(desk.ScreenshotPixel(5, 12), MakeArgb(255, 5, 12, 7));
+  EXPECT_EQ(desk.ScreenshotPixel(5, 22), snow);
+  EXPECT_EQ(desk.LiveStrips(), 1);
+  strip.reset();
+  EXPECT_EQ(desk.LiveStrips(), 0);
+}
+
+}  // namespace
+}  // namespace ollindra::sim
