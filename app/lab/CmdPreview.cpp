@@ -1,0 +1,96 @@
+// preview-slots --window WxH
+// Prints "GridRows CellSize RingLast" of the preview laid out in a window of
+// that size, then one line "i X Y" per ring slot: the slot's top-left corner.
+//
+// preview --window WxH --steps N [--seed S] [--as-window] --out FILE.png
+// Sets the preview up, runs N flake steps and writes PreviewBitmap as it is
+// (flake pixels white with their alpha). With --as-window it writes what the
+// window shows instead: the paints that bring about those N steps, plus the
+// four that follow the last one, blended onto the window one after another.
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "app/lab/Args.h"
+#include "app/lab/Lab.h"
+#include "app/lab/Png.h"
+#include "engine/SnowField.h"
+#include "platform/sim/MemoryScreen.h"
+#include "preview/PreviewEngine.h"
+
+namespace ollindra::lab {
+
+namespace {
+
+// The preview copes with any window, empty ones included, so a side of 0 is
+// accepted here (unlike the screens of the other commands).
+ScreenSize WindowOf(const Options& o) {
+  const std::string name = "--window";
+  const std::string text = o.Text(name);
+  const auto x = text.find_first_of("xX");
+  if (x == std::string::npos) throw UsageError(name + ": '" + text + "' is not WIDTHxHEIGHT");
+  ScreenSize s;
+  s.width = static_cast<int>(ParseInt(text.substr(0, x), 0, kMaxScreenSide, name + " width"));
+  s.height = static_cast<int>(ParseInt(text.substr(x + 1), 0, kMaxScreenSide, name + " height"));
+  return s;
+}
+
+// The preview's state with bitmaps from an in-memory screen, so the pixels can
+// be read back.
+struct LabPreview {
+  sim::MemoryScreen factory{1, 1, [](int, int) { return Argb{0}; }};
+  SnowField f;
+  PreviewField p;
+
+  LabPreview(const ScreenSize& window, std::uint64_t seed) {
+    f.Rng.Seed(seed);
+    PreviewSetUp(f, p, window.width, window.height, [this](int w, int h) { return factory.NewBitmap(w, h); });
+  }
+};
+
+int RunPreviewSlots(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
+  const Options o(args, {{"--window"}});
+  const LabPreview v(WindowOf(o), 0);
+  out << v.f.GridRows << ' ' << v.f.CellSize << ' ' << v.p.RingLast << '\n';
+  for (int i = 0; i <= v.p.RingLast; ++i) out << i << ' ' << v.p.RingX[i] << ' ' << v.p.RingY[i] << '\n';
+  return kExitOk;
+}
+
+int RunPreview(const std::vector<std::string>& args, std::ostream&, std::ostream&) {
+  const Options o(args, {{"--window"}, {"--steps"}, {"--seed"}, {"--as-window", true}, {"--out"}});
+  const ScreenSize window = WindowOf(o);
+  const long long steps = o.Int("--steps", 0, 1000000);
+  const std::uint64_t seed = o.Seed("--seed", 1);
+  const bool asWindow = o.Switch("--as-window");
+  const std::string path = o.Text("--out");
+  if (window.width == 0 || window.height == 0)
+    throw UsageError("--window: an empty window gives no picture to write to " + path);
+
+  LabPreview v(window, seed);
+  Image image(window.width, window.height);
+  if (asWindow) {
+    // The window starts black; the first paint covers it with the opaque
+    // background, as it does on the desktop.
+    sim::MemoryScreen shown(window.width, window.height, [](int, int) { return MakeArgb(255, 0, 0, 0); });
+    const auto graphics = shown.NewGraphics();
+    for (long long paint = 0; paint < 5 * (steps + 1); ++paint) PreviewPaint(v.f, v.p, *graphics);
+    image.pixels = shown.Pixels();
+  } else {
+    for (long long i = 0; i < steps; ++i) PreviewStep(v.f, v.p);
+    const auto& bitmap = static_cast<const sim::MemoryBitmap&>(*v.p.PreviewBitmap);
+    for (int y = 0; y < window.height; ++y)
+      for (int x = 0; x < window.width; ++x) image.Set(x, y, bitmap.Pixel(x, y));
+  }
+
+  std::string error;
+  if (!WritePng(path, image, &error)) throw std::runtime_error(error);
+  return kExitOk;
+}
+
+}  // namespace
+
+}  // namespace ollindra::lab
+
+OLLINDRA_LAB_COMMAND(PreviewSlots, {"preview-slots", "--window WxH", &ollindra::lab::RunPreviewSlots})
+OLLINDRA_LAB_COMMAND(Preview, {"preview", "--window WxH --steps N [--seed S] [--as-window] --out FILE.png",
+                               &ollindra::lab::RunPreview})

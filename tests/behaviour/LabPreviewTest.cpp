@@ -1,0 +1,157 @@
+// The lab's preview commands. The lab is a native tool, so this file is empty
+// in the Windows builds.
+#ifdef OLLINDRA_HAVE_LAB
+
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/lab/Lab.h"
+#include "platform/sim/MemoryScreen.h"
+#include "preview/PreviewEngine.h"
+
+namespace ollindra::lab {
+namespace {
+
+struct Result {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Result RunLabWords(const std::vector<std::string>& words) {
+  std::ostringstream out, err;
+  const int code = RunLab(words, out, err);
+  return {code, out.str(), err.str()};
+}
+
+std::string TempPath(const std::string& name) { return ::testing::TempDir() + "ollindra-lab-preview-" + name; }
+
+// A PNG read back as ARGB values, or an empty list when it cannot be read.
+struct Picture {
+  unsigned width = 0, height = 0;
+  std::vector<Argb> pixels;
+};
+
+Picture ReadPng(const std::string& path) {
+  Picture p;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) return p;
+  p.width = image.width;
+  p.height = image.height;
+  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+    p.pixels.push_back(MakeArgb(rgba[i + 3], rgba[i], rgba[i + 1], rgba[i + 2]));
+  return p;
+}
+
+TEST(LabPreviewSlotsTest, PrintsTheLayoutOfTheUsualWindow) {
+  const Result r = RunLabWords({"preview-slots", "--window", "152x112"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::istringstream in(r.out);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 66u);
+  EXPECT_EQ(lines[0], "9 12 64");
+  EXPECT_EQ(lines[1], "0 70 50");
+  EXPECT_EQ(lines[2], "1 82 50");
+  EXPECT_EQ(lines[8], "7 82 50");
+  EXPECT_EQ(lines[9], "8 94 50");
+}
+
+TEST(LabPreviewSlotsTest, EmptyAndTallWindowsStayInTheList) {
+  EXPECT_EQ(RunLabWords({"preview-slots", "--window", "0x0"}).out, "0 0 0\n0 0 0\n");
+  const Result tall = RunLabWords({"preview-slots", "--window", "100x1000"});
+  EXPECT_EQ(tall.code, 0);
+  EXPECT_EQ(tall.out.substr(0, tall.out.find('\n')), "120 8 340");
+}
+
+TEST(LabPreviewTest, WritesThePreviewBitmapAfterTheSteps) {
+  const std::string path = TempPath("raw.png");
+  const Result r = RunLabWords({"preview", "--window", "152x112", "--steps", "3", "--seed", "4", "--out", path});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const Picture picture = ReadPng(path);
+  ASSERT_EQ(picture.width, 152u);
+  ASSERT_EQ(picture.height, 112u);
+
+  // The same run straight on the engine.
+  sim::MemoryScreen factory(1, 1, [](int, int) { return Argb{0}; });
+  SnowField f;
+  PreviewField p;
+  f.Rng.Seed(4);
+  PreviewSetUp(f, p, 152, 112, [&factory](int w, int h) { return factory.NewBitmap(w, h); });
+  for (int i = 0; i < 3; ++i) PreviewStep(f, p);
+  const auto& bitmap = static_cast<const sim::MemoryBitmap&>(*p.PreviewBitmap);
+  for (int y = 0; y < 112; ++y)
+    for (int x = 0; x < 152; ++x) ASSERT_EQ(picture.pixels[y * 152 + x], bitmap.Pixel(x, y)) << x << ',' << y;
+  std::remove(path.c_str());
+}
+
+TEST(LabPreviewTest, AsTheWindowShowsIt) {
+  const std::string path = TempPath("window.png");
+  ASSERT_EQ(RunLabWords({"preview", "--window", "152x112", "--steps", "0", "--as-window", "--out", path}).code, 0);
+  const Picture before = ReadPng(path);
+  ASSERT_EQ(before.pixels.size(), 152u * 112u);
+  for (const Argb c : before.pixels) ASSERT_EQ(c, kPreviewBackground);
+
+  ASSERT_EQ(RunLabWords({"preview", "--window", "152x112", "--steps", "1", "--as-window", "--out", path}).code, 0);
+  const Picture after = ReadPng(path);
+  ASSERT_EQ(after.pixels.size(), 152u * 112u);
+  // The flake in slot 0 has been blended onto the opaque window: still
+  // opaque, lighter where the flake is.
+  int lighter = 0;
+  for (int y = 0; y < 112; ++y)
+    for (int x = 0; x < 152; ++x) {
+      const Argb c = after.pixels[y * 152 + x];
+      ASSERT_EQ(c >> 24, 255u);
+      const bool inSlot = x >= 70 && x < 82 && y >= 50 && y < 62;
+      if (!inSlot) {
+        ASSERT_EQ(c, kPreviewBackground) << x << ',' << y;
+      } else if (c != kPreviewBackground) {
+        ++lighter;
+      }
+    }
+  EXPECT_GT(lighter, 0);
+  std::remove(path.c_str());
+}
+
+struct BadCase {
+  std::vector<std::string> words;
+  const char* named;
+};
+
+class LabPreviewBadArgumentsTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(LabPreviewBadArgumentsTest, OneLineNamingTheArgument) {
+  const Result r = RunLabWords(GetParam().words);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  EXPECT_NE(r.err.find(GetParam().named), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, LabPreviewBadArgumentsTest,
+    ::testing::Values(BadCase{{"preview-slots"}, "--window"},
+                      BadCase{{"preview-slots", "--window", "152"}, "--window"},
+                      BadCase{{"preview-slots", "--window", "-1x5"}, "--window"},
+                      BadCase{{"preview-slots", "--window", "99999x5"}, "--window"},
+                      BadCase{{"preview", "--window", "0x10", "--steps", "1", "--out", "x.png"}, "--window"},
+                      BadCase{{"preview", "--window", "10x10", "--out", "x.png"}, "--steps"},
+                      BadCase{{"preview", "--window", "10x10", "--steps", "-1", "--out", "x.png"}, "--steps"},
+                      BadCase{{"preview", "--window", "10x10", "--steps", "1"}, "--out"},
+                      BadCase{{"preview", "--window", "10x10", "--steps", "1", "--seed", "x", "--out", "x.png"},
+                              "--seed"}));
+
+}  // namespace
+}  // namespace ollindra::lab
+
+#endif  // OLLINDRA_HAVE_LAB
