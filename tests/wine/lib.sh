@@ -41,7 +41,7 @@ fail() {
 
 # The probe, with Wine's CRLF line ends removed.
 probe() {
-  timeout 120 wine "$PROBE" "$@" </dev/null 2>/dev/null | tr -d '\r'
+  timeout "${PROBE_TIMEOUT:-120}" wine "$PROBE" "$@" </dev/null 2>/dev/null | tr -d '\r'
   return "${PIPESTATUS[0]}"
 }
 

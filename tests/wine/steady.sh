@@ -8,7 +8,7 @@ seconds=${TEST_ARGS[0]:-40}
 reg_dwords Size=20 Algorithm=12 Transparent=10 Fast=50 Color_s=3 Key_Exit=0 Rands_Algorithm=1
 saver_start /s
 probe wait-window OllindraSaver 20000 >/dev/null || fail "no saver window"
-probe monitor "$seconds" 1000 >"$WORK/samples" || fail "the monitor failed: $(cat "$WORK/samples")"
+PROBE_TIMEOUT=$((seconds + 60)) probe monitor "$seconds" 1000 >"$WORK/samples" || fail "the monitor failed: $(cat "$WORK/samples")"
 cat "$WORK/samples"
 probe key Escape
 saver_expect_exit 30 "Escape"

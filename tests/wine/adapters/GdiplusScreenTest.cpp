@@ -1,0 +1,187 @@
+// The GDI+ drawing surface against a 32-bit memory DC whose pixels the test
+// reads back: exact pixel writes, compositing by alpha, nothing drawn for
+// bitmaps that hold nothing, and no GDI object or memory left behind when
+// graphics objects and bitmaps are replaced over and over.
+#include <windows.h>
+#include <psapi.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "GdiCount.h"
+#include "platform/win32/GdiplusScreen.h"
+
+namespace ollindra::win32 {
+namespace {
+
+// A width x height 32-bit top-down DIB selected into a memory DC, filled with
+// one colour; Pixel reads it back as 0x00RRGGBB.
+class MemoryDc {
+ public:
+  MemoryDc(int width, int height, std::uint32_t fill) : width_(width) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    dc_ = CreateCompatibleDC(nullptr);
+    dib_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
+    old_ = SelectObject(dc_, dib_);
+    for (int i = 0; i < width * height; ++i) bits_[i] = fill;
+  }
+  ~MemoryDc() {
+    SelectObject(dc_, old_);
+    DeleteObject(dib_);
+    DeleteDC(dc_);
+  }
+  HDC Dc() const { return dc_; }
+  std::uint32_t Pixel(int x, int y) const {
+    GdiFlush();
+    return bits_[y * width_ + x] & 0xFFFFFF;
+  }
+
+ private:
+  int width_;
+  HDC dc_;
+  HBITMAP dib_;
+  HGDIOBJ old_;
+  std::uint32_t* bits_ = nullptr;
+};
+
+int Channel(std::uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
+
+void ExpectNear(std::uint32_t actual, std::uint32_t expected, int tolerance) {
+  for (int shift : {0, 8, 16})
+    EXPECT_LE(std::abs(Channel(actual, shift) - Channel(expected, shift)), tolerance)
+        << std::hex << "actual " << actual << " expected " << expected;
+}
+
+class GdiplusScreenTest : public ::testing::Test {
+ protected:
+  GdiplusSession gdiplus_;
+  GdiplusScreen screen_;
+};
+
+TEST_F(GdiplusScreenTest, ScreenSizeIsThePrimaryScreens) {
+  EXPECT_EQ(screen_.Width(), GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(screen_.Height(), GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_NE(screen_.Dc(), nullptr);
+}
+
+struct BlendCase {
+  Argb sprite;
+  std::uint32_t background;  // 0x00RRGGBB
+  std::uint32_t expected;
+};
+
+class GdiplusBlendTest : public GdiplusScreenTest, public ::testing::WithParamInterface<BlendCase> {};
+
+TEST_P(GdiplusBlendTest, OneDrawCompositesByAlpha) {
+  const BlendCase c = GetParam();
+  MemoryDc target(4, 4, c.background);
+  GdiplusBitmap bitmap(2, 2);
+  for (int x = 0; x < 2; ++x)
+    for (int y = 0; y < 2; ++y) bitmap.SetPixel(x, y, c.sprite);
+  GdiplusGraphics graphics(target.Dc());
+  graphics.DrawImage(&bitmap, 1, 1, 2, 2);
+  ExpectNear(target.Pixel(1, 1), c.expected, 1);
+  ExpectNear(target.Pixel(2, 2), c.expected, 1);
+  EXPECT_EQ(target.Pixel(0, 0), c.background);  // outside the draw
+  EXPECT_EQ(target.Pixel(3, 3), c.background);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GdiplusBlendTest,
+                         ::testing::Values(BlendCase{0xFFFFFFFF, 0x256F95, 0xFFFFFF},   // opaque white
+                                           BlendCase{0x00FFFFFF, 0x256F95, 0x256F95},   // fully transparent
+                                           BlendCase{0x80FFFFFF, 0x000000, 0x808080},   // half white on black
+                                           BlendCase{0xFF123456, 0xFFFFFF, 0x123456},   // exact colour
+                                           BlendCase{0x33FF0000, 0x0000FF, 0x3300CC}));  // 20 % red on blue
+
+TEST_F(GdiplusScreenTest, FiveTranslucentDrawsBuildUp) {
+  MemoryDc target(1, 1, 0x000000);
+  GdiplusBitmap bitmap(1, 1);
+  bitmap.SetPixel(0, 0, 0x40FFFFFF);
+  GdiplusGraphics graphics(target.Dc());
+  int previous = 0;
+  for (int draw = 0; draw < 5; ++draw) {
+    graphics.DrawImage(&bitmap, 0, 0, 1, 1);
+    const int now = Channel(target.Pixel(0, 0), 0);
+    EXPECT_GT(now, previous) << "draw " << draw;
+    previous = now;
+  }
+  // 1 - (1 - 0.25)^5 of the way to white.
+  EXPECT_NEAR(previous, 255 * (1 - 0.75 * 0.75 * 0.75 * 0.75 * 0.75), 4);
+}
+
+TEST_F(GdiplusScreenTest, PixelWritesAreExactAndOutsideOnesIgnored) {
+  MemoryDc target(3, 1, 0x000000);
+  GdiplusBitmap bitmap(3, 1);
+  bitmap.SetPixel(0, 0, 0xFF0A0B0C);
+  bitmap.SetPixel(1, 0, 0xFF0A0B0C);
+  bitmap.SetPixel(1, 0, 0xFFC0FFEE);  // the second write replaces the first, unblended
+  for (const auto& [x, y] : {std::pair{-1, 0}, {3, 0}, {0, -1}, {0, 1}, {1000000, 1000000}})
+    bitmap.SetPixel(x, y, 0xFFFFFFFF);
+  GdiplusGraphics graphics(target.Dc());
+  graphics.DrawImage(&bitmap, 0, 0, 3, 1);
+  EXPECT_EQ(target.Pixel(0, 0), 0x0A0B0Cu);
+  EXPECT_EQ(target.Pixel(1, 0), 0xC0FFEEu);
+  EXPECT_EQ(target.Pixel(2, 0), 0x000000u);  // never written: transparent
+}
+
+class ForeignBitmap final : public Bitmap {
+ public:
+  int Width() const override { return 1; }
+  int Height() const override { return 1; }
+  void SetPixel(int, int, Argb) override {}
+};
+
+TEST_F(GdiplusScreenTest, BitmapsThatHoldNothingDrawNothing) {
+  MemoryDc target(2, 2, 0x123456);
+  GdiplusGraphics graphics(target.Dc());
+  auto empty = screen_.NewBitmap(0, 0);
+  empty->SetPixel(0, 0, 0xFFFFFFFF);
+  graphics.DrawImage(empty.get(), 0, 0, 2, 2);
+  graphics.DrawImage(nullptr, 0, 0, 2, 2);
+  ForeignBitmap foreign;
+  graphics.DrawImage(&foreign, 0, 0, 2, 2);
+  auto negative = screen_.NewBitmap(-5, 3);
+  graphics.DrawImage(negative.get(), 0, 0, 2, 2);
+  EXPECT_EQ(target.Pixel(0, 0), 0x123456u);
+  EXPECT_EQ(target.Pixel(1, 1), 0x123456u);
+}
+
+SIZE_T PrivateBytes() {
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof memory;
+  GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+  return memory.PagefileUsage;
+}
+
+// What a change of size does, many times over: a new graphics object on the
+// screen's DC and a new sprite bitmap replace the old ones.
+TEST_F(GdiplusScreenTest, ReplacedObjectsAreReleased) {
+  std::unique_ptr<Graphics> graphics = screen_.NewGraphics();
+  std::unique_ptr<Bitmap> bitmap = screen_.NewBitmap(200, 200);
+  // Warm up: the first objects of each kind may set up caches.
+  for (int i = 0; i < 50; ++i) {
+    graphics = screen_.NewGraphics();
+    bitmap = screen_.NewBitmap(100 + i, 100 + i);
+  }
+  const long gdiBefore = probe::GdiObjectCount(GetCurrentProcess());
+  const SIZE_T memoryBefore = PrivateBytes();
+  for (int i = 0; i < 2000; ++i) {
+    graphics = screen_.NewGraphics();
+    bitmap = screen_.NewBitmap(100 + i % 100, 100 + i % 100);  // up to 40 KB each
+    bitmap->SetPixel(0, 0, 0xFFFFFFFF);
+  }
+  EXPECT_EQ(probe::GdiObjectCount(GetCurrentProcess()), gdiBefore);
+  // 2000 leaked bitmaps would hold tens of megabytes.
+  EXPECT_LT(PrivateBytes(), memoryBefore + 4 * 1024 * 1024);
+}
+
+}  // namespace
+}  // namespace ollindra::win32

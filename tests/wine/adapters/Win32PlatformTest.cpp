@@ -1,0 +1,261 @@
+// The window-system adapter in its own process: timers and deferred calls on
+// the real message loop, the gate that keeps handlers from running inside
+// one another (a modal loop inside a handler), the saver window's events and
+// end of the loop, and the strip window's placement.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win32/Win32Platform.h"
+#include "platform/win32/Win32SaverWindow.h"
+#include "platform/win32/Win32StripWindow.h"
+
+namespace ollindra::win32 {
+namespace {
+
+struct RecordingEvents final : SaverWindowEvents {
+  std::vector<std::uint16_t> keys;
+  int closeRequests = 0;
+  void OnKeyDown(std::uint16_t key) override { keys.push_back(key); }
+  void OnCloseRequest() override { ++closeRequests; }
+};
+
+// Dispatches whatever is queued for this thread, as a modal loop would.
+void PumpFor(DWORD ms) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < ms) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(message.wParam));
+        return;
+      }
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    Sleep(1);
+  }
+}
+
+class Win32PlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform_ = std::make_unique<Win32Platform>(GetModuleHandleA(nullptr));
+    window_ = platform_->NewSaverWindow(events_);
+  }
+  void TearDown() override {
+    window_.reset();
+    platform_.reset();
+    // A main window destroyed outside the loop leaves its WM_QUIT behind.
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+  // A watchdog, so a fault ends the loop instead of hanging the test.
+  std::unique_ptr<Timer> Watchdog(std::uint32_t ms = 5000) {
+    return platform_->NewTimer(ms, [this] {
+      ADD_FAILURE() << "watchdog";
+      window_->Destroy();
+    });
+  }
+
+  RecordingEvents events_;
+  std::unique_ptr<Win32Platform> platform_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(Win32PlatformTest, TimerTicksUntilTheMainWindowGoes) {
+  auto watchdog = Watchdog();
+  int ticks = 0;
+  auto timer = platform_->NewTimer(15, [&] {
+    if (++ticks == 5) window_->Destroy();
+  });
+  EXPECT_EQ(platform_->RunMessageLoop(), 0);
+  EXPECT_EQ(ticks, 5);
+  EXPECT_FALSE(window_->IsOpen());
+}
+
+TEST_F(Win32PlatformTest, NothingTicksBeforeTheLoopRuns) {
+  int ticks = 0;
+  auto timer = platform_->NewTimer(1, [&] { ++ticks; });
+  std::vector<std::string> order;
+  platform_->RunLater([&] { order.push_back("later"); });
+  PumpFor(100);  // an error box's modal loop during start-up
+  EXPECT_EQ(ticks, 0);
+  EXPECT_TRUE(order.empty());
+}
+
+TEST_F(Win32PlatformTest, StoppedAndZeroIntervalTimersNeverTick) {
+  auto watchdog = Watchdog();
+  int stopped = 0, zero = 0, ticks = 0;
+  auto a = platform_->NewTimer(5, [&] { ++stopped; });
+  a->SetEnabled(false);
+  auto b = platform_->NewTimer(0, [&] { ++zero; });
+  auto c = platform_->NewTimer(20, [&] {
+    if (++ticks == 10) window_->Destroy();
+  });
+  platform_->RunMessageLoop();
+  EXPECT_EQ(stopped, 0);
+  EXPECT_EQ(zero, 0);
+  EXPECT_FALSE(a->Enabled());
+  EXPECT_EQ(b->Interval(), 0u);
+}
+
+TEST_F(Win32PlatformTest, TimerReleasedInsideItsOwnTickTicksNoMore) {
+  auto watchdog = Watchdog();
+  int ticks = 0, after = 0;
+  std::unique_ptr<Timer> doomed;
+  doomed = platform_->NewTimer(5, [&] {
+    ++ticks;
+    doomed.reset();  // the handler's own state must survive this
+    ++after;
+  });
+  auto end = platform_->NewTimer(200, [&] { window_->Destroy(); });
+  platform_->RunMessageLoop();
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(after, 1);
+}
+
+TEST_F(Win32PlatformTest, DeferredCallsRunAfterTheHandlerInPostingOrder) {
+  auto watchdog = Watchdog();
+  std::vector<std::string> order;
+  std::unique_ptr<Timer> timer;
+  timer = platform_->NewTimer(10, [&] {
+    timer->SetEnabled(false);
+    platform_->RunLater([&] { order.push_back("a"); });
+    platform_->RunLater([&] {
+      order.push_back("b");
+      platform_->RunLater([&] {
+        order.push_back("d");
+        window_->Destroy();
+      });
+    });
+    platform_->RunLater([&] { order.push_back("c"); });
+    order.push_back("tick");
+  });
+  platform_->RunMessageLoop();
+  EXPECT_EQ(order, (std::vector<std::string>{"tick", "a", "b", "c", "d"}));
+}
+
+// A handler that runs a modal loop (the error box does) must not see other
+// handlers run inside it: ticks are dropped, key presses and deferred calls
+// wait until it returns.
+TEST_F(Win32PlatformTest, NoHandlerRunsInsideAnother) {
+  auto watchdog = Watchdog();
+  auto* saver = static_cast<Win32SaverWindow*>(window_.get());
+  int depth = 0, maxDepth = 0, otherTicks = 0;
+  std::vector<std::string> order;
+  auto enter = [&] { maxDepth = std::max(maxDepth, ++depth); };
+  auto other = platform_->NewTimer(5, [&] {
+    enter();
+    ++otherTicks;
+    --depth;
+  });
+  std::unique_ptr<Timer> modal;
+  modal = platform_->NewTimer(30, [&] {
+    enter();
+    modal->SetEnabled(false);
+    const int ticksBefore = otherTicks;
+    platform_->RunLater([&] { order.push_back("deferred"); });
+    PostMessageA(saver->Window(), WM_KEYDOWN, 'K', 0);
+    PumpFor(150);
+    EXPECT_EQ(otherTicks, ticksBefore);
+    EXPECT_TRUE(events_.keys.empty());
+    order.push_back("modal done");
+    --depth;
+    platform_->RunLater([&] { window_->Destroy(); });
+  });
+  platform_->RunMessageLoop();
+  EXPECT_EQ(maxDepth, 1);
+  EXPECT_EQ(events_.keys, (std::vector<std::uint16_t>{'K'}));
+  ASSERT_GE(order.size(), 2u);
+  EXPECT_EQ(order[0], "modal done");
+  EXPECT_EQ(order[1], "deferred");
+}
+
+TEST_F(Win32PlatformTest, SaverWindowReportsKeysAndCloseRequestsAndStaysOpen) {
+  auto watchdog = Watchdog();
+  auto* saver = static_cast<Win32SaverWindow*>(window_.get());
+  HWND hwnd = saver->Window();
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_FALSE(IsWindowVisible(hwnd));  // shown by the loop
+  PostMessageA(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessageA(hwnd, WM_SYSKEYDOWN, VK_F10, 0);
+  PostMessageA(hwnd, WM_CLOSE, 0, 0);
+  bool visibleInLoop = false;
+  auto check = platform_->NewTimer(50, [&] {
+    visibleInLoop = IsWindowVisible(hwnd) != 0;
+    window_->Destroy();
+  });
+  platform_->RunMessageLoop();
+  EXPECT_TRUE(visibleInLoop);
+  EXPECT_EQ(events_.keys, (std::vector<std::uint16_t>{VK_ESCAPE, VK_F10}));
+  EXPECT_EQ(events_.closeRequests, 1);
+  EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(Win32PlatformTest, SaverWindowIsTheInvisibleTopmostPopup) {
+  auto* saver = static_cast<Win32SaverWindow*>(window_.get());
+  HWND hwnd = saver->Window();
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  EXPECT_EQ(r.left, 459);
+  EXPECT_EQ(r.top, 408);
+  RECT client;
+  GetClientRect(hwnd, &client);
+  EXPECT_EQ(client.right, 304);
+  EXPECT_EQ(client.bottom, 222);
+  const LONG_PTR ex = GetWindowLongPtrA(hwnd, GWL_EXSTYLE);
+  EXPECT_TRUE(ex & WS_EX_TOPMOST);
+  EXPECT_TRUE(ex & WS_EX_LAYERED);
+  COLORREF key = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(hwnd, &key, nullptr, &flags));
+  EXPECT_EQ(key, RGB(255, 255, 255));
+  EXPECT_TRUE(flags & LWA_COLORKEY);
+  char caption[64] = {};
+  GetWindowTextA(hwnd, caption, sizeof caption);
+  EXPECT_STREQ(caption, "Ollindra");
+  GetWindowTextA(GetWindow(hwnd, GW_OWNER), caption, sizeof caption);
+  EXPECT_STREQ(caption, "Ollindra Screensaver");
+}
+
+TEST_F(Win32PlatformTest, StripIsPlacedAndMovedAndNeverTakesTheFocus) {
+  auto watchdog = Watchdog();
+  auto strip = platform_->NewStrip();
+  HWND hwnd = static_cast<Win32StripWindow*>(strip.get())->Window();
+  EXPECT_FALSE(IsWindowVisible(hwnd));
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  HWND foreground = nullptr;
+  RECT placed{}, moved{};
+  auto step = platform_->NewTimer(30, [&] {
+    strip->SetBounds(0, 0, width, 10);
+    strip->Show();
+    GetWindowRect(hwnd, &placed);
+    strip->SetTop(strip->Top() + 10);
+    strip->CopyFromScreen(0, strip->Top() + 10, strip->ClientWidth(), strip->ClientHeight());
+    strip->CopyFromScreen(0, 100000, width, 10);  // off the screen: nothing
+    GetWindowRect(hwnd, &moved);
+    foreground = GetForegroundWindow();
+    window_->Destroy();
+  });
+  platform_->RunMessageLoop();
+  EXPECT_EQ(placed.left, 0);
+  EXPECT_EQ(placed.top, 0);
+  EXPECT_EQ(placed.right - placed.left, width);
+  EXPECT_EQ(placed.bottom - placed.top, 10);
+  EXPECT_EQ(moved.top, 10);
+  EXPECT_EQ(moved.bottom - moved.top, 10);
+  EXPECT_EQ(strip->Top(), 10);
+  EXPECT_NE(foreground, hwnd);
+  EXPECT_TRUE(GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  strip->Close();
+  EXPECT_FALSE(IsWindow(hwnd));
+}
+
+}  // namespace
+}  // namespace ollindra::win32
