@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/Grid.h"
 #include "engine/Random.h"
@@ -22,6 +23,8 @@ namespace ollindra {
 // sizes its rules give.
 constexpr int kMaxGridRows = 400;
 constexpr int kMaxFlakeSize = 1024;
+
+class FlakeRenderer;  // the fast renderers' lasting state (FastSnowflake.cpp)
 
 struct SnowField {
   // Grid geometry and cursor.
@@ -67,6 +70,12 @@ struct SnowField {
   Grid<long double> Shade;
   Grid<std::int32_t> PlaneR, PlaneG, PlaneB, PlaneA;
   std::array<long double, 51> IterX{}, IterY{}, IterL{};
+
+  // The fast renderers' worker threads and tables, made on first use and
+  // kept; and the ARGB pixels of the sprite bitmap's rebuild, FlakeSize x
+  // FlakeSize row by row, sized at each geometry change.
+  std::shared_ptr<FlakeRenderer> Renderer;
+  std::vector<Argb> FlakePixels;
 
   RandomSource Rng;
 

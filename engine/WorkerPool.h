@@ -1,0 +1,57 @@
+// A few lasting threads that share out one job at a time with the caller.
+//
+// The fast flake renderer splits a large sprite across the machine's cores.
+// Starting threads on every render would cost a system call per thread per
+// tick, so the threads are started once, when the pool is made, and then wait
+// for work. Each job runs on every participant at once (the caller is one of
+// them) in the caller's floating-point environment: a thread that the system
+// starts with another x87 precision or rounding mode (Windows starts new
+// threads at 53-bit precision) would otherwise round differently from the
+// caller.
+#pragma once
+
+#include <cfenv>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace ollindra {
+
+class WorkerPool {
+ public:
+  using Job = void (*)(void* context, int participant);
+
+  // Starts up to `workers` threads (fewer if the system refuses some; none
+  // for 0 or less: every job then runs on the caller alone).
+  explicit WorkerPool(int workers);
+  // Stops and joins the threads. No job may be running.
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  // The caller and the started threads.
+  int Participants() const { return static_cast<int>(threads_.size()) + 1; }
+
+  // Runs job(context, i) once on every participant i, the caller as 0 and the
+  // threads as 1..Participants() - 1, and returns when all have returned.
+  // One job at a time: Run is not re-entrant and takes no second caller.
+  void Run(Job job, void* context);
+
+ private:
+  void Serve(int participant);
+
+  std::mutex mutex_;
+  std::condition_variable start_;
+  std::condition_variable done_;
+  std::vector<std::thread> threads_;
+  Job job_ = nullptr;
+  void* context_ = nullptr;
+  std::fenv_t env_{};
+  std::uint64_t generation_ = 0;  // one more for every job handed out
+  int pending_ = 0;               // threads still on the current job
+  bool stop_ = false;
+};
+
+}  // namespace ollindra

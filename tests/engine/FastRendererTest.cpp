@@ -1,0 +1,315 @@
+// The fast renderers (Snowflake, SnowflakeMono) against the straightforward
+// ones (SnowflakeReference, SnowflakeMonoReference): the same alpha and
+// colour bytes, the same Radius and Shade to the last bit, the same scratch
+// values, and nothing else touched, at every pixel, for every scheme, with
+// and without worker threads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/FlakeCore.h"
+#include "engine/Snowflake.h"
+#include "engine/WorkerPool.h"
+
+namespace ollindra {
+namespace {
+
+// ASan slows the engine's own arithmetic (not the maths library) a few times;
+// the largest side then runs a subset of the schemes.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The 80 value bits of an extended number (the rest of its storage is
+// padding).
+bool SameBits(long double a, long double b) {
+  static_assert(std::numeric_limits<long double>::digits == 64, "80-bit extended expected");
+  return std::memcmp(&a, &b, 10) == 0;
+}
+
+struct Params {
+  long double a, b, c;
+};
+
+// The worked example's parameters, an ordinary draw, the far end of the drift
+// range, and a set whose iteration runs far out (huge or NaN values, cut
+// logarithms, sines of huge arguments).
+constexpr Params kParams[] = {{0.5L, 0.5L, 0.5L}, {0.13L, 0.87L, 0.42L}, {1.2L, 0.3L, 1.45L}, {2, -1, 3}};
+
+// A field of side F with room `room` (indices 0..room), every plane and
+// scratch entry filled with values no renderer writes, different at every
+// pixel, so an entry left alone by one renderer and written by the other
+// shows. Cursor (5, 3) on 16 rows.
+SnowField MakeField(int F, int room, const Params& p, int scheme, int transparent) {
+  SnowField f;
+  for (auto* g : {&f.PlaneR, &f.PlaneG, &f.PlaneB, &f.PlaneA}) {
+    g->Resize(room + 1, room + 1);
+    for (int i = 0; i <= room; ++i)
+      for (int j = 0; j <= room; ++j) (*g)(i, j) = 1000 + 7 * i + 13 * j;
+  }
+  for (auto* g : {&f.Radius, &f.Shade}) {
+    g->Resize(room + 1, room + 1);
+    for (int i = 0; i <= room; ++i)
+      for (int j = 0; j <= room; ++j) (*g)(i, j) = -1 - i - 0.001L * j;
+  }
+  for (int k = 0; k <= 50; ++k) f.IterX[k] = f.IterY[k] = f.IterL[k] = -100 - k;
+  f.FlakeSize = F;
+  f.ParamA = p.a;
+  f.ParamB = p.b;
+  f.ParamC = p.c;
+  f.Color_s = static_cast<std::uint8_t>(scheme);
+  f.Transparent = static_cast<std::uint8_t>(transparent);
+  f.CurCol = 5;
+  f.CurRow = 3;
+  f.GridRows = 16;
+  return f;
+}
+
+// The pixels (of the room's whole square) where the two fields differ in any
+// plane, Radius or Shade; the first few are described in *where.
+int DifferingPixels(const SnowField& a, const SnowField& b, std::string* where) {
+  int differ = 0;
+  std::ostringstream out;
+  const int rows = a.PlaneA.Rows();
+  for (int x = 0; x < rows; ++x)
+    for (int y = 0; y < rows; ++y) {
+      const bool same = a.PlaneA(x, y) == b.PlaneA(x, y) && a.PlaneR(x, y) == b.PlaneR(x, y) &&
+                        a.PlaneG(x, y) == b.PlaneG(x, y) && a.PlaneB(x, y) == b.PlaneB(x, y) &&
+                        SameBits(a.Radius(x, y), b.Radius(x, y)) && SameBits(a.Shade(x, y), b.Shade(x, y));
+      if (same) continue;
+      if (++differ <= 3) out << " (" << x << ", " << y << ")";
+    }
+  if (where) *where = out.str();
+  return differ;
+}
+
+// Scratch entries 0..50 bit for bit: 0..5 are the last inside pixel's, the
+// rest untouched.
+int DifferingScratch(const SnowField& a, const SnowField& b) {
+  int differ = 0;
+  for (int k = 0; k <= 50; ++k)
+    differ += !SameBits(a.IterX[k], b.IterX[k]) + !SameBits(a.IterY[k], b.IterY[k]) +
+              !SameBits(a.IterL[k], b.IterL[k]);
+  return differ;
+}
+
+// What the fast renderer is asked for: SnowflakeThreads with that many
+// threads, or Snowflake's own choice for 0; monochrome or coloured.
+struct Variant {
+  int threads;
+  bool mono;
+};
+
+void RenderFast(SnowField& f, Variant v) {
+  if (v.mono)
+    v.threads > 0 ? SnowflakeMonoThreads(f, v.threads) : SnowflakeMono(f);
+  else
+    v.threads > 0 ? SnowflakeThreads(f, v.threads) : Snowflake(f);
+}
+
+// Renders `make()` with the reference renderer once and with each variant of
+// the fast one, and expects every pair equal; returns the most pixels any
+// variant got wrong.
+template <class Make>
+int CompareWithReference(Make make, bool mono, std::initializer_list<int> threads, const std::string& label) {
+  SnowField reference = make();
+  mono ? SnowflakeMonoReference(reference) : SnowflakeReference(reference);
+  int worst = 0;
+  for (int t : threads) {
+    SnowField fast = make();
+    RenderFast(fast, {t, mono});
+    std::string where;
+    const int differ = DifferingPixels(reference, fast, &where);
+    EXPECT_EQ(differ, 0) << label << " threads " << t << ", first at" << where;
+    EXPECT_EQ(DifferingScratch(reference, fast), 0) << label << " threads " << t;
+    worst = std::max(worst, differ);
+  }
+  return worst;
+}
+
+std::string Label(int F, int scheme, int p, int transparent) {
+  std::ostringstream s;
+  s << "F " << F << " Color_s " << scheme << " params " << p << " Transparent " << transparent;
+  return s.str();
+}
+
+// --- Every side, every scheme ------------------------------------------------
+
+class FastRendererSideTest : public ::testing::TestWithParam<int> {};
+
+// Every scheme (11 is none: the colour planes keep what they held), with
+// the machine's own choice of threads, one thread and three. The large sides
+// take fewer parameter sets; the largest, under ASan, fewer schemes too.
+TEST_P(FastRendererSideTest, MatchesTheReferenceForEveryScheme) {
+  const int F = GetParam();
+  const int paramSets = F >= 384 ? 1 : F >= 160 ? 2 : static_cast<int>(std::size(kParams));
+  for (int i = 0; i < paramSets; ++i) {
+    const int p = i == 0 ? 0 : static_cast<int>(std::size(kParams)) - i;
+    for (int scheme = 0; scheme <= 11; ++scheme) {
+      if (F >= 384 && kSanitized && scheme != 0 && scheme != 1 && scheme != 10 && scheme != 11) continue;
+      const int transparent = 1 + (scheme + p) % 10;
+      const auto make = [&] { return MakeField(F, F + 2, kParams[p], scheme, transparent); };
+      CompareWithReference(make, false, {0, 1, 3}, Label(F, scheme, p, transparent));
+    }
+  }
+}
+
+TEST_P(FastRendererSideTest, MonochromeMatchesTheReference) {
+  const int F = GetParam();
+  const int paramSets = F >= 160 ? 2 : static_cast<int>(std::size(kParams));
+  for (int p = 0; p < paramSets; ++p) {
+    const auto make = [&] { return MakeField(F, F + 1, kParams[p], /*scheme=*/1, /*transparent=*/4); };
+    CompareWithReference(make, true, {0, 1, 2}, Label(F, 1, p, 4) + " mono");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, FastRendererSideTest, ::testing::Values(1, 2, 3, 10, 34, 68, 160, 384));
+
+// --- Settings that change only a few values ----------------------------------
+
+TEST(FastRendererTest, EveryOpacity) {
+  for (int transparent = 1; transparent <= 10; ++transparent) {
+    const auto make = [&] { return MakeField(68, 68, kParams[1], 1, transparent); };
+    CompareWithReference(make, false, {0}, Label(68, 1, 1, transparent));
+  }
+}
+
+// Schemes 3, 9 and 10 read the cursor: scheme 3 colours the whole sprite by
+// it, 9 and 10 mix its angles into every pixel; a layout without rows takes
+// the row angle as 0.
+TEST(FastRendererTest, CursorSchemes) {
+  struct Cursor {
+    int col, row, gridRows;
+  };
+  const Cursor cursors[] = {{0, 0, 16}, {3, 2, 16}, {27, 16, 16}, {4, 2, 0}, {53, 8, 17}, {1, 1, 1}};
+  for (int scheme : {3, 9, 10}) {
+    for (const Cursor& c : cursors) {
+      const auto make = [&] {
+        SnowField f = MakeField(68, 68, kParams[0], scheme, 10);
+        f.CurCol = c.col;
+        f.CurRow = c.row;
+        f.GridRows = c.gridRows;
+        return f;
+      };
+      std::ostringstream label;
+      label << Label(68, scheme, 0, 10) << " cursor " << c.col << ',' << c.row << " of " << c.gridRows;
+      CompareWithReference(make, false, {0}, label.str());
+    }
+  }
+}
+
+// A field that renders one side after another (a change of size) keeps
+// matching; entries above the current side stay as the larger sprite left
+// them in both.
+TEST(FastRendererTest, SuccessiveSides) {
+  SnowField reference = MakeField(160, 160, kParams[1], 2, 10);
+  SnowField fast = MakeField(160, 160, kParams[1], 2, 10);
+  for (int F : {160, 10, 68, 1, 34, 159, 3}) {
+    reference.FlakeSize = fast.FlakeSize = F;
+    SnowflakeReference(reference);
+    Snowflake(fast);
+    std::string where;
+    EXPECT_EQ(DifferingPixels(reference, fast, &where), 0) << "F " << F << ", first at" << where;
+    EXPECT_EQ(DifferingScratch(reference, fast), 0) << "F " << F;
+  }
+}
+
+// Planes smaller than the side are grown by both renderers alike.
+TEST(FastRendererTest, GrowsPlanesLikeTheReference) {
+  SnowField reference, fast;
+  for (SnowField* f : {&reference, &fast}) {
+    f->FlakeSize = 68;
+    f->ParamA = f->ParamB = f->ParamC = 0.5L;
+    f->Transparent = 10;
+    f->Color_s = 8;
+  }
+  SnowflakeReference(reference);
+  Snowflake(fast);
+  ASSERT_EQ(fast.PlaneA.Rows(), reference.PlaneA.Rows());
+  EXPECT_EQ(DifferingPixels(reference, fast, nullptr), 0);
+}
+
+// No sprite (side 0 or less) writes nothing, as in the reference.
+TEST(FastRendererTest, NoSpriteWritesNothing) {
+  for (int F : {0, -1}) {
+    const SnowField untouched = MakeField(F, 4, kParams[0], 1, 10);
+    SnowField fast = MakeField(F, 4, kParams[0], 1, 10);
+    Snowflake(fast);
+    SnowflakeMono(fast);
+    EXPECT_EQ(DifferingPixels(untouched, fast, nullptr), 0) << "F " << F;
+    EXPECT_EQ(DifferingScratch(untouched, fast), 0) << "F " << F;
+  }
+}
+
+// --- Pieces ------------------------------------------------------------------
+
+// The fast rounding gives RoundEven's value everywhere: ties to even,
+// saturation at both ends of the 32-bit range, NaN to 0.
+TEST(FastRendererTest, RoundNearIsRoundEven) {
+  const long double inf = std::numeric_limits<long double>::infinity();
+  const long double cases[] = {0.0L, -0.0L, 0.5L, 1.5L, 2.5L, -0.5L, -1.5L, -2.5L, 0.49999999999999999L,
+                               254.5L, 255.5L, 100.4999L, 91.35L, 1e-30L, -1e-30L,
+                               2147483646.5L, 2147483647.0L, 2147483647.4L, 2147483647.5L, 2147483648.0L,
+                               2147483648.5L, 4294967296.0L, 1e30L, -2147483647.5L, -2147483648.0L,
+                               -2147483648.4L, -2147483648.5L, -2147483649.0L, -1e30L, inf, -inf,
+                               std::numeric_limits<long double>::quiet_NaN()};
+  for (long double x : cases)
+    EXPECT_EQ(flake::RoundNear(x), RoundEven(x)) << static_cast<double>(x);
+}
+
+// Every participant runs the job once, in the caller's floating-point
+// environment (here: rounding downward, which changes 1/3 in extended).
+TEST(WorkerPoolTest, RunsEveryParticipantInTheCallersEnvironment) {
+  WorkerPool pool(3);
+  ASSERT_GE(pool.Participants(), 1);
+  struct Context {
+    std::vector<int> runs;
+    std::vector<long double> third;
+  } context;
+  context.runs.assign(static_cast<std::size_t>(pool.Participants()), 0);
+  context.third.assign(static_cast<std::size_t>(pool.Participants()), 0);
+  auto job = [](void* p, int participant) {
+    auto& c = *static_cast<Context*>(p);
+    volatile long double one = 1, three = 3;
+    ++c.runs[static_cast<std::size_t>(participant)];
+    c.third[static_cast<std::size_t>(participant)] = one / three;
+  };
+
+  ASSERT_EQ(std::fesetround(FE_DOWNWARD), 0);
+  volatile long double one = 1, three = 3;
+  const long double downward = one / three;
+  pool.Run(job, &context);
+  pool.Run(job, &context);
+  std::fesetround(FE_TONEAREST);
+  const long double nearest = one / three;
+  ASSERT_NE(downward, nearest);
+
+  for (int i = 0; i < pool.Participants(); ++i) {
+    EXPECT_EQ(context.runs[static_cast<std::size_t>(i)], 2) << "participant " << i;
+    EXPECT_TRUE(SameBits(context.third[static_cast<std::size_t>(i)], downward)) << "participant " << i;
+  }
+}
+
+TEST(WorkerPoolTest, WithoutWorkersTheCallerRunsAlone) {
+  WorkerPool pool(0);
+  EXPECT_EQ(pool.Participants(), 1);
+  int runs = 0;
+  pool.Run([](void* p, int participant) { *static_cast<int*>(p) += 1 + participant; }, &runs);
+  EXPECT_EQ(runs, 1);
+}
+
+}  // namespace
+}  // namespace ollindra
