@@ -27,6 +27,8 @@ void SizeGrids(SnowField& f) {
   f.PlaneG.Resize(side, side);
   f.PlaneB.Resize(side, side);
   f.PlaneA.Resize(side, side);
+  // The sprite bitmap's pixels, rebuilt in phase 0 without allocating.
+  f.FlakePixels.assign(static_cast<std::size_t>(side - 1) * (side - 1), 0);
 }
 
 }  // namespace

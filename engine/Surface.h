@@ -5,6 +5,7 @@
 // simply leaves the picture as it was.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -25,6 +26,14 @@ class Bitmap {
   virtual int Height() const = 0;
   // Stores exactly this value, unblended; a position outside is ignored.
   virtual void SetPixel(int x, int y, Argb colour) = 0;
+  // Stores a width x height block at the top-left corner in one call, as
+  // SetPixel would pixel by pixel: pixels[y * width + x] goes to (x, y), and
+  // the part outside the bitmap is ignored. Adapters write it in bulk; this
+  // default goes through SetPixel.
+  virtual void SetPixels(const Argb* pixels, int width, int height) {
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) SetPixel(x, y, pixels[static_cast<std::size_t>(y) * width + x]);
+  }
 };
 
 class Graphics {

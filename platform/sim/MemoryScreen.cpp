@@ -21,6 +21,14 @@ void MemoryBitmap::SetPixel(int x, int y, Argb colour) {
   pixels_[static_cast<std::size_t>(y) * width_ + x] = colour;
 }
 
+void MemoryBitmap::SetPixels(const Argb* pixels, int width, int height) {
+  if (width <= 0) return;
+  const int w = std::min(width, width_);
+  const int h = std::min(height, height_);
+  for (int y = 0; y < h; ++y)
+    std::copy_n(pixels + static_cast<std::size_t>(y) * width, w, pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_);
+}
+
 class MemoryGraphics final : public Graphics {
  public:
   explicit MemoryGraphics(MemoryScreen* screen) : screen_(screen) { ++screen_->liveGraphics_; }

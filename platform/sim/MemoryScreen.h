@@ -19,6 +19,7 @@ class MemoryBitmap final : public Bitmap {
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   void SetPixel(int x, int y, Argb colour) override;
+  void SetPixels(const Argb* pixels, int width, int height) override;
   Argb Pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
 
  private:
