@@ -139,7 +139,7 @@ TEST_P(LabPreviewBadArgumentsTest, OneLineNamingTheArgument) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    CommandLines, LabPreviewBadArgumentsTest,
+    LabPreviewCommandLines, LabPreviewBadArgumentsTest,
     ::testing::Values(BadCase{{"preview-slots"}, "--window"},
                       BadCase{{"preview-slots", "--window", "152"}, "--window"},
                       BadCase{{"preview-slots", "--window", "-1x5"}, "--window"},
