@@ -1,0 +1,253 @@
+// Fuzz target: the snow engine and the preview animation over arbitrary
+// screens, settings and preview windows.
+//
+// Input, front to back (fields past the end read as 0; a size is one byte
+// below 0xF0, or 0xF0..0xFF followed by two little-endian bytes spread over
+// the whole range):
+//   screen width 1..16384 (size), screen height 1..16384 (size),
+//   Size, Algorithm, Transparent, Color_s, Fast (raw bytes, any value),
+//   flags (bit 0 Rands_Algorithm, bit 1 pay for one render of a sprite
+//   larger than the budget), seed (4 bytes),
+//   ticks 0..4000 (2 bytes), the Size of a later change (byte), ticks after
+//   it 0..500 (2 bytes),
+//   preview width 0..4096 (size), preview height 0..4096 (size),
+//   preview paints 0..80 (byte).
+//
+// Each input: UpGeometry, the drawing objects, every one of the thirteen
+// layouts (only on grids of up to kAllLayoutsRows rows: a tall screen's
+// hundred thousand ring slots make a slow input) and the stored pattern
+// number, whatever it is; the start-up's drifts and first sprite, ticks, a
+// change of Size and more ticks, then the preview's set-up and paints.
+// Sprite renders are budgeted by pixel count so that most inputs stay fast:
+// a huge sprite gets the draws of a few ticks (and its first render when
+// flag bit 1 pays for it), a small one thousands of ticks.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/Engine.h"
+#include "engine/FrameTick.h"
+#include "engine/SnowField.h"
+#include "fuzz/CheckedScreen.h"
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzInput.h"
+#include "preview/PreviewEngine.h"
+
+namespace {
+
+using namespace ollindra;
+using fuzz::CheckedScreen;
+using fuzz::FuzzInput;
+
+// Sprite pixels (generator passes) one input may spend on the saver's
+// sprite, and on the preview's.
+constexpr long long kSpritePixelBudget = 1 << 16;
+constexpr long long kPreviewPixelBudget = 1 << 20;
+constexpr int kAllLayoutsRows = 60;
+
+struct Relayout final : TickHost {
+  explicit Relayout(SnowField& field) : f(field) {}
+  // The engine's part of UpScreen: the next layout. The timer and the wipe
+  // belong to the saver window and are fuzzed with it elsewhere.
+  void UpScreen() override {
+    ++calls;
+    UpAlgorithm(f);
+  }
+  SnowField& f;
+  long long calls = 0;
+};
+
+long long SpriteCost(const SnowField& f) {
+  const long long side = std::max(f.FlakeSize, 0) + 1;
+  return side * side;
+}
+
+void CheckGeometry(const SnowField& f, const CheckedScreen& screen) {
+  const int cols = std::max(30 - static_cast<int>(f.Size), 1);
+  FUZZ_CHECK(f.GridCols == cols, "GridCols %d for Size %d", f.GridCols, f.Size);
+  FUZZ_CHECK(f.GridRows >= 1 && f.GridRows <= kMaxGridRows, "GridRows %d", f.GridRows);
+  FUZZ_CHECK(f.CellSize == std::min(screen.Width() / cols, kMaxFlakeSize), "CellSize %d on width %d", f.CellSize,
+             screen.Width());
+  FUZZ_CHECK(f.FlakeSize == f.CellSize, "FlakeSize %d, CellSize %d", f.FlakeSize, f.CellSize);
+  // GridRows is H x GridCols / W rounded: within half a row of it unless clamped.
+  const long double exact = static_cast<long double>(screen.Height()) * cols / screen.Width();
+  if (exact >= 1 && exact <= kMaxGridRows)
+    FUZZ_CHECK(f.GridRows >= exact - 0.5L && f.GridRows <= exact + 0.5L, "GridRows %d for %Lf", f.GridRows, exact);
+
+  const int rows = f.GridRows + 1;
+  const int slots = std::max({f.GridCols, f.GridRows, 6 * (f.GridRows / 2)}) + 1;
+  for (const Grid<std::int32_t>* g : {&f.Occupied, &f.TargetX, &f.TargetY})
+    FUZZ_CHECK(g->Rows() >= rows && g->Cols() >= slots, "grid %d x %d, needs %d x %d", g->Rows(), g->Cols(), rows,
+               slots);
+  const int side = f.FlakeSize + 1;
+  FUZZ_CHECK(f.PlaneA.Rows() >= side && f.PlaneA.Cols() >= side, "planes %d x %d for sprite %d", f.PlaneA.Rows(),
+             f.PlaneA.Cols(), f.FlakeSize);
+}
+
+void CheckDrawingObjects(const SnowField& f, const CheckedScreen& screen) {
+  FUZZ_CHECK(f.FlakeBitmap && f.ScreenGraphics, "drawing objects missing");
+  FUZZ_CHECK(f.FlakeBitmap->Width() == f.CellSize && f.FlakeBitmap->Height() == f.FlakeSize,
+             "FlakeBitmap %d x %d, cell %d", f.FlakeBitmap->Width(), f.FlakeBitmap->Height(), f.CellSize);
+  // Replaced objects are released: exactly one of each is alive.
+  FUZZ_CHECK(screen.LiveBitmaps() == 1 && screen.LiveGraphics() == 1, "%d bitmaps, %d graphics alive",
+             screen.LiveBitmaps(), screen.LiveGraphics());
+}
+
+// What every re-layout leaves: the cursor and Phase at 0, no cell occupied.
+void CheckFreshLayout(const SnowField& f) {
+  FUZZ_CHECK(f.Phase == 0 && f.CurCol == 0 && f.CurRow == 0, "phase %d cursor (%d, %d)", f.Phase, f.CurRow,
+             f.CurCol);
+  for (int r = 0; r <= f.GridRows; ++r)
+    for (int c = 0; c <= f.GridCols; ++c) FUZZ_CHECK(f.Occupied(r, c) == 0, "cell (%d, %d) occupied", r, c);
+}
+
+void CheckBetweenTicks(const SnowField& f) {
+  FUZZ_CHECK(f.Phase >= 0 && f.Phase <= 4, "Phase %d", f.Phase);
+  if (f.Algorithm <= 12)
+    FUZZ_CHECK(f.TargetX.Contains(f.CurRow, f.CurCol) && f.Occupied.Contains(f.CurRow, f.CurCol),
+               "cursor (%d, %d) outside the %d x %d grids (pattern %d)", f.CurRow, f.CurCol, f.TargetX.Rows(),
+               f.TargetX.Cols(), f.Algorithm);
+}
+
+// Ticks until `ticks` are done or the sprite budget would run out at the
+// next phase-0 tick (the only phase that renders; a completion may render
+// twice in one tick).
+void RunTicks(SnowField& f, Relayout& host, int ticks, long long& budget) {
+  const int rows = f.TargetX.Rows(), cols = f.TargetX.Cols();
+  for (int t = 0; t < ticks; ++t) {
+    if (f.Phase == 0) {
+      if (budget < 2 * SpriteCost(f)) return;
+      budget -= SpriteCost(f);
+    }
+    Timer1Timer(f, host);
+    CheckBetweenTicks(f);
+  }
+  // Nothing is allocated by a tick: the grids keep their sizes.
+  FUZZ_CHECK(f.TargetX.Rows() == rows && f.TargetX.Cols() == cols, "grids resized by a tick");
+}
+
+void FuzzSaverEngine(FuzzInput& in, int width, int height) {
+  CheckedScreen screen(width, height);
+  {
+    SnowField f;
+    f.Size = in.Byte();
+    const std::uint8_t pattern = in.Byte();
+    f.Transparent = in.Byte();
+    f.Color_s = in.Byte();
+    f.Fast = in.Byte();
+    const std::uint8_t flags = in.Byte();
+    const bool rands = (flags & 1) != 0;
+    const bool payForHugeSprite = (flags & 2) != 0;
+    f.Rng.Seed(in.U32());
+    const int ticks = in.Range(0, 4000);
+    const std::uint8_t newSize = in.Byte();
+    const int ticksAfter = in.Range(0, 500);
+
+    f.ScreenDC = &screen;
+    UpGeometry(f);
+    CheckGeometry(f, screen);
+    CreateDrawingObjects(f);
+    CheckDrawingObjects(f, screen);
+
+    // Every layout, the stored number last (it may be none of them).
+    for (int k = f.GridRows <= kAllLayoutsRows ? 0 : 13; k <= 13; ++k) {
+      f.Algorithm = static_cast<std::uint8_t>(k == 13 ? pattern : k);
+      UpAlgorithm(f);
+      FUZZ_CHECK(f.Algorithm == (k == 13 ? pattern : k), "Algorithm changed without Rands_Algorithm");
+      CheckFreshLayout(f);
+    }
+    f.Rands_Algorithm = rands;
+    if (rands) {
+      UpAlgorithm(f);
+      FUZZ_CHECK(f.Algorithm <= 9, "random pattern %d", f.Algorithm);
+      CheckFreshLayout(f);
+    }
+
+    // The start-up's drifts and parameters, then the first sprite.
+    f.DriftA = f.Random(1400) / 100000.0L + 0.004L;
+    f.DriftB = f.Random(1200) / 100000.0L + 0.005L;
+    f.DriftC = f.Random(1000) / 100000.0L + 0.006L;
+    f.ParamA = f.Rng.Fraction(12000);
+    f.ParamB = f.Rng.Fraction(14000);
+    f.ParamC = f.Rng.Fraction(16000);
+    long long budget = std::max(kSpritePixelBudget, payForHugeSprite ? SpriteCost(f) : 0);
+    if (SpriteCost(f) <= budget) {
+      budget -= SpriteCost(f);
+      Snowflake(f);
+    }
+
+    // A sprite too big for the budget still gets the draws of phases 1..4,
+    // as the first position of a pattern does after a completion.
+    if (budget < 2 * SpriteCost(f)) f.Phase = 1;
+    Relayout host(f);
+    RunTicks(f, host, ticks, budget);
+    CheckDrawingObjects(f, screen);
+
+    // A change of Size from the settings window, with the timer stopped.
+    f.Size = newSize;
+    ChangeSize(f);
+    CheckGeometry(f, screen);
+    CheckDrawingObjects(f, screen);
+    CheckFreshLayout(f);
+    if (budget < 2 * SpriteCost(f)) f.Phase = 1;
+    RunTicks(f, host, ticksAfter, budget);
+    CheckDrawingObjects(f, screen);
+  }
+  FUZZ_CHECK(screen.LiveBitmaps() == 0 && screen.LiveGraphics() == 0, "drawing objects outlive the field");
+}
+
+void FuzzPreview(FuzzInput& in, std::uint64_t seed) {
+  const int width = in.Size(0, 4096);
+  const int height = in.Size(0, 4096);
+  const int paints = in.Range(0, 80);
+
+  CheckedScreen window(std::max(width, 1), std::max(height, 1));
+  {
+    SnowField f;
+    PreviewField p;
+    f.Rng.Seed(seed);
+    PreviewSetUp(f, p, width, height,
+                 [&window](int w, int h) { return window.NewBitmap(w, h, /*strict=*/false); });
+    FUZZ_CHECK(p.Ready.load(), "set-up not published");
+    FUZZ_CHECK(p.PreviewW == width && p.PreviewH == height, "preview %d x %d", p.PreviewW, p.PreviewH);
+    FUZZ_CHECK(f.GridCols == kPreviewGridCols, "preview GridCols %d", f.GridCols);
+    FUZZ_CHECK(f.CellSize == std::min(width / kPreviewGridCols, kMaxFlakeSize) && f.FlakeSize == f.CellSize,
+               "preview cell %d", f.CellSize);
+    FUZZ_CHECK(f.GridRows >= 0, "preview GridRows %d", f.GridRows);
+    const int rings = std::min(f.GridRows / 2, kPreviewMaxRing);
+    FUZZ_CHECK(p.RingLast == (rings + 1) * (3 * rings + 1) - 1 && p.RingLast < kPreviewSlots, "RingLast %d",
+               p.RingLast);
+    FUZZ_CHECK(p.RingPos == 0 && p.PaintCount == 0, "fresh preview at slot %d, paint %d", p.RingPos, p.PaintCount);
+    FUZZ_CHECK(p.PreviewBitmap && p.PreviewBitmap->Width() == width && p.PreviewBitmap->Height() == height,
+               "preview bitmap");
+
+    auto graphics = window.NewGraphics();
+    const long long flakeCost = SpriteCost(f) + static_cast<long long>(width) * height;
+    long long budget = kPreviewPixelBudget;
+    for (int i = 0; i < paints; ++i) {
+      if (p.PaintCount >= 5) {
+        if (budget < flakeCost) break;
+        budget -= flakeCost;
+      }
+      const int slot = p.RingPos;
+      const bool steps = p.PaintCount >= 5;
+      PreviewPaint(f, p, *graphics);
+      FUZZ_CHECK(p.PaintCount >= 1 && p.PaintCount <= 5, "PaintCount %d", p.PaintCount);
+      FUZZ_CHECK(p.RingPos >= 0 && p.RingPos <= p.RingLast, "RingPos %d of %d", p.RingPos, p.RingLast);
+      FUZZ_CHECK(p.RingPos == (steps ? (slot == p.RingLast ? 0 : slot + 1) : slot), "RingPos %d after %d",
+                 p.RingPos, slot);
+    }
+  }
+  FUZZ_CHECK(window.LiveBitmaps() == 0 && window.LiveGraphics() == 0, "preview objects alive");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzInput in(data, size);
+  const int width = in.Size(1, 16384);
+  const int height = in.Size(1, 16384);
+  FuzzSaverEngine(in, width, height);
+  FuzzPreview(in, static_cast<std::uint64_t>(width) * 16385 + height);
+  return 0;
+}

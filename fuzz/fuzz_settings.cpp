@@ -1,0 +1,472 @@
+// Fuzz target: the settings as another tool or an old version may have left
+// them, through the saver's whole life on the simulated desktop.
+//
+// The fuzzer writes the settings key and its seven values freely (any type,
+// 0..64 bytes, missing values, a key without full access, a parent where no
+// key may be created, writes that fail), picks the screen and then plays a
+// script of events: virtual ticks (snow and wipes), keys, close requests
+// and, in settings mode, what the settings window does (its sliders, check
+// boxes and buttons, as that window's handlers make them), registry damage
+// between saves. Rules checked throughout:
+//  - LoadSettings reads what the key holds, names the first unreadable value
+//    in the error box, and saves what it loaded when it had to fall back on
+//    defaults; SaveSettings writes the seven as REG_DWORD up to the first
+//    failing write and names it; no key is left open;
+//  - between events Phase is 0..4, exactly one sprite bitmap and one
+//    graphics object are alive, every live strip has its timer, and the
+//    snow timer runs exactly when no wipe is being waited for;
+//  - left alone, every wipe reaches the bottom in its number of steps; an
+//    accepted exit always ends the program, and nothing else does.
+//
+// Input, front to back (fields past the end read as 0):
+//   flags: bit 0 the key exists, 1 the key refuses full access, 2 no key
+//     may be created under "Software", 3 every write fails, 4 settings mode;
+//   failing writes: bit i makes writes of the i-th value fail;
+//   seven values in registry order, each a header byte h and its data:
+//     h % 4 = 0 REG_DWORD of the next 4 bytes, 1 absent, 2 REG_DWORD of
+//     (next byte % 65) bytes, 3 any type (next 4 bytes) of (next byte % 65)
+//     bytes;
+//   screen width, height: 1..1024 each (a byte below 0xF0 is the value,
+//     0xF0 and above takes two more bytes);
+//   clock seed (4 bytes);
+//   then events, a byte each (op % 16) with its argument bytes:
+//     0..3 run n + 1 timer events (n the next byte), 4 key (odd byte:
+//     Escape, even: that key code), 5 close request, 6 Size slider, 7
+//     Algorithm slider, 8 Transparent slider, 9 Color slider, 10 Fast
+//     slider (next byte, taken into the slider's range), 11 check box
+//     (next byte: bit 0 which one), 12 "UpScreen", 13 "Save Settings", 14
+//     "Close", 15 registry damage (next byte). 6..14 act only in settings
+//     mode.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/SnowField.h"
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzInput.h"
+#include "platform/sim/SimDesktop.h"
+#include "saver/SaverWindow.h"
+#include "saver/WipeStrip.h"
+#include "settings/Settings.h"
+
+namespace {
+
+using namespace ollindra;
+using fuzz::FuzzInput;
+
+constexpr int kMaxEvents = 48;
+constexpr int kMaxTimerEvents = 1500;
+// Sprite pixels the snow ticks of one input may render (a phase-0 tick
+// renders at most once): keeps an input with a large sprite and a fast
+// timer from taking seconds.
+constexpr long long kSpritePixelBudget = 1 << 18;
+constexpr std::uint16_t kEscape = 27;
+
+struct FuzzValue {
+  bool present = false;
+  std::uint32_t type = 0;
+  std::vector<std::uint8_t> data;
+};
+
+// What the registry was told to do, so the harness knows what a save must
+// achieve without asking the registry how it works.
+struct RegistryPlan {
+  bool keyExists = false;
+  bool denyKey = false;
+  bool denyParent = false;
+  bool failAll = false;
+  unsigned failMask = 0;  // bit i: writes of kSettings[i] fail
+
+  bool KeyUsable() const { return !denyKey && (keyExists || !denyParent); }
+  bool WriteFails(std::size_t i) const { return failAll || (failMask >> i & 1u) != 0; }
+};
+
+std::string Message(const char* text, const char* name) { return std::string(text) + " '" + name + "'"; }
+
+std::uint32_t LittleEndian(const std::vector<std::uint8_t>& data) {
+  std::uint32_t n = 0;
+  for (std::size_t i = 0; i < data.size() && i < 4; ++i) n |= std::uint32_t{data[i]} << (8 * i);
+  return n;
+}
+
+// The settings a field holds after a save attempt, as the registry must now
+// show them, and the error text the attempt must have shown (empty: none).
+std::string ExpectedSave(const SnowField& f, RegistryPlan& plan, MemoryRegistry& reg, bool check) {
+  if (!plan.KeyUsable()) return "";
+  plan.keyExists = true;
+  for (std::size_t i = 0; i < kSettings.size(); ++i) {
+    if (plan.WriteFails(i)) return Message("Failed to set data for", kSettings[i].name);
+    if (check) {
+      const auto stored = reg.Dword(kSettingsKeyPath, kSettings[i].name);
+      FUZZ_CHECK(stored && *stored == ollindra::StoredValue(f, kSettings[i]), "%s not saved", kSettings[i].name);
+    }
+  }
+  return "";
+}
+
+// The settings window's handlers, as they act on the running saver.
+class SettingsWindow {
+ public:
+  SettingsWindow(TForm1& saver, SnowField& f) : saver_(saver), f_(f) {}
+
+  // Its creation: the track bars and check boxes take the loaded settings.
+  // A bar pulls a value above its maximum down to it, and the change that
+  // fires then stores it and re-lays out.
+  void Create() {
+    Bar(&SnowField::Algorithm, 0, 12, 0);
+    SizeBar(std::min<int>(f_.Size, 20));
+    Bar(&SnowField::Transparent, 1, 10, 1);
+    if (std::min<int>(f_.Fast, 50) != 0) FastBar(std::min<int>(f_.Fast, 50));
+    Bar(&SnowField::Color_s, 0, 10, 0);
+    f_.SettingsMode = true;
+  }
+
+  void Slider(std::uint8_t SnowField::*setting, int position) {
+    if (f_.*setting == position) return;
+    StopSnow();
+    f_.*setting = static_cast<std::uint8_t>(position);
+    f_.Phase = 0;
+    saver_.UpAlgorithm();
+    WipeIfIdle();
+  }
+
+  void SizeBar(int position) {
+    if (f_.Size == position) return;
+    StopSnow();
+    f_.Size = static_cast<std::uint8_t>(position);
+    ChangeSize(f_);
+    WipeIfIdle();
+  }
+
+  void FastBar(int position) {
+    f_.Fast = static_cast<std::uint8_t>(position);
+    saver_.Timer1().SetInterval(SnowTimerInterval(f_.Fast));
+  }
+
+  void UpScreenButton() {
+    StopSnow();
+    f_.Phase = 0;
+    saver_.UpAlgorithm();
+    f_.WipeInterval = 15;
+    saver_.StartWipe();
+  }
+
+  void CloseButton() {
+    f_.ExitPending = true;
+    StopSnow();
+    saver_.StartWipe();
+  }
+
+ private:
+  void Bar(std::uint8_t SnowField::*setting, int min, int max, int initial) {
+    const int position = std::clamp<int>(f_.*setting, min, max);
+    if (position != initial) Slider(setting, position);
+  }
+  void StopSnow() { saver_.Timer1().SetEnabled(false); }
+  void WipeIfIdle() {
+    if (f_.WipeInterval != 30) return;
+    f_.WipeInterval = 15;
+    saver_.StartWipe();
+  }
+
+  TForm1& saver_;
+  SnowField& f_;
+};
+
+class Run {
+ public:
+  explicit Run(FuzzInput& in) : in_(in), desk_(nullptr) {}
+
+  void Go() {
+    ReadRegistry();
+    const int width = in_.Size(1, 1024);
+    const int height = in_.Size(1, 1024);
+    desk_ = std::make_unique<sim::SimDesktop>(width, height);
+    desk_->SetClockSeed(in_.U32());
+    SetUpRegistry();
+
+    saver_ = std::make_unique<TForm1>(field_, *desk_);
+    CheckLoad();
+    desk_->afterEvent = [this] { CheckBetweenEvents(); };
+    CheckBetweenEvents();
+
+    if (settingsMode_) {
+      window_ = std::make_unique<SettingsWindow>(*saver_, field_);
+      window_->Create();
+      CheckBetweenEvents();
+    }
+    PlayEvents();
+    Drain();
+
+    desk_->afterEvent = nullptr;
+    window_.reset();
+    saver_.reset();
+    FUZZ_CHECK(desk_->LiveTimers() == 0 && desk_->LiveStrips() == 0, "timers or strips outlive the saver");
+    // The field's drawing objects belong to the screen: released before it.
+    field_.ScreenGraphics.reset();
+    field_.FlakeBitmap.reset();
+    FUZZ_CHECK(desk_->Memory().LiveBitmaps() == 0 && desk_->Memory().LiveGraphics() == 0, "drawing objects leak");
+  }
+
+ private:
+  void ReadRegistry() {
+    const std::uint8_t flags = in_.Byte();
+    plan_.keyExists = (flags & 1) != 0;
+    plan_.denyKey = (flags & 2) != 0;
+    plan_.denyParent = (flags & 4) != 0;
+    plan_.failAll = (flags & 8) != 0;
+    settingsMode_ = (flags & 16) != 0;
+    plan_.failMask = in_.Byte() & 0x7Fu;
+    for (FuzzValue& v : values_) {
+      const std::uint8_t header = in_.Byte();
+      switch (header % 4) {
+        case 0:
+          v = {true, kRegDword, in_.Bytes(4)};
+          v.data.resize(4, 0);
+          break;
+        case 1: v = {}; break;
+        case 2: {
+          const std::size_t n = in_.Byte() % 65;
+          v = {true, kRegDword, in_.Bytes(n)};
+          v.data.resize(n, 0);
+          break;
+        }
+        default: {
+          const std::uint32_t type = in_.U32();
+          const std::size_t n = in_.Byte() % 65;
+          v = {true, type, in_.Bytes(n)};
+          v.data.resize(n, 0);
+          break;
+        }
+      }
+    }
+  }
+
+  void SetUpRegistry() {
+    MemoryRegistry& reg = desk_->Reg();
+    if (plan_.keyExists) {
+      reg.CreateKey(kSettingsKeyPath);
+      for (std::size_t i = 0; i < kSettings.size(); ++i)
+        if (values_[i].present) reg.SetValue(kSettingsKeyPath, kSettings[i].name, values_[i].type, values_[i].data);
+    }
+    if (plan_.denyKey) reg.DenyAccess(kSettingsKeyPath);
+    if (plan_.denyParent) reg.DenyAccess("Software");
+    if (plan_.failAll) reg.FailAllWrites();
+    for (std::size_t i = 0; i < kSettings.size(); ++i)
+      if (plan_.failMask >> i & 1u) reg.FailWrites(kSettings[i].name);
+  }
+
+  // The load, worked out from what was stored, against what the saver got.
+  void CheckLoad() {
+    SnowField expected;
+    std::vector<std::string> messages;
+    int stoppedAt = -1;
+    if (plan_.keyExists && !plan_.denyKey) {
+      for (std::size_t i = 0; i < kSettings.size() && stoppedAt < 0; ++i) {
+        const FuzzValue& v = values_[i];
+        if (!v.present || v.data.size() > 4) {
+          messages.push_back(Message("Failed to get data for", kSettings[i].name));
+          stoppedAt = static_cast<int>(i);
+        } else if (v.type != kRegDword) {
+          messages.push_back(Message("Invalid data type for", kSettings[i].name));
+          stoppedAt = static_cast<int>(i);
+        } else {
+          SetFromStored(expected, kSettings[i], LittleEndian(v.data));
+        }
+      }
+    }
+    bool save = false;
+    if (stoppedAt >= 0) {
+      for (std::size_t i = static_cast<std::size_t>(stoppedAt); i < kSettings.size(); ++i)
+        SetFromStored(expected, kSettings[i], kSettings[i].defaultValue);
+      save = true;
+    }
+    if (AllBytesZero(expected)) {
+      ApplyDefaults(expected);
+      save = true;
+    }
+
+    for (const SettingRow& row : kSettings) {
+      // A random pattern replaces the loaded one at the first layout.
+      if (row.byte == &SnowField::Algorithm && field_.Rands_Algorithm) continue;
+      FUZZ_CHECK(SettingByte(field_, row) == SettingByte(expected, row), "%s loaded as %d, expected %d", row.name,
+                 SettingByte(field_, row), SettingByte(expected, row));
+    }
+    if (save) {
+      const std::string failed = ExpectedSave(expected, plan_, desk_->Reg(), /*check=*/true);
+      if (!failed.empty()) messages.push_back(failed);
+    }
+    FUZZ_CHECK(desk_->Errors().shown == messages, "%zu error boxes shown, %zu expected", desk_->Errors().shown.size(),
+               messages.size());
+    FUZZ_CHECK(desk_->ScreenSaverRunningCalls() == std::vector<bool>{true}, "saver-running flag at start");
+  }
+
+  void CheckBetweenEvents() {
+    const SnowField& f = field_;
+    FUZZ_CHECK(f.Phase >= 0 && f.Phase <= 4, "Phase %d", f.Phase);
+    FUZZ_CHECK(desk_->Reg().OpenKeyCount() == 0, "a registry key left open");
+    FUZZ_CHECK(desk_->Memory().LiveBitmaps() == 1 && desk_->Memory().LiveGraphics() == 1,
+               "%d bitmaps and %d graphics alive", desk_->Memory().LiveBitmaps(), desk_->Memory().LiveGraphics());
+    FUZZ_CHECK(f.FlakeBitmap->Width() == f.CellSize && f.FlakeBitmap->Height() == f.FlakeSize, "sprite bitmap size");
+    FUZZ_CHECK(desk_->LiveStrips() == saver_->StripCount() && desk_->LiveTimers() == 1 + saver_->StripCount(),
+               "%d strips, %d timers, %d strips held", desk_->LiveStrips(), desk_->LiveTimers(), saver_->StripCount());
+    if (!desk_->LoopEnded())
+      FUZZ_CHECK(saver_->Timer1().Enabled() == (saver_->CurrentStrip() == nullptr),
+                 "snow timer %s while %s wipe is awaited", saver_->Timer1().Enabled() ? "on" : "off",
+                 saver_->CurrentStrip() ? "a" : "no");
+  }
+
+  void PlayEvents() {
+    int timerEvents = 0;
+    for (int e = 0; e < kMaxEvents && !in_.Empty() && !desk_->LoopEnded(); ++e) {
+      const int op = in_.Byte() % 16;
+      const std::uint8_t arg = (op <= 4 || (op >= 6 && op <= 11) || op == 15) ? in_.Byte() : 0;
+      switch (op) {
+        case 0: case 1: case 2: case 3:
+          for (int i = 0; i <= arg && timerEvents < kMaxTimerEvents; ++i, ++timerEvents) {
+            // Counted as if the snow timer came next, which it may.
+            if (field_.Phase == 0 && saver_->Timer1().Enabled()) {
+              const long long side = field_.FlakeSize + 1;
+              if (budget_ < side * side) break;
+              budget_ -= side * side;
+            }
+            if (!desk_->Step()) break;
+          }
+          break;
+        case 4: {
+          const std::uint16_t key = (arg & 1) ? kEscape : arg;
+          if (!settingsMode_ && (field_.Key_Exit || key == kEscape)) exitAsked_ = true;
+          desk_->PressKey(key);
+          break;
+        }
+        case 5:
+          if (!settingsMode_) exitAsked_ = true;
+          desk_->RequestClose();
+          break;
+        case 15: Damage(arg); break;
+        default:
+          if (window_) SettingsEvent(op, arg);
+          break;
+      }
+      if (!desk_->LoopEnded()) CheckBetweenEvents();
+    }
+  }
+
+  void SettingsEvent(int op, std::uint8_t arg) {
+    switch (op) {
+      case 6: window_->SizeBar(arg % 21); break;
+      case 7: window_->Slider(&SnowField::Algorithm, arg % 13); break;
+      case 8: window_->Slider(&SnowField::Transparent, 1 + arg % 10); break;
+      case 9: window_->Slider(&SnowField::Color_s, arg % 11); break;
+      case 10: window_->FastBar(arg % 51); break;
+      case 11:
+        if (arg & 1)
+          field_.Rands_Algorithm = !field_.Rands_Algorithm;
+        else
+          field_.Key_Exit = !field_.Key_Exit;
+        break;
+      case 12: window_->UpScreenButton(); break;
+      case 13: Save(); break;
+      case 14:
+        exitAsked_ = true;
+        window_->CloseButton();
+        break;
+      default: break;
+    }
+  }
+
+  void Save() {
+    const std::size_t before = desk_->Errors().shown.size();
+    SaveSettings(field_, desk_->Reg(), desk_->GetErrorBox());
+    const std::string failed = ExpectedSave(field_, plan_, desk_->Reg(), /*check=*/true);
+    const auto& shown = desk_->Errors().shown;
+    FUZZ_CHECK(shown.size() == before + (failed.empty() ? 0 : 1), "save showed %zu boxes", shown.size() - before);
+    if (!failed.empty()) FUZZ_CHECK(shown.back() == failed, "save error \"%s\"", shown.back().c_str());
+  }
+
+  void Damage(std::uint8_t arg) {
+    MemoryRegistry& reg = desk_->Reg();
+    switch (arg % 5) {
+      case 0:
+        reg.DeleteKey(kSettingsKeyPath);
+        plan_.keyExists = false;
+        break;
+      case 1:
+        reg.DenyAccess(kSettingsKeyPath);
+        plan_.denyKey = true;
+        break;
+      case 2: {
+        const unsigned i = (arg / 5u) % kSettings.size();
+        reg.FailWrites(kSettings[i].name);
+        plan_.failMask |= 1u << i;
+        break;
+      }
+      case 3:
+        reg.FailAllWrites();
+        plan_.failAll = true;
+        break;
+      default:
+        reg.DenyAccess("Software");
+        plan_.denyParent = true;
+        break;
+    }
+  }
+
+  // Left alone, every wipe ends within its steps: at most 30 ms for each of
+  // ceil(height / 10) steps from its start. First the wipe being waited for
+  // ends (and with an exit pending, the program); then, with the snow held
+  // so no new wipe begins, the older strips. An accepted exit must have
+  // ended the program, and nothing else may.
+  void Drain() {
+    const std::uint64_t steps = static_cast<std::uint64_t>(desk_->GetScreen().Height()) / kStripHeight + 1;
+    const std::uint64_t limit = steps * 30 + 30;
+    const std::uint64_t start = desk_->NowMs();
+    if (!desk_->LoopEnded()) {
+      const bool ended = desk_->AdvanceUntil(
+          [this] { return desk_->LoopEnded() || saver_->CurrentStrip() == nullptr; }, limit);
+      FUZZ_CHECK(ended, "the wipe still runs %llu ms after the last event", static_cast<unsigned long long>(limit));
+    }
+    if (!desk_->LoopEnded()) {
+      desk_->afterEvent = nullptr;
+      saver_->Timer1().SetEnabled(false);
+      const bool gone = desk_->AdvanceUntil([this] { return desk_->LoopEnded() || saver_->StripCount() == 0; },
+                                            start + limit - desk_->NowMs());
+      FUZZ_CHECK(gone, "%d strips still move %llu ms after the last event", saver_->StripCount(),
+                 static_cast<unsigned long long>(limit));
+      saver_->Timer1().SetEnabled(true);
+      desk_->afterEvent = [this] { CheckBetweenEvents(); };
+      CheckBetweenEvents();
+    }
+    FUZZ_CHECK(desk_->LoopEnded() == exitAsked_, "program %s although an exit was %s",
+               desk_->LoopEnded() ? "ended" : "runs", exitAsked_ ? "accepted" : "never asked");
+    const std::vector<bool> flag = exitAsked_ ? std::vector<bool>{true, false} : std::vector<bool>{true};
+    FUZZ_CHECK(desk_->ScreenSaverRunningCalls() == flag, "saver-running flag set %zu times",
+               desk_->ScreenSaverRunningCalls().size());
+    if (!desk_->LoopEnded() && window_) Save();
+  }
+
+  FuzzInput& in_;
+  RegistryPlan plan_;
+  bool settingsMode_ = false;
+  bool exitAsked_ = false;
+  long long budget_ = kSpritePixelBudget;
+  FuzzValue values_[kSettings.size()];
+  // Destroyed bottom up: the window, the saver, the field, the desktop.
+  std::unique_ptr<sim::SimDesktop> desk_;
+  SnowField field_;
+  std::unique_ptr<TForm1> saver_;
+  std::unique_ptr<SettingsWindow> window_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzInput in(data, size);
+  Run run(in);
+  run.Go();
+  return 0;
+}
