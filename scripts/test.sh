@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 #   native build, the same under AddressSanitizer + UndefinedBehaviorSanitizer,
+#   the fuzz targets (clang, libFuzzer) for a bounded time each,
 #   the Windows builds (x86_64 and i686) with the x86_64 tests run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +24,9 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure_and_build build/asan -DCMAKE_BUILD_TYPE=Debug -DOLLINDRA_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+echo "== fuzz targets, ${FUZZ_SECONDS:-60} s each (a crash fails the run)"
+FUZZ_NICE=0 bash scripts/fuzz.sh all "${FUZZ_SECONDS:-60}"
 
 echo "== Windows i686 build"
 configure_and_build build/win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DOLLINDRA_TESTS=OFF
