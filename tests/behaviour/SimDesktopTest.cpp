@@ -70,6 +70,9 @@ TEST(SimClock, PostedTasksRunAfterTheEventThatPostedThem) {
   EXPECT_EQ(desk.LiveTimers(), 0);
 }
 
+// Natively only: a death test starts the program anew, which under Wine
+// costs a second and may bring up the crash handler.
+#ifndef _WIN32
 TEST(SimClockDeathTest, ATimerDestroyedInsideItsOwnTickStopsTheProgram) {
   EXPECT_DEATH(
       {
@@ -80,6 +83,7 @@ TEST(SimClockDeathTest, ATimerDestroyedInsideItsOwnTickStopsTheProgram) {
       },
       "destroyed inside its own tick");
 }
+#endif
 
 class NullEvents : public SaverWindowEvents {
  public:
