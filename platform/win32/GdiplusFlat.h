@@ -28,6 +28,28 @@ struct GdiplusStartupInput {
   BOOL SuppressExternalCodecs;       // FALSE
 };
 
+// A rectangle of pixels, and what GdipBitmapLockBits hands back: Scan0
+// points at the first row of the locked rectangle, rows Stride bytes apart.
+struct GpRect {
+  INT X;
+  INT Y;
+  INT Width;
+  INT Height;
+};
+
+struct BitmapData {
+  UINT Width;
+  UINT Height;
+  INT Stride;
+  INT PixelFormat;
+  void* Scan0;
+  UINT_PTR Reserved;
+};
+
+// ImageLockModeWrite: the caller writes the locked pixels; UnlockBits stores
+// them.
+constexpr UINT kImageLockModeWrite = 2;
+
 GpStatus WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, void* output);
 void WINAPI GdiplusShutdown(ULONG_PTR token);
 
@@ -36,6 +58,9 @@ GpStatus WINAPI GdipDeleteGraphics(GpGraphics* graphics);
 GpStatus WINAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, INT format, BYTE* scan0,
                                           GpBitmap** bitmap);
 GpStatus WINAPI GdipBitmapSetPixel(GpBitmap* bitmap, INT x, INT y, DWORD argb);
+GpStatus WINAPI GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, INT format,
+                                   BitmapData* lockedBitmapData);
+GpStatus WINAPI GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedBitmapData);
 GpStatus WINAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width, INT height);
 GpStatus WINAPI GdipDisposeImage(GpImage* image);
 

@@ -1,5 +1,9 @@
 #include "platform/win32/GdiplusScreen.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
 namespace ollindra::win32 {
 
 GdiplusSession::GdiplusSession() {
@@ -25,6 +29,23 @@ void GdiplusBitmap::SetPixel(int x, int y, Argb colour) {
   // spares the call.
   if (!bitmap_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
   GdipBitmapSetPixel(bitmap_, x, y, colour);
+}
+
+void GdiplusBitmap::SetPixels(const Argb* pixels, int width, int height) {
+  const int w = std::min(width, width_);
+  const int h = std::min(height, height_);
+  if (!bitmap_ || w <= 0 || h <= 0) return;
+  const GpRect rect{0, 0, w, h};
+  BitmapData data{};
+  if (GdipBitmapLockBits(bitmap_, &rect, kImageLockModeWrite, kPixelFormat32bppARGB, &data) != kGpOk ||
+      !data.Scan0) {
+    Bitmap::SetPixels(pixels, width, height);  // pixel by pixel, as before
+    return;
+  }
+  auto* row = static_cast<BYTE*>(data.Scan0);
+  for (int y = 0; y < h; ++y, row += data.Stride)
+    std::memcpy(row, pixels + static_cast<std::size_t>(y) * width, static_cast<std::size_t>(w) * sizeof(Argb));
+  GdipBitmapUnlockBits(bitmap_, &data);
 }
 
 GdiplusGraphics::GdiplusGraphics(HDC dc) {

@@ -39,6 +39,9 @@ class GdiplusBitmap final : public Bitmap {
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   void SetPixel(int x, int y, Argb colour) override;
+  // One lock of the covered rectangle for writing, the rows copied in, one
+  // unlock: a sprite's worth of pixels for the price of a few calls.
+  void SetPixels(const Argb* pixels, int width, int height) override;
 
   GpBitmap* Native() const { return bitmap_; }
 
