@@ -11,7 +11,12 @@
 //   ticks 0..4000 (2 bytes), the Size of a later change (byte), ticks after
 //   it 0..500 (2 bytes),
 //   preview width 0..4096 (size), preview height 0..4096 (size),
-//   preview paints 0..80 (byte).
+//   preview paints 0..80 (byte),
+//   a sprite for the renderers' agreement: side 1..160 (byte), threads 1..4
+//   (byte), parameter kind (byte: bit 0 raw doubles, else the range the
+//   parameters wander in), ParamA, ParamB, ParamC (4 bytes each, or 8 for
+//   raw doubles), Transparent, Color_s (bytes), CurCol, CurRow (2 bytes
+//   each, signed), GridRows 0..400 (2 bytes).
 //
 // Each input: UpGeometry, the drawing objects, every one of the thirteen
 // layouts (only on grids of up to kAllLayoutsRows rows: a tall screen's
@@ -20,10 +25,14 @@
 // change of Size and more ticks, then the preview's set-up and paints.
 // Sprite renders are budgeted by pixel count so that most inputs stay fast:
 // a huge sprite gets the draws of a few ticks (and its first render when
-// flag bit 1 pays for it), a small one thousands of ticks.
+// flag bit 1 pays for it), a small one thousands of ticks. Last, the fast
+// flake renderers must give the straightforward ones' planes and scratch to
+// the last bit, for any parameters, scheme, opacity, cursor and threads.
 #include <algorithm>
 #include <cstddef>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/Engine.h"
 #include "engine/FrameTick.h"
@@ -31,6 +40,7 @@
 #include "fuzz/CheckedScreen.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
+#include "engine/Snowflake.h"
 #include "preview/PreviewEngine.h"
 
 namespace {
@@ -241,6 +251,64 @@ void FuzzPreview(FuzzInput& in, std::uint64_t seed) {
   FUZZ_CHECK(window.LiveBitmaps() == 0 && window.LiveGraphics() == 0, "preview objects alive");
 }
 
+bool SameValue(long double a, long double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+long double Parameter(FuzzInput& in, bool raw) {
+  if (!raw) return -0.05L + static_cast<long double>(in.U32()) / 4294967296.0L * 1.6L;
+  std::uint64_t bits = in.U32();
+  bits |= static_cast<std::uint64_t>(in.U32()) << 32;
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+// Fast and straightforward renderers over the same field, side by side.
+void FuzzRenderAgreement(FuzzInput& in) {
+  SnowField fast, reference;
+  const int side = in.Range(1, 160);
+  const int threads = in.Range(1, 4);
+  const bool raw = in.Bit();
+  const long double a = Parameter(in, raw), b = Parameter(in, raw), c = Parameter(in, raw);
+  const std::uint8_t transparent = in.Byte(), colour = in.Byte();
+  const auto col = static_cast<std::int16_t>(in.U16()), row = static_cast<std::int16_t>(in.U16());
+  const int rows = in.Range(0, 400);
+  for (SnowField* f : {&fast, &reference}) {
+    f->FlakeSize = f->CellSize = side;
+    f->ParamA = a;
+    f->ParamB = b;
+    f->ParamC = c;
+    f->Transparent = transparent;
+    f->Color_s = colour;
+    f->CurCol = col;
+    f->CurRow = row;
+    f->GridRows = rows;
+  }
+
+  for (const bool mono : {false, true}) {
+    if (mono) {
+      SnowflakeMonoThreads(fast, threads);
+      SnowflakeMonoReference(reference);
+    } else {
+      SnowflakeThreads(fast, threads);
+      SnowflakeReference(reference);
+    }
+    for (int x = 0; x <= side; ++x)
+      for (int y = 0; y <= side; ++y) {
+        FUZZ_CHECK(SameValue(fast.Radius(x, y), reference.Radius(x, y)) &&
+                       SameValue(fast.Shade(x, y), reference.Shade(x, y)) &&
+                       fast.PlaneA(x, y) == reference.PlaneA(x, y) && fast.PlaneR(x, y) == reference.PlaneR(x, y) &&
+                       fast.PlaneG(x, y) == reference.PlaneG(x, y) && fast.PlaneB(x, y) == reference.PlaneB(x, y),
+                   "%s pixel (%d, %d) of side %d: alpha %d / %d, rgb %d %d %d / %d %d %d", mono ? "mono" : "colour",
+                   x, y, side, fast.PlaneA(x, y), reference.PlaneA(x, y), fast.PlaneR(x, y), fast.PlaneG(x, y),
+                   fast.PlaneB(x, y), reference.PlaneR(x, y), reference.PlaneG(x, y), reference.PlaneB(x, y));
+      }
+    for (int k = 0; k <= 5; ++k)
+      FUZZ_CHECK(SameValue(fast.IterX[k], reference.IterX[k]) && SameValue(fast.IterY[k], reference.IterY[k]) &&
+                     SameValue(fast.IterL[k], reference.IterL[k]),
+                 "%s scratch %d differs", mono ? "mono" : "colour", k);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -249,5 +317,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int height = in.Size(1, 16384);
   FuzzSaverEngine(in, width, height);
   FuzzPreview(in, static_cast<std::uint64_t>(width) * 16385 + height);
+  FuzzRenderAgreement(in);
   return 0;
 }

@@ -47,10 +47,17 @@ for t in "${run[@]}"; do
   fi
   mkdir -p "$corpus" "$build/artifacts/$t"
   cp -n fuzz/corpus/"$t"/* "$corpus"/ 2>/dev/null || true
+  # Input sizes that fit each target's layout: the engine reads 70 bytes at
+  # most; the settings need room for the registry and a script of events.
+  case $t in
+    fuzz_engine) sizes=(-max_len=96) ;;
+    fuzz_settings) sizes=(-max_len=512) ;;
+    *) sizes=() ;;
+  esac
   echo "== $t for ${seconds} s (corpus $corpus)"
   # Slow inputs (huge sprites, very tall screens) get less of the fuzzer's
   # time; a single input that runs past the timeout counts as a hang.
   nice -n "${FUZZ_NICE:-10}" "$build/fuzz/$t" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 \
     -entropic_scale_per_exec_time=1 -print_final_stats=1 -artifact_prefix="$build/artifacts/$t/" \
-    "$@" "$corpus"
+    "${sizes[@]}" "$@" "$corpus"
 done
