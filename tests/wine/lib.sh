@@ -92,7 +92,7 @@ reg_values() {
 # saver_start ARGS...: starts ollindra.scr in the background. SAVER_PID is
 # the `timeout` that wraps it, which passes a kill on to it.
 saver_start() {
-  timeout 300 wine "$SCR" "$@" </dev/null >/dev/null 2>&1 &
+  timeout "${SAVER_TIMEOUT:-300}" wine "$SCR" "$@" </dev/null >/dev/null 2>&1 &
   SAVER_PID=$!
 }
 

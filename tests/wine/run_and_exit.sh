@@ -23,8 +23,7 @@ first=$(wait_for_snow 0 20) || fail "no flake appeared"
 later=$(wait_for_snow $((first + 200)) 20) || fail "the snow did not build up ($first, then $later pixels)"
 echo "snow: $first pixels, then $later"
 
-probe key Escape
-track=$(probe strip-track 10000) || fail "Escape started no wipe"
+track=$(probe strip-track 10000 --before Escape) || fail "Escape started no wipe"
 echo "wipe: $track"
 height=$(field screen "$track" | cut -dx -f2)
 [ "$(field strip "$track")" = "$(field screen "$track" | cut -dx -f1)x10" ] || fail "strip size: $track"
@@ -39,14 +38,8 @@ left=$(pixels_unlike "$(shot after)" "$DESKTOP")
 saver_start /s
 probe wait-window OllindraSaver 20000 >/dev/null || fail "no saver window (second run)"
 wait_for_snow 0 20 >/dev/null || fail "no flake appeared (second run)"
-probe key Escape
-probe wait-window OllindraStrip 10000 >/dev/null || fail "Escape started no wipe (second run)"
-probe strip-track 10000 >"$WORK/track2" &
-tracker=$!
-probe key Escape
+track=$(probe strip-track 10000 --before Escape --during Escape) || fail "Escape started no wipe (second run)"
 saver_expect_exit 20 "a second Escape"
-wait $tracker || true
-track=$(cat "$WORK/track2")
 echo "interrupted wipe: $track"
 [ "$(field last "$track")" -lt $((height / 2)) ] || fail "the second Escape did not end the wipe at once"
 echo "PASS: run mode, snow, wipe and exit"

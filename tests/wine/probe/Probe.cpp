@@ -11,7 +11,9 @@
 //   probe close                      post WM_CLOSE to the saver window
 //   probe box CAPTION [MS]           wait for a message box of that caption,
 //                                    print its text and icon, press OK
-//   probe strip-track [MS]           follow the next wipe strip down the screen
+//   probe strip-track [MS] [--before KEY] [--during KEY]
+//                                    follow the next wipe strip down the screen;
+//                                    press KEY first, or once the strip is seen
 //   probe monitor SECONDS [MS]       sample the saver process's GDI objects,
 //                                    windows and memory, and count wipes
 //
@@ -191,6 +193,14 @@ int Box(int argc, char** argv) {
 // how far down it was seen, and how far down it was while the saver window
 // still existed.
 int StripTrack(int argc, char** argv) {
+  // The keys are pressed from here, so the order of key and strip is sure
+  // however slowly the programs start.
+  WORD before = 0, during = 0;
+  for (int i = 3; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--before") == 0) before = ParseKey(argv[i + 1]);
+    if (std::strcmp(argv[i], "--during") == 0) during = ParseKey(argv[i + 1]);
+  }
+  if (before) PressKey(before);
   HWND strip = nullptr;
   if (!WaitFor(ParseMs(argc, argv, 2, 10000), [&] { return (strip = FindWindowA(kStripClass, nullptr)) != nullptr; })) {
     std::printf("no strip\n");
@@ -206,6 +216,10 @@ int StripTrack(int argc, char** argv) {
       width = r.right - r.left;
       height = r.bottom - r.top;
       if (FindWindowA(kSaverClass, nullptr)) lastWithSaver = r.top;
+      if (during) {
+        PressKey(during);
+        during = 0;
+      }
     }
     Sleep(1);
   }
