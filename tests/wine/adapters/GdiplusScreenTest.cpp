@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "GdiCount.h"
 #include "platform/win32/GdiplusScreen.h"
@@ -130,6 +131,31 @@ TEST_F(GdiplusScreenTest, PixelWritesAreExactAndOutsideOnesIgnored) {
   EXPECT_EQ(target.Pixel(0, 0), 0x0A0B0Cu);
   EXPECT_EQ(target.Pixel(1, 0), 0xC0FFEEu);
   EXPECT_EQ(target.Pixel(2, 0), 0x000000u);  // never written: transparent
+}
+
+// The bulk write: a block goes to the top-left corner, row by row, exactly;
+// what lies outside the bitmap is dropped and the rest of the bitmap stays.
+TEST_F(GdiplusScreenTest, BlockWritesAreExactAndClipped) {
+  struct Case {
+    int bitmapW, bitmapH, blockW, blockH;
+  };
+  for (const Case c : {Case{4, 3, 4, 3}, Case{4, 3, 2, 2}, Case{2, 2, 3, 4}, Case{3, 3, 1, 3}}) {
+    MemoryDc target(c.bitmapW, c.bitmapH, 0x000000);
+    GdiplusBitmap bitmap(c.bitmapW, c.bitmapH);
+    std::vector<Argb> block(static_cast<std::size_t>(c.blockW) * c.blockH);
+    for (int y = 0; y < c.blockH; ++y)
+      for (int x = 0; x < c.blockW; ++x) block[y * c.blockW + x] = MakeArgb(255, 10 + x, 20 + y, 30 + x * y);
+    bitmap.SetPixels(block.data(), c.blockW, c.blockH);
+    GdiplusGraphics graphics(target.Dc());
+    graphics.DrawImage(&bitmap, 0, 0, c.bitmapW, c.bitmapH);
+    for (int y = 0; y < c.bitmapH; ++y)
+      for (int x = 0; x < c.bitmapW; ++x) {
+        const bool covered = x < c.blockW && y < c.blockH;
+        const std::uint32_t expected = covered ? (MakeArgb(255, 10 + x, 20 + y, 30 + x * y) & 0xFFFFFF) : 0;
+        EXPECT_EQ(target.Pixel(x, y), expected) << c.bitmapW << "x" << c.bitmapH << " block " << c.blockW << "x"
+                                                << c.blockH << " at " << x << "," << y;
+      }
+  }
 }
 
 class ForeignBitmap final : public Bitmap {
