@@ -35,13 +35,14 @@ void WorkerPool::Run(Job job, void* context) {
     job_ = job;
     context_ = context;
     std::fegetenv(&env_);
-    pending_ = static_cast<int>(threads_.size());
+    open_ = true;
     ++generation_;
   }
   start_.notify_all();
   job(context, 0);
   std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [this] { return pending_ == 0; });
+  open_ = false;  // a thread waking from now on leaves this job alone
+  done_.wait(lock, [this] { return active_ == 0; });
 }
 
 void WorkerPool::Serve(int participant) {
@@ -52,9 +53,10 @@ void WorkerPool::Serve(int participant) {
     std::fenv_t env;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      start_.wait(lock, [&] { return stop_ || generation_ != seen; });
+      start_.wait(lock, [&] { return stop_ || (generation_ != seen && open_); });
       if (stop_) return;
       seen = generation_;
+      ++active_;
       job = job_;
       context = context_;
       env = env_;
@@ -63,7 +65,7 @@ void WorkerPool::Serve(int participant) {
     job(context, participant);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (--pending_ == 0) done_.notify_one();
+      if (--active_ == 0) done_.notify_one();
     }
   }
 }

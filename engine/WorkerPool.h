@@ -3,11 +3,16 @@
 // The fast flake renderer splits a large sprite across the machine's cores.
 // Starting threads on every render would cost a system call per thread per
 // tick, so the threads are started once, when the pool is made, and then wait
-// for work. Each job runs on every participant at once (the caller is one of
-// them) in the caller's floating-point environment: a thread that the system
-// starts with another x87 precision or rounding mode (Windows starts new
-// threads at 53-bit precision) would otherwise round differently from the
-// caller.
+// for work. A job runs on the caller and on every thread that wakes in time
+// to join it; it must hand out its work piece by piece (a shared counter), so
+// that whoever is there does it all. The caller never waits for a thread that
+// has not joined: on a busy machine, where a woken thread may get no core for
+// a while, the caller simply does the work itself.
+//
+// Every participant runs in the caller's floating-point environment: a thread
+// that the system starts with another x87 precision or rounding mode
+// (Windows starts new threads at 53-bit precision) would otherwise round
+// differently from the caller.
 #pragma once
 
 #include <cfenv>
@@ -34,9 +39,10 @@ class WorkerPool {
   // The caller and the started threads.
   int Participants() const { return static_cast<int>(threads_.size()) + 1; }
 
-  // Runs job(context, i) once on every participant i, the caller as 0 and the
-  // threads as 1..Participants() - 1, and returns when all have returned.
-  // One job at a time: Run is not re-entrant and takes no second caller.
+  // Runs job(context, 0) on the caller and job(context, i) on each thread i
+  // (1..Participants() - 1) that joins before the caller's own call has
+  // returned, and returns when every one that joined has returned. One job
+  // at a time: Run is not re-entrant and takes no second caller.
   void Run(Job job, void* context);
 
  private:
@@ -50,7 +56,8 @@ class WorkerPool {
   void* context_ = nullptr;
   std::fenv_t env_{};
   std::uint64_t generation_ = 0;  // one more for every job handed out
-  int pending_ = 0;               // threads still on the current job
+  bool open_ = false;             // threads may still join the current job
+  int active_ = 0;                // threads inside the current job
   bool stop_ = false;
 };
 

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cfenv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -152,10 +155,12 @@ class FastRendererSideTest : public ::testing::TestWithParam<int> {};
 
 // Every scheme (11 is none: the colour planes keep what they held), with
 // the machine's own choice of threads, one thread and three. The large sides
-// take fewer parameter sets; the largest, under ASan, fewer schemes too.
+// take fewer parameter sets; under ASan the largest takes fewer schemes too.
 TEST_P(FastRendererSideTest, MatchesTheReferenceForEveryScheme) {
   const int F = GetParam();
-  const int paramSets = F >= 384 ? 1 : F >= 160 ? 2 : static_cast<int>(std::size(kParams));
+  int paramSets = static_cast<int>(std::size(kParams));
+  if (F >= 160) paramSets = kSanitized ? 1 : 2;
+  if (F >= 384) paramSets = 1;
   for (int i = 0; i < paramSets; ++i) {
     const int p = i == 0 ? 0 : static_cast<int>(std::size(kParams)) - i;
     for (int scheme = 0; scheme <= 11; ++scheme) {
@@ -169,7 +174,8 @@ TEST_P(FastRendererSideTest, MatchesTheReferenceForEveryScheme) {
 
 TEST_P(FastRendererSideTest, MonochromeMatchesTheReference) {
   const int F = GetParam();
-  const int paramSets = F >= 160 ? 2 : static_cast<int>(std::size(kParams));
+  int paramSets = static_cast<int>(std::size(kParams));
+  if (F >= 160) paramSets = F >= 384 && kSanitized ? 1 : 2;
   for (int p = 0; p < paramSets; ++p) {
     const auto make = [&] { return MakeField(F, F + 1, kParams[p], /*scheme=*/1, /*transparent=*/4); };
     CompareWithReference(make, true, {0, 1, 2}, Label(F, 1, p, 4) + " mono");
@@ -270,36 +276,66 @@ TEST(FastRendererTest, RoundNearIsRoundEven) {
     EXPECT_EQ(flake::RoundNear(x), RoundEven(x)) << static_cast<double>(x);
 }
 
-// Every participant runs the job once, in the caller's floating-point
-// environment (here: rounding downward, which changes 1/3 in extended).
-TEST(WorkerPoolTest, RunsEveryParticipantInTheCallersEnvironment) {
-  WorkerPool pool(3);
-  ASSERT_GE(pool.Participants(), 1);
+// A thread that joins a job runs in the caller's floating-point environment
+// (here: rounding downward, which changes 1/3 in extended). The caller holds
+// its own share until a thread has joined.
+TEST(WorkerPoolTest, ThreadsRunInTheCallersEnvironment) {
+  WorkerPool pool(2);
+  if (pool.Participants() < 2) GTEST_SKIP() << "no thread could be started";
   struct Context {
-    std::vector<int> runs;
-    std::vector<long double> third;
+    std::atomic<int> joined{0};
+    long double third[3] = {0, 0, 0};
+    bool ran[3] = {false, false, false};
   } context;
-  context.runs.assign(static_cast<std::size_t>(pool.Participants()), 0);
-  context.third.assign(static_cast<std::size_t>(pool.Participants()), 0);
   auto job = [](void* p, int participant) {
     auto& c = *static_cast<Context*>(p);
+    if (participant == 0) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (c.joined.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    } else {
+      c.joined.fetch_add(1);
+    }
     volatile long double one = 1, three = 3;
-    ++c.runs[static_cast<std::size_t>(participant)];
-    c.third[static_cast<std::size_t>(participant)] = one / three;
+    c.third[participant] = one / three;
+    c.ran[participant] = true;
   };
 
   ASSERT_EQ(std::fesetround(FE_DOWNWARD), 0);
   volatile long double one = 1, three = 3;
   const long double downward = one / three;
   pool.Run(job, &context);
-  pool.Run(job, &context);
   std::fesetround(FE_TONEAREST);
   const long double nearest = one / three;
   ASSERT_NE(downward, nearest);
 
+  ASSERT_GT(context.joined.load(), 0);
   for (int i = 0; i < pool.Participants(); ++i) {
-    EXPECT_EQ(context.runs[static_cast<std::size_t>(i)], 2) << "participant " << i;
-    EXPECT_TRUE(SameBits(context.third[static_cast<std::size_t>(i)], downward)) << "participant " << i;
+    if (context.ran[i]) {
+      EXPECT_TRUE(SameBits(context.third[i], downward)) << "participant " << i;
+    }
+  }
+}
+
+// Work handed out by a shared counter is done exactly once, job after job,
+// whoever joins.
+TEST(WorkerPoolTest, EveryPieceOnceWhoeverJoins) {
+  WorkerPool pool(3);
+  struct Context {
+    std::atomic<int> next{0};
+    std::vector<std::atomic<int>> done;
+    explicit Context(int n) : done(static_cast<std::size_t>(n)) {}
+  };
+  constexpr int kPieces = 257;
+  for (int run = 0; run < 50; ++run) {
+    Context context(kPieces);
+    pool.Run(
+        [](void* p, int) {
+          auto& c = *static_cast<Context*>(p);
+          for (int i; (i = c.next.fetch_add(1)) < kPieces;) c.done[static_cast<std::size_t>(i)].fetch_add(1);
+        },
+        &context);
+    for (int i = 0; i < kPieces; ++i)
+      ASSERT_EQ(context.done[static_cast<std::size_t>(i)].load(), 1) << "run " << run << " piece " << i;
   }
 }
 
