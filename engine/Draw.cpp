@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstddef>
 
 #include "engine/Engine.h"
@@ -17,16 +18,30 @@ void RebuildFlakeBitmap(SnowField& f) {
   // gets it sized here.
   if (f.FlakePixels.size() != side * side) f.FlakePixels.assign(side * side, 0);
 
-  // The planes are [x][y], the bitmap row by row: each plane column x
-  // becomes the bitmap's column x.
+  // The planes are [x][y], the bitmap row by row: a transpose, done a band
+  // of plane rows at a time so that each bitmap row gets a run of
+  // neighbouring pixels rather than one pixel per cache line.
+  constexpr int kBand = 16;
   Argb* out = f.FlakePixels.data();
-  for (int x = 0; x < n; ++x) {
-    const std::int32_t* a = f.PlaneA.Row(x);
-    const std::int32_t* r = f.PlaneR.Row(x);
-    const std::int32_t* g = f.PlaneG.Row(x);
-    const std::int32_t* b = f.PlaneB.Row(x);
-    Argb* column = out + x;
-    for (int y = 0; y < n; ++y) column[static_cast<std::size_t>(y) * side] = MakeArgb(a[y], r[y], g[y], b[y]);
+  for (int x0 = 0; x0 < n; x0 += kBand) {
+    const int x1 = std::min(x0 + kBand, n);
+    const std::int32_t* a[kBand];
+    const std::int32_t* r[kBand];
+    const std::int32_t* g[kBand];
+    const std::int32_t* b[kBand];
+    for (int x = x0; x < x1; ++x) {
+      a[x - x0] = f.PlaneA.Row(x);
+      r[x - x0] = f.PlaneR.Row(x);
+      g[x - x0] = f.PlaneG.Row(x);
+      b[x - x0] = f.PlaneB.Row(x);
+    }
+    for (int y = 0; y < n; ++y) {
+      Argb* row = out + static_cast<std::size_t>(y) * side;
+      for (int x = x0; x < x1; ++x) {
+        const int i = x - x0;
+        row[x] = MakeArgb(a[i][y], r[i][y], g[i][y], b[i][y]);
+      }
+    }
   }
   bitmap->SetPixels(out, n, n);
 }
