@@ -1,13 +1,31 @@
-// The flake generator and the sprite bitmap rebuild at the sprite sides real
-// screens give: 34 (1024 wide, Size 0), 68 (1920, Size 2), 160 (1600,
-// Size 20), 200 (the old plane limit), 384 (3840, Size 20).
+// The flake generator, the sprite bitmap rebuild and the frame tick at the
+// sprite sides real screens give: 34 (1024 wide, Size 0), 68 (1920, Size 2),
+// 160 (1600, Size 20), 200 (the old plane limit), 384 (3840, Size 20).
+//
+// The renderer and rebuild benchmarks run the straightforward version and the
+// fast one in turn, on two identical fields, within each iteration: the
+// benchmark's own time is the fast one's, and the counters give both (ref_us,
+// fast_us, wall-clock means per call) and their ratio (speedup), so one run
+// prints the figures side by side, and a change of machine load during the
+// run hits both alike.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "engine/Engine.h"
+#include "engine/FlakeBitmap.h"
+#include "engine/FrameTick.h"
+#include "engine/Snowflake.h"
 #include "platform/sim/MemoryScreen.h"
 
 namespace ollindra {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
 
 // A field with a sprite of side F on a screen GridCols x F wide, with the
 // worked example's parameters and a coloured scheme.
@@ -29,36 +47,58 @@ struct Rig {
   }
 };
 
-void BM_Snowflake(benchmark::State& state) {
-  Rig rig(static_cast<int>(state.range(0)));
+// Times reference(a) and fast(b) in turn; reports the fast one as the
+// iteration's time and both means and their ratio as counters.
+template <class Reference, class Fast>
+void SideBySide(benchmark::State& state, Reference reference, Fast fast) {
+  double referenceTotal = 0, fastTotal = 0;
   for (auto _ : state) {
-    Snowflake(rig.f);
-    benchmark::DoNotOptimize(rig.f.PlaneA(rig.f.FlakeSize / 2, rig.f.FlakeSize / 3));
+    const Clock::time_point t0 = Clock::now();
+    reference();
+    const Clock::time_point t1 = Clock::now();
+    fast();
+    const Clock::time_point t2 = Clock::now();
+    referenceTotal += Seconds(t0, t1);
+    fastTotal += Seconds(t1, t2);
+    state.SetIterationTime(Seconds(t1, t2));
   }
-  const auto pixels = static_cast<double>((rig.f.FlakeSize + 1) * (rig.f.FlakeSize + 1));
-  state.counters["pixels/s"] = benchmark::Counter(pixels, benchmark::Counter::kIsIterationInvariantRate);
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["ref_us"] = referenceTotal / n * 1e6;
+  state.counters["fast_us"] = fastTotal / n * 1e6;
+  state.counters["speedup"] = fastTotal > 0 ? referenceTotal / fastTotal : 0;
+}
+
+void BM_Snowflake(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  Rig reference(side), fast(side);
+  SideBySide(state, [&] { SnowflakeReference(reference.f); }, [&] { Snowflake(fast.f); });
+  benchmark::DoNotOptimize(fast.f.PlaneA(side / 2, side / 3));
 }
 
 void BM_SnowflakeMono(benchmark::State& state) {
-  Rig rig(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    SnowflakeMono(rig.f);
-    benchmark::DoNotOptimize(rig.f.PlaneA(rig.f.FlakeSize / 2, rig.f.FlakeSize / 3));
-  }
+  const int side = static_cast<int>(state.range(0));
+  Rig reference(side), fast(side);
+  SideBySide(state, [&] { SnowflakeMonoReference(reference.f); }, [&] { SnowflakeMono(fast.f); });
+  benchmark::DoNotOptimize(fast.f.PlaneA(side / 2, side / 3));
 }
 
-// Draw in phase 0: marks the cell, rebuilds FlakeBitmap pixel by pixel from
-// the planes and composites it once onto the in-memory screen.
+// The fast renderer on the caller's thread alone, for the share the
+// symmetry and the leaner arithmetic give without threads.
+void BM_SnowflakeOneThread(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  Rig reference(side), fast(side);
+  SideBySide(state, [&] { SnowflakeReference(reference.f); }, [&] { SnowflakeThreads(fast.f, 1); });
+}
+
+// The sprite bitmap rebuild alone: one SetPixel per pixel against the ARGB
+// buffer handed over in one SetPixels.
 void BM_FlakeBitmapRebuild(benchmark::State& state) {
   Rig rig(static_cast<int>(state.range(0)));
   Snowflake(rig.f);
-  rig.f.Phase = 0;
-  for (auto _ : state) Draw(rig.f);
-  state.counters["pixels/s"] = benchmark::Counter(static_cast<double>(rig.f.FlakeSize) * rig.f.FlakeSize,
-                                                  benchmark::Counter::kIsIterationInvariantRate);
+  SideBySide(state, [&] { RebuildFlakeBitmapPerPixel(rig.f); }, [&] { RebuildFlakeBitmap(rig.f); });
 }
 
-// Draw in phases 1 to 4: the composite alone, for comparison.
+// Draw in phases 1 to 4: the composite alone onto the in-memory screen.
 void BM_FlakeDrawOnly(benchmark::State& state) {
   Rig rig(static_cast<int>(state.range(0)));
   Snowflake(rig.f);
@@ -67,10 +107,65 @@ void BM_FlakeDrawOnly(benchmark::State& state) {
 }
 
 #define OLLINDRA_SIDES ->Arg(34)->Arg(68)->Arg(160)->Arg(200)->Arg(384)->Unit(benchmark::kMicrosecond)
-BENCHMARK(BM_Snowflake) OLLINDRA_SIDES;
-BENCHMARK(BM_SnowflakeMono) OLLINDRA_SIDES;
-BENCHMARK(BM_FlakeBitmapRebuild) OLLINDRA_SIDES;
+BENCHMARK(BM_Snowflake) OLLINDRA_SIDES->UseManualTime();
+BENCHMARK(BM_SnowflakeMono) OLLINDRA_SIDES->UseManualTime();
+BENCHMARK(BM_SnowflakeOneThread) OLLINDRA_SIDES->UseManualTime();
+BENCHMARK(BM_FlakeBitmapRebuild) OLLINDRA_SIDES->UseManualTime();
 BENCHMARK(BM_FlakeDrawOnly) OLLINDRA_SIDES;
+
+// --- The frame tick on a whole screen ----------------------------------------
+
+// The saver's engine on an in-memory screen, pattern 1 (a fresh flake at
+// every cell, the most rendering any pattern asks for); a completed pattern
+// is laid out again at once, as UpScreen does, without the wipe.
+struct TickRig final : TickHost {
+  sim::MemoryScreen screen;
+  SnowField f;
+
+  TickRig(int width, int height, int size, int scheme)
+      : screen(width, height, [width, height](int x, int y) { return sim::DefaultDesktop(x, y, width, height); }) {
+    f.ScreenDC = &screen;
+    f.Size = static_cast<std::uint8_t>(size);
+    f.Algorithm = 1;
+    f.Transparent = 10;
+    f.Color_s = static_cast<std::uint8_t>(scheme);
+    f.Rng.Seed(20240611);
+    UpGeometry(f);
+    CreateDrawingObjects(f);
+    UpAlgorithm(f);
+    f.ParamA = f.ParamB = f.ParamC = 0.5L;
+    Snowflake(f);
+  }
+
+  void UpScreen() override { UpAlgorithm(f); }
+};
+
+// Args: screen width, height, Size, Color_s, and 0 for the phase-0 tick (a
+// fresh render, the bitmap rebuild and a draw) or 1 for the ticks of phases
+// 1 to 4 (a draw each). Only the ticks of the asked kind are timed.
+void BM_Tick(benchmark::State& state) {
+  TickRig rig(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)),
+              static_cast<int>(state.range(3)));
+  const bool phaseZero = state.range(4) == 0;
+  for (auto _ : state) {
+    while ((rig.f.Phase == 0) != phaseZero) Timer1Timer(rig.f, rig);
+    const Clock::time_point t0 = Clock::now();
+    Timer1Timer(rig.f, rig);
+    state.SetIterationTime(Seconds(t0, Clock::now()));
+  }
+  state.counters["FlakeSize"] = rig.f.FlakeSize;
+}
+
+BENCHMARK(BM_Tick)
+    ->ArgNames({"w", "h", "size", "scheme", "phase"})
+    ->Args({1920, 1080, 2, 0, 0})
+    ->Args({1920, 1080, 2, 1, 0})
+    ->Args({1920, 1080, 2, 1, 1})
+    ->Args({3840, 2160, 20, 0, 0})
+    ->Args({3840, 2160, 20, 1, 0})
+    ->Args({3840, 2160, 20, 1, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace ollindra
