@@ -123,16 +123,20 @@ saver_expect_exit() {
 # A screenshot of the whole X screen.
 shot() { import -window root "$WORK/$1.png"; echo "$WORK/$1.png"; }
 
-# The picture's most frequent colour: the desktop behind the snow.
+# The picture's most frequent colour: the desktop behind the snow. (awk
+# reads the whole list: a `head` would leave `sort` writing into a closed
+# pipe, which pipefail turns into a failure.)
 background_of() {
-  convert "$1" -format '%c' histogram:info:- | sort -rn | head -1 | sed -E 's/.*(#[0-9A-Fa-f]{6}).*/\1/'
+  convert "$1" -format '%c' histogram:info:- | sort -rn | awk 'NR == 1' |
+    sed -E 's/.*(#[0-9A-Fa-f]{6}).*/\1/'
 }
 
-# How many pixels of the picture differ from colour $2.
+# How many pixels of the picture differ from colour $2. (compare's exit code
+# says whether they differ, which is no failure here.)
 pixels_unlike() {
   local size
   size=$(identify -format '%wx%h' "$1")
-  compare -metric AE "$1" -size "$size" "xc:$2" null: 2>&1 | awk '{ print int($1) }'
+  { compare -metric AE "$1" -size "$size" "xc:$2" null: 2>&1 || true; } | awk '{ print int($1) }'
 }
 
 # wait_for_snow MIN SECONDS: waits until a screenshot shows more than MIN

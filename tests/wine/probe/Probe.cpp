@@ -135,9 +135,19 @@ void PressKey(WORD vk) {
   SendInput(2, inputs, sizeof(INPUT));
 }
 
+// The key goes to the foreground window. Just after a window closes (the
+// error box) the system may still be handing the foreground on; give it
+// time, then press anyway, so a saver that never gets the keyboard shows up
+// as a saver that does not react.
+void PressKeyForSaver(WORD vk) {
+  if (HWND saver = FindWindowA(kSaverClass, nullptr))
+    WaitFor(5000, [&] { return GetForegroundWindow() == saver; });
+  PressKey(vk);
+}
+
 int Key(int argc, char** argv) {
   if (argc < 3) return 2;
-  PressKey(ParseKey(argv[2]));
+  PressKeyForSaver(ParseKey(argv[2]));
   return 0;
 }
 
@@ -200,7 +210,7 @@ int StripTrack(int argc, char** argv) {
     if (std::strcmp(argv[i], "--before") == 0) before = ParseKey(argv[i + 1]);
     if (std::strcmp(argv[i], "--during") == 0) during = ParseKey(argv[i + 1]);
   }
-  if (before) PressKey(before);
+  if (before) PressKeyForSaver(before);
   HWND strip = nullptr;
   if (!WaitFor(ParseMs(argc, argv, 2, 10000), [&] { return (strip = FindWindowA(kStripClass, nullptr)) != nullptr; })) {
     std::printf("no strip\n");
