@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -43,12 +44,14 @@ class FlakeRenderer {
     machineThreads = static_cast<int>(std::clamp(cores, 1u, 8u));
   }
 
-  // Threads worth having for this job: the caller and up to `threads` - 1
-  // workers; more than the pool has are started now (once, not per call).
+  // The caller and `threads` - 1 workers, started the first time that many
+  // are asked for (once, not per call; a system that refuses some threads is
+  // not asked again).
   WorkerPool& Pool(int threads) {
-    if (!pool || pool->Participants() < threads) {
+    if (!pool || threads > poolAsked) {
       pool.reset();
       pool = std::make_unique<WorkerPool>(threads - 1);
+      poolAsked = threads;
     }
     return *pool;
   }
@@ -59,6 +62,7 @@ class FlakeRenderer {
   std::array<std::int32_t, 256> boost{}, damp{};
   int machineThreads = 1;
   std::unique_ptr<WorkerPool> pool;
+  int poolAsked = 0;
 };
 
 namespace {
