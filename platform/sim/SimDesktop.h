@@ -93,6 +93,10 @@ class SimDesktop final : public Platform {
   void PressKey(std::uint16_t key);
   // The window system's close command on the saver window (Alt+F4).
   void RequestClose();
+  // Runs an input event made outside the desktop (a control a test works,
+  // platform/sim/SimControls.h) as one event of the loop, followed by the
+  // posted tasks and afterEvent. Nothing once the loop has ended.
+  void Deliver(const std::function<void()>& event) { Dispatch(event); }
 
   // --- What happened -----------------------------------------------------------
   MemoryScreen& Memory() { return screen_; }

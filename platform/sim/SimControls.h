@@ -1,0 +1,173 @@
+// The settings form and its controls on the simulated desktop. The program
+// works them through the FormWindow, TrackBar and CheckBox interfaces; a test
+// works them as a user would (drag a thumb, click, press a key, close the
+// window), and each such action is one event of the desktop's loop: nothing
+// happens once the loop has ended, or while the form is hidden.
+//
+// The form is not painted on the simulated screen: only its place, size and
+// visibility are kept. Its outer size is the client area plus a fixed frame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Controls.h"
+#include "platform/sim/SimDesktop.h"
+
+namespace ollindra::sim {
+
+// The simulated frame: a border on every side and a caption bar on top.
+constexpr int kSimFrameBorder = 3;
+constexpr int kSimCaptionHeight = 22;
+
+class SimForm;
+class SimForms;
+
+class SimTrackBar final : public TrackBar {
+ public:
+  SimTrackBar(SimForm& form, const ControlPlace& place, int min, int max, int position, ControlHandler onChange);
+
+  int Min() const override { return min_; }
+  int Max() const override { return max_; }
+  int Position() const override { return position_; }
+  void SetPosition(int position) override;
+
+  // --- The user ---------------------------------------------------------------
+  // One scroll notification with the thumb at `position` (pulled into range),
+  // as an arrow key, a click on the channel or a step of a drag sends: it
+  // fires OnChange even when the position stays.
+  void Scroll(int position);
+  // A drag of the thumb through these positions: one notification at each,
+  // then two at the last (the thumb released, the end of the track), as the
+  // real bar sends them.
+  void Drag(const std::vector<int>& positions);
+
+  const ControlPlace& Place() const { return place_; }
+  // How many times OnChange was fired, by the program and by the user.
+  int ChangeEvents() const { return changeEvents_; }
+
+ private:
+  void Fire();
+
+  SimForm& form_;
+  ControlPlace place_;
+  int min_, max_, position_;
+  ControlHandler onChange_;
+  int changeEvents_ = 0;
+};
+
+class SimCheckBox final : public CheckBox {
+ public:
+  SimCheckBox(SimForm& form, const ControlPlace& place, std::string caption, bool captionLeft, ControlHandler onClick);
+
+  bool Checked() const override { return checked_; }
+  void SetChecked(bool checked) override;
+
+  // A click by the user: toggles and fires OnClick.
+  void Click();
+
+  const ControlPlace& Place() const { return place_; }
+  const std::string& Caption() const { return caption_; }
+  bool CaptionLeft() const { return captionLeft_; }
+  int ClickEvents() const { return clickEvents_; }
+
+ private:
+  void Fire();
+
+  SimForm& form_;
+  ControlPlace place_;
+  std::string caption_;
+  bool captionLeft_;
+  bool checked_ = false;
+  ControlHandler onClick_;
+  int clickEvents_ = 0;
+};
+
+// What a test sees of every control, in the order they were added (the tab
+// order), labels included.
+struct SimControlInfo {
+  enum class Kind { TrackBar, CheckBox, Button, Label } kind;
+  ControlPlace place;
+  std::string caption;  // empty for a track bar
+  bool takesFocus;
+};
+
+class SimForm final : public FormWindow {
+ public:
+  SimForm(SimForms& factory, const FormDesign& design, FormEvents& events);
+  ~SimForm() override;
+
+  TrackBar& AddTrackBar(const ControlPlace& place, int min, int max, int position, ControlHandler onChange) override;
+  CheckBox& AddCheckBox(const ControlPlace& place, const std::string& caption, bool captionLeft,
+                        ControlHandler onClick) override;
+  void AddButton(const ControlPlace& place, const std::string& caption, ControlHandler onClick) override;
+  void AddLabel(const ControlPlace& place, const std::string& caption) override;
+
+  int Width() const override { return ClientWidth() + 2 * kSimFrameBorder; }
+  int Height() const override { return ClientHeight() + 2 * kSimFrameBorder + kSimCaptionHeight; }
+  void SetPlace(int left, int top) override;
+  int Left() const override { return left_; }
+  int Top() const override { return top_; }
+  void Show() override { visible_ = true; }
+  void Hide() override { visible_ = false; }
+  bool Visible() const override { return visible_; }
+
+  // --- The user -------------------------------------------------------------------
+  // A key press while the form (any of its controls) has the focus. The key
+  // preview sees it first; a key it does not consume goes on to the control
+  // with the focus (recorded in KeysPassedOn).
+  void PressKey(std::uint16_t key);
+  // The close box, Alt+F4 or the system menu's Close.
+  void RequestClose();
+  // A click on the push button with this caption; false when there is none.
+  bool ClickButton(const std::string& caption);
+
+  // --- What happened ------------------------------------------------------------
+  const FormDesign& Design() const { return design_; }
+  int ClientWidth() const { return design_.designWidth + 2 * design_.borderWidth; }
+  int ClientHeight() const { return design_.designHeight + 2 * design_.borderWidth; }
+  const std::vector<SimControlInfo>& Controls() const { return controls_; }
+  const std::vector<std::uint16_t>& KeysPassedOn() const { return keysPassedOn_; }
+  // How many times the window was placed.
+  int Placements() const { return placements_; }
+
+  // Runs a user's action as one event of the desktop, if the form can take
+  // input now (shown, and the loop still running).
+  void UserEvent(const std::function<void()>& action);
+
+ private:
+  struct SimButton {
+    std::string caption;
+    ControlHandler onClick;
+  };
+
+  SimForms& factory_;
+  FormDesign design_;
+  FormEvents& events_;
+  std::vector<std::unique_ptr<SimTrackBar>> trackBars_;
+  std::vector<std::unique_ptr<SimCheckBox>> checkBoxes_;
+  std::vector<SimButton> buttons_;
+  std::vector<SimControlInfo> controls_;
+  std::vector<std::uint16_t> keysPassedOn_;
+  int left_ = 0, top_ = 0;
+  int placements_ = 0;
+  bool visible_ = false;
+};
+
+class SimForms final : public FormFactory {
+ public:
+  explicit SimForms(SimDesktop& desktop) : desktop_(desktop) {}
+  std::unique_ptr<FormWindow> NewForm(const FormDesign& design, FormEvents& events) override;
+
+  // The most recently made form (null before the first, or once it is gone).
+  SimForm* Last() const { return last_; }
+
+ private:
+  friend class SimForm;
+  SimDesktop& desktop_;
+  SimForm* last_ = nullptr;
+};
+
+}  // namespace ollindra::sim

@@ -1,0 +1,886 @@
+// The settings window over the live saver on the simulated desktop: its
+// design and place, what its creation does with the stored settings, every
+// control, the exit through a wipe, and what reaches the registry.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <map>
+#include <set>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sim/SimControls.h"
+#include "settings/SettingsWindow.h"
+#include "tests/behaviour/SaverRig.h"
+
+namespace ollindra::testing {
+namespace {
+
+// Settings of a saver that lays out a jittered grid (each layout draws new
+// random offsets, so a re-layout shows in the targets) and ticks slowly.
+const std::map<std::string, std::uint32_t> kQuiet{{"Algorithm", 0}, {"Fast", 0}};
+
+std::map<std::string, std::uint32_t> With(std::map<std::string, std::uint32_t> base,
+                                          const std::map<std::string, std::uint32_t>& changes) {
+  for (const auto& [name, value] : changes) base[name] = value;
+  return base;
+}
+
+struct SettingsRig {
+  // Destroyed bottom up: the window (and the saver it made), the field, the
+  // forms, the desktop.
+  sim::SimDesktop desk;
+  sim::SimForms forms{desk};
+  SnowField field;
+  std::unique_ptr<TForm2> settings;
+
+  SettingsRig(int width, int height, std::uint64_t seed = kFixedSeed) : desk(width, height) {
+    desk.SetClockSeed(seed);
+  }
+  ~SettingsRig() { settings.reset(); }
+
+  void StoreSettings(const std::map<std::string, std::uint32_t>& changes = {}) {
+    for (const SettingRow& row : kSettings) {
+      const auto it = changes.find(row.name);
+      desk.Reg().SetDword(kSettingsKeyPath, row.name, it != changes.end() ? it->second : row.defaultValue);
+    }
+  }
+
+  TForm2& Start() {
+    settings = std::make_unique<TForm2>(field, desk, forms);
+    return *settings;
+  }
+
+  TForm1& Saver() { return settings->Form1(); }
+  sim::SimForm& Form() { return *forms.Last(); }
+  static sim::SimTrackBar& Bar(TrackBar& bar) { return dynamic_cast<sim::SimTrackBar&>(bar); }
+  static sim::SimCheckBox& Box(CheckBox& box) { return dynamic_cast<sim::SimCheckBox&>(box); }
+  sim::SimTrackBar& Bar(int number) {
+    TrackBar* bars[] = {nullptr, &settings->TrackBar1(), &settings->TrackBar2(), &settings->TrackBar3(),
+                        &settings->TrackBar4(), &settings->TrackBar5()};
+    return Bar(*bars[number]);
+  }
+
+  // Runs until no wipe runs (or the program ended).
+  bool RunWipeToEnd(std::uint64_t limitMs = 60000) {
+    return desk.AdvanceUntil([this] { return Saver().CurrentStrip() == nullptr; }, limitMs);
+  }
+};
+
+// Every target of the current layout, to tell one layout from another.
+std::vector<std::int32_t> Targets(const SnowField& f) {
+  std::vector<std::int32_t> all;
+  for (int r = 0; r < f.TargetX.Rows(); ++r)
+    for (int c = 0; c < f.TargetX.Cols(); ++c) {
+      all.push_back(f.TargetX(r, c));
+      all.push_back(f.TargetY(r, c));
+    }
+  return all;
+}
+
+// The layout the saver alone lays out at start-up from these settings.
+std::vector<std::int32_t> SaverAloneTargets(int width, int height, const std::map<std::string, std::uint32_t>& stored) {
+  SaverRig rig(width, height);
+  rig.StoreSettings(stored);
+  rig.Start();
+  return Targets(rig.field);
+}
+
+// --- Design and place ----------------------------------------------------------------
+
+TEST(SettingsWindowDesign, CaptionBorderAndControlsInTabOrder) {
+  SettingsRig rig(1280, 800);
+  rig.Start();
+  const sim::SimForm& form = rig.Form();
+  EXPECT_EQ(form.Design().caption, "Ollindra Screensaver Settings");
+  // Auto size: the controls' extent, inside an 8-pixel border.
+  EXPECT_EQ(form.Design().designWidth, 380);
+  EXPECT_EQ(form.Design().designHeight, 225);
+  EXPECT_EQ(form.Design().borderWidth, 8);
+  EXPECT_EQ(form.ClientWidth(), 396);
+  EXPECT_EQ(form.ClientHeight(), 241);
+
+  using K = sim::SimControlInfo::Kind;
+  struct Expected {
+    K kind;
+    const char* caption;
+    ControlPlace place;
+  };
+  // The tab order; the labels, which take no focus, follow.
+  const std::vector<Expected> expected{
+      {K::TrackBar, "", {200, 25, 180, 12}},       {K::TrackBar, "", {0, 25, 180, 12}},
+      {K::TrackBar, "", {0, 165, 180, 12}},        {K::TrackBar, "", {0, 95, 180, 12}},
+      {K::Button, "UpScreen", {8, 200, 80, 25}},   {K::Button, "Save Settings", {100, 200, 110, 25}},
+      {K::Button, "Close", {304, 200, 75, 25}},    {K::TrackBar, "", {200, 95, 180, 12}},
+      {K::CheckBox, "Exit - Any Key / Esc", {208, 164, 161, 15}},
+      {K::CheckBox, "Random", {300, 0, 73, 17}},   {K::Label, "Size", {8, 0, 34, 20}},
+      {K::Label, "Algorithm", {208, 0, 69, 20}},   {K::Label, "Fast", {8, 70, 34, 20}},
+      {K::Label, "Color", {208, 70, 41, 20}},      {K::Label, "Transparent", {8, 140, 88, 20}},
+  };
+  ASSERT_EQ(form.Controls().size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    const sim::SimControlInfo& c = form.Controls()[i];
+    EXPECT_EQ(c.kind, expected[i].kind);
+    EXPECT_EQ(c.caption, expected[i].caption);
+    EXPECT_EQ(c.place.left, expected[i].place.left);
+    EXPECT_EQ(c.place.top, expected[i].place.top);
+    EXPECT_EQ(c.place.width, expected[i].place.width);
+    EXPECT_EQ(c.place.height, expected[i].place.height);
+    EXPECT_EQ(c.takesFocus, c.kind != K::Label);
+  }
+  EXPECT_FALSE(SettingsRig::Box(rig.settings->CheckBox1()).CaptionLeft());
+  EXPECT_TRUE(SettingsRig::Box(rig.settings->CheckBox2()).CaptionLeft());
+}
+
+// The ranges are the settings table's: one table, not repeated.
+TEST(SettingsWindowDesign, TrackBarRangesComeFromTheSettingsTable) {
+  SettingsRig rig(1280, 800);
+  TForm2& form = rig.Start();
+  struct Range {
+    TrackBar& bar;
+    const char* setting;
+    int min, max;
+  };
+  for (const Range& r : {Range{form.TrackBar1(), "Algorithm", 0, 12}, Range{form.TrackBar2(), "Size", 0, 20},
+                         Range{form.TrackBar3(), "Transparent", 1, 10}, Range{form.TrackBar4(), "Fast", 0, 50},
+                         Range{form.TrackBar5(), "Color_s", 0, 10}}) {
+    SCOPED_TRACE(r.setting);
+    EXPECT_EQ(r.bar.Min(), r.min);
+    EXPECT_EQ(r.bar.Max(), r.max);
+    EXPECT_EQ(r.bar.Min(), FindSetting(r.setting)->min);
+    EXPECT_EQ(r.bar.Max(), FindSetting(r.setting)->max);
+  }
+}
+
+struct PlaceCase {
+  int width, height;
+};
+
+class SettingsWindowPlace : public ::testing::TestWithParam<PlaceCase> {};
+
+// Centred across the screen, its lower edge 50 pixels above the bottom, from
+// the outer sizes; placed once, shown from its creation on. A screen smaller
+// than the window puts it partly off the screen, nothing worse.
+TEST_P(SettingsWindowPlace, CentredFiftyPixelsAboveTheBottom) {
+  const PlaceCase& c = GetParam();
+  SettingsRig rig(c.width, c.height);
+  rig.Start();
+  const sim::SimForm& form = rig.Form();
+  EXPECT_EQ(form.Width(), 396 + 2 * sim::kSimFrameBorder);
+  EXPECT_EQ(form.Height(), 241 + 2 * sim::kSimFrameBorder + sim::kSimCaptionHeight);
+  EXPECT_EQ(form.Left(), c.width / 2 - form.Width() / 2);
+  EXPECT_EQ(form.Top(), c.height - form.Height() - 50);
+  EXPECT_EQ(form.Placements(), 1);
+  EXPECT_TRUE(form.Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SettingsWindowPlace,
+                         ::testing::Values(PlaceCase{1920, 1080}, PlaceCase{1280, 800}, PlaceCase{1024, 768},
+                                           PlaceCase{1366, 768}, PlaceCase{301, 200}),
+                         [](const ::testing::TestParamInfo<PlaceCase>& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+// --- Creation -------------------------------------------------------------------------
+
+TEST(SettingsWindowCreate, TheSaverRunsBehindItAsTheMainWindowInSettingsMode) {
+  SettingsRig rig(1280, 800);
+  rig.Start();
+  TForm1& saver = rig.Saver();
+  EXPECT_TRUE(saver.IsOpen());
+  EXPECT_TRUE(rig.field.SettingsMode);
+  EXPECT_FALSE(rig.field.ExitPending);
+  EXPECT_TRUE(saver.Timer1().Enabled());
+  EXPECT_EQ(rig.desk.ScreenSaverRunningCalls(), std::vector<bool>{true});
+  // First run: the saver's creation stored the defaults, and the controls
+  // show them.
+  EXPECT_EQ(rig.desk.Reg().Dword(kSettingsKeyPath, "Fast"), 42u);
+  EXPECT_EQ(rig.settings->TrackBar1().Position(), 12);
+  EXPECT_EQ(rig.settings->TrackBar2().Position(), 2);
+  EXPECT_EQ(rig.settings->TrackBar3().Position(), 10);
+  EXPECT_EQ(rig.settings->TrackBar4().Position(), 42);
+  EXPECT_EQ(rig.settings->TrackBar5().Position(), 0);
+  EXPECT_FALSE(rig.settings->CheckBox1().Checked());
+  EXPECT_FALSE(rig.settings->CheckBox2().Checked());
+
+  // The snow runs: the saver ticks while the window is up.
+  rig.desk.AdvanceMs(1000);
+  EXPECT_GT(rig.desk.Memory().DrawCount(), 0);
+}
+
+struct StoredCase {
+  const char* what;
+  std::map<std::string, std::uint32_t> stored;
+};
+
+class SettingsWindowCreateEqual : public ::testing::TestWithParam<StoredCase> {};
+
+// Setting the bars and boxes fires their handlers wherever a value differs
+// from the control's initial state (bars at their minimum, boxes clear); each
+// finds the setting equal and changes nothing: the saver is exactly as the
+// saver alone would be.
+TEST_P(SettingsWindowCreateEqual, HandlersFiredAtCreationChangeNothing) {
+  const auto stored = GetParam().stored;
+  SettingsRig rig(1280, 800);
+  rig.StoreSettings(stored);
+  rig.Start();
+
+  SaverRig alone(1280, 800);
+  alone.StoreSettings(stored);
+  alone.Start();
+
+  EXPECT_EQ(Targets(rig.field), Targets(alone.field));
+  EXPECT_EQ(rig.Saver().Timer1().Interval(), alone.saver->Timer1().Interval());
+  EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+  EXPECT_EQ(rig.desk.LiveStrips(), 0);
+  EXPECT_EQ(rig.field.WipeInterval, 30);
+  EXPECT_EQ(rig.desk.Memory().BitmapsMade(), 1);
+  EXPECT_EQ(rig.desk.Memory().GraphicsMade(), 1);
+  for (const SettingRow& row : kSettings) EXPECT_EQ(SettingByte(rig.field, row), SettingByte(alone.field, row)) << row.name;
+  EXPECT_EQ(rig.field.ParamA, alone.field.ParamA);
+  EXPECT_EQ(rig.field.Phase, alone.field.Phase);
+
+  // One change event for each bar whose setting is not its minimum.
+  for (int n = 1; n <= 5; ++n) {
+    SCOPED_TRACE(n);
+    sim::SimTrackBar& bar = rig.Bar(n);
+    EXPECT_EQ(bar.ChangeEvents(), bar.Position() != bar.Min() ? 1 : 0);
+  }
+  EXPECT_EQ(SettingsRig::Box(rig.settings->CheckBox1()).ClickEvents(), rig.field.Key_Exit ? 1 : 0);
+  EXPECT_EQ(SettingsRig::Box(rig.settings->CheckBox2()).ClickEvents(), rig.field.Rands_Algorithm ? 1 : 0);
+  EXPECT_EQ(rig.settings->CheckBox1().Checked(), rig.field.Key_Exit);
+  EXPECT_EQ(rig.settings->CheckBox2().Checked(), rig.field.Rands_Algorithm);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stored, SettingsWindowCreateEqual,
+    ::testing::Values(StoredCase{"defaults", {}}, StoredCase{"quiet", kQuiet},
+                      StoredCase{"minimums", {{"Size", 0}, {"Algorithm", 0}, {"Transparent", 1}, {"Fast", 0}, {"Color_s", 0}}},
+                      StoredCase{"maximums", {{"Size", 20}, {"Algorithm", 12}, {"Transparent", 10}, {"Fast", 50}, {"Color_s", 10}}},
+                      StoredCase{"switches", {{"Key_Exit", 1}, {"Rands_Algorithm", 1}}},
+                      StoredCase{"switch stored as 7", {{"Key_Exit", 7}, {"Algorithm", 3}}}),
+    [](const ::testing::TestParamInfo<StoredCase>& info) {
+      std::string name = info.param.what;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
+struct AboveCase {
+  const char* setting;
+  std::uint32_t stored;
+  int bar;
+  int shown;
+  bool wipes;
+};
+
+class SettingsWindowCreateAbove : public ::testing::TestWithParam<AboveCase> {};
+
+// A stored value above the bar's maximum: the bar shows its maximum, and its
+// handler stores that, lays out anew and wipes at 15 ms a step; Fast is only
+// stored (interval 2 ms), with no layout and no wipe.
+TEST_P(SettingsWindowCreateAbove, TheBarsMaximumBecomesTheSetting) {
+  const AboveCase& c = GetParam();
+  const auto stored = With(kQuiet, {{c.setting, c.stored}});
+  SettingsRig rig(1280, 800);
+  rig.StoreSettings(stored);
+  rig.Start();
+  const SettingRow& row = *FindSetting(c.setting);
+
+  EXPECT_EQ(rig.Bar(c.bar).Position(), c.shown);
+  EXPECT_EQ(rig.field.*row.byte, c.shown);
+  EXPECT_EQ(rig.Bar(c.bar).ChangeEvents(), 1);
+  const bool sameLayout = Targets(rig.field) == SaverAloneTargets(1280, 800, stored);
+  if (c.wipes) {
+    EXPECT_FALSE(sameLayout);
+    EXPECT_EQ(rig.desk.LiveStrips(), 1);
+    EXPECT_EQ(rig.field.WipeInterval, 15);
+    ASSERT_NE(rig.Saver().CurrentStrip(), nullptr);
+    EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 15u);
+    EXPECT_FALSE(rig.Saver().Timer1().Enabled());
+    ASSERT_TRUE(rig.RunWipeToEnd());
+    EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+    EXPECT_EQ(rig.field.WipeInterval, 30);
+  } else {
+    EXPECT_TRUE(sameLayout);
+    EXPECT_EQ(rig.desk.LiveStrips(), 0);
+    EXPECT_EQ(rig.field.WipeInterval, 30);
+    EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+    EXPECT_EQ(rig.Saver().Timer1().Interval(), 2u);
+  }
+  // Nothing reaches the registry before "Save Settings".
+  EXPECT_EQ(rig.desk.Reg().Dword(kSettingsKeyPath, c.setting), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SettingsWindowCreateAbove,
+    ::testing::Values(AboveCase{"Algorithm", 15, 1, 12, true}, AboveCase{"Algorithm", 13, 1, 12, true},
+                      AboveCase{"Size", 21, 2, 20, true}, AboveCase{"Size", 255, 2, 20, true},
+                      AboveCase{"Transparent", 11, 3, 10, true}, AboveCase{"Transparent", 300, 3, 10, true},
+                      AboveCase{"Fast", 51, 4, 50, false}, AboveCase{"Fast", 255, 4, 50, false},
+                      AboveCase{"Color_s", 11, 5, 10, true}, AboveCase{"Color_s", 200, 5, 10, true}),
+    [](const ::testing::TestParamInfo<AboveCase>& info) {
+      return std::string(info.param.setting) + std::to_string(info.param.stored);
+    });
+
+// Size above 20 also rebuilds the grid and the drawing objects at once.
+TEST(SettingsWindowCreateAbove, SizeAboveTwentyRebuildsTheGridAndTheDrawingObjects) {
+  SettingsRig rig(1280, 800);
+  rig.StoreSettings(With(kQuiet, {{"Size", 27}}));
+  rig.Start();
+  EXPECT_EQ(rig.field.Size, 20);
+  EXPECT_EQ(rig.field.GridCols, 10);
+  EXPECT_EQ(rig.field.CellSize, 128);
+  EXPECT_EQ(rig.desk.Memory().BitmapsMade(), 2);
+  EXPECT_EQ(rig.desk.Memory().GraphicsMade(), 2);
+  EXPECT_EQ(rig.desk.Memory().LiveBitmaps(), 1);
+  EXPECT_EQ(rig.desk.Memory().LiveGraphics(), 1);
+  ASSERT_NE(rig.field.FlakeBitmap, nullptr);
+  EXPECT_EQ(rig.field.FlakeBitmap->Width(), 128);
+  EXPECT_EQ(rig.field.FlakeBitmap->Height(), 128);
+}
+
+// Two bars above their maximum: the first wipes, the second lays out anew
+// during that wipe without a second strip.
+TEST(SettingsWindowCreateAbove, TwoSettingsAboveTheirMaximumMakeOneWipe) {
+  SettingsRig rig(1280, 800);
+  rig.StoreSettings(With(kQuiet, {{"Algorithm", 99}, {"Color_s", 99}}));
+  rig.Start();
+  EXPECT_EQ(rig.field.Algorithm, 12);
+  EXPECT_EQ(rig.field.Color_s, 10);
+  EXPECT_EQ(rig.desk.LiveStrips(), 1);
+}
+
+// Transparent stored as 0: the bar already stands at its minimum 1, so no
+// change event comes and the setting stays 0 until the bar is moved.
+TEST(SettingsWindowCreate, TransparentBelowTheMinimumStaysUntilTheBarMoves) {
+  SettingsRig rig(1280, 800);
+  rig.StoreSettings(With(kQuiet, {{"Transparent", 0}}));
+  rig.Start();
+  EXPECT_EQ(rig.settings->TrackBar3().Position(), 1);
+  EXPECT_EQ(rig.Bar(3).ChangeEvents(), 0);
+  EXPECT_EQ(rig.field.Transparent, 0);
+  EXPECT_EQ(rig.desk.LiveStrips(), 0);
+  rig.desk.AdvanceMs(2000);
+  EXPECT_EQ(rig.field.Transparent, 0);
+
+  // A click on the channel where the thumb already is still notifies.
+  rig.Bar(3).Scroll(1);
+  EXPECT_EQ(rig.field.Transparent, 1);
+  EXPECT_EQ(rig.desk.LiveStrips(), 1);
+  EXPECT_EQ(rig.field.WipeInterval, 15);
+}
+
+// --- The sliders ------------------------------------------------------------------------
+
+struct SliderCase {
+  int bar;
+  const char* setting;
+  int from, to, again;
+};
+
+class SettingsWindowSlider : public ::testing::TestWithParam<SliderCase> {};
+
+// A slider moved by hand: the snow stops, the setting takes the position, a
+// new layout starts and a wipe at 15 ms a step runs; a second move during
+// that wipe lays out anew without a second strip; the wipe's end restarts
+// the snow.
+TEST_P(SettingsWindowSlider, ANewLayoutAndOneWipe) {
+  const SliderCase& c = GetParam();
+  SettingsRig rig(1280, 800);
+  rig.StoreSettings(With(kQuiet, {{"Fast", 40}, {c.setting, static_cast<std::uint32_t>(c.from)}}));
+  rig.Start();
+  const SettingRow& row = *FindSetting(c.setting);
+  rig.desk.AdvanceMs(3000);
+  ASSERT_GT(rig.field.CurRow + rig.field.CurCol, 0);
+  ASSERT_EQ(rig.desk.LiveStrips(), 0);
+  const auto before = Targets(rig.field);
+
+  rig.Bar(c.bar).Scroll(c.to);
+  EXPECT_EQ(rig.field.*row.byte, c.to);
+  EXPECT_FALSE(rig.Saver().Timer1().Enabled());
+  EXPECT_EQ(rig.field.Phase, 0);
+  EXPECT_EQ(rig.field.CurRow, 0);
+  EXPECT_EQ(rig.field.CurCol, 0);
+  EXPECT_NE(Targets(rig.field), before);
+  EXPECT_EQ(rig.desk.LiveStrips(), 1);
+  EXPECT_EQ(rig.field.WipeInterval, 15);
+  ASSERT_NE(rig.Saver().CurrentStrip(), nullptr);
+  EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 15u);
+
+  rig.desk.AdvanceMs(150);
+  const auto second = Targets(rig.field);
+  rig.Bar(c.bar).Scroll(c.again);
+  EXPECT_EQ(rig.field.*row.byte, c.again);
+  EXPECT_NE(Targets(rig.field), second);
+  EXPECT_EQ(rig.desk.LiveStrips(), 1);
+
+  // 80 steps of 15 ms from the first move.
+  rig.desk.AdvanceMs(80 * 15 - 150 - 1);
+  EXPECT_FALSE(rig.Saver().Timer1().Enabled());
+  rig.desk.AdvanceMs(1);
+  EXPECT_EQ(rig.desk.LiveStrips(), 0);
+  EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+  EXPECT_EQ(rig.field.WipeInterval, 30);
+  EXPECT_FALSE(rig.desk.LoopEnded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bars, SettingsWindowSlider,
+                         ::testing::Values(SliderCase{1, "Algorithm", 0, 1, 0}, SliderCase{1, "Algorithm", 0, 12, 9},
+                                           SliderCase{2, "Size", 2, 10, 3}, SliderCase{3, "Transparent", 10, 1, 5},
+                                           SliderCase{5, "Color_s", 0, 10, 4}),
+                         [](const ::testing::TestParamInfo<SliderCase>& info) {
+                           return std::string(info.param.setting) + std::to_string(info.param.to);
+                         });
+
+// A notification at the position the setting already has does nothing.
+TEST(SettingsWindowSlider, AScrollToTheSameValueDoesNothing) {
+  SettingsRig rig(1280, 800);
+  rig.StoreSettings(kQuiet);
+  rig.Start();
+  rig.desk.AdvanceMs(1000);
+  const int row = rig.field.CurRow, col = rig.field.CurCol;
+  for (int n : {1, 2, 3, 5}) rig.Bar(n).Scroll(rig.Bar(n).Position());
+  EXPECT_EQ(rig.desk.LiveStrips(), 0);
+  EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+  EXPECT_EQ(rig.field.CurRow, row);
+  EXPECT_EQ(rig.field.CurCol, col);
+}
+
+// Dragging the Size thumb: one re-layout and one new graphics object and
+// bitmap per position reached (the old ones released), one wipe in all.
+TEST(SettingsWindowSlider, DraggingSizeRebuildsOncePerPositionAndWipesOnce) {
+  SettingsRig rig(1280, 800);
+  rig.StoreSettings(kQuiet);
+  rig.Start();
+  rig.desk.AdvanceMs(1000);
+  sim::MemoryScreen& screen = rig.desk.Memory();
+  ASSERT_EQ(screen.BitmapsMade(), 1);
+
+  int made = 1;
+  for (const int size : {3, 4, 5, 6, 9}) {
+    SCOPED_TRACE(size);
+    rig.Bar(2).Scroll(size);
+    ++made;
+    EXPECT_EQ(rig.field.Size, size);
+    EXPECT_EQ(rig.field.GridCols, 30 - size);
+    EXPECT_EQ(rig.field.CellSize, 1280 / (30 - size));
+    EXPECT_EQ(screen.BitmapsMade(), made);
+    EXPECT_EQ(screen.GraphicsMade(), made);
+    EXPECT_EQ(screen.LiveBitmaps(), 1);
+    EXPECT_EQ(screen.LiveGraphics(), 1);
+    EXPECT_EQ(rig.field.FlakeBitmap->Width(), rig.field.CellSize);
+    EXPECT_EQ(rig.field.FlakeBitmap->Height(), rig.field.FlakeSize);
+    EXPECT_EQ(rig.desk.LiveStrips(), 1);
+    rig.desk.AdvanceMs(40);
+  }
+  // A drag ends with notifications at the last position: nothing more.
+  rig.Bar(2).Drag({10, 11, 11, 12});
+  EXPECT_EQ(screen.BitmapsMade(), made + 3);
+  EXPECT_EQ(rig.field.Size, 12);
+  EXPECT_EQ(rig.Bar(2).ChangeEvents(), 1 + 5 + 6);
+  EXPECT_EQ(rig.desk.LiveStrips(), 1);
+
+  // After the wipe, the snow goes on with the new sprite size.
+  ASSERT_TRUE(rig.RunWipeToEnd());
+  const long long draws = screen.DrawCount();
+  rig.desk.AdvanceMs(1000);
+  EXPECT_GT(screen.DrawCount(), draws);
+  EXPECT_EQ(rig.field.FlakeBitmap->Width(), 1280 / 18);
+}
+
+// A wipe the saver started itself (a completed pattern, WipeInterval 30):
+// moving a slider then starts a second strip, at 15 ms, which alone ends
+// the wipe; the older strip runs out silently.
+TEST(SettingsWindowSlider, DuringTheSaversOwnWipeASecondStripStarts) {
+  SettingsRig rig(640, 480);
+  rig.StoreSettings({{"Size", 20}, {"Algorithm", 1}, {"Fast", 50}});
+  rig.Start();
+  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LiveStrips() == 1; }, 60000));
+  const std::uint64_t started = rig.desk.NowMs();
+  ASSERT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 30u);
+  ASSERT_EQ(rig.field.WipeInterval, 30);
+  rig.desk.AdvanceMs(60);
+
+  rig.Bar(5).Scroll(3);
+  EXPECT_EQ(rig.desk.LiveStrips(), 2);
+  EXPECT_EQ(rig.field.WipeInterval, 15);
+  EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 15u);
+  EXPECT_EQ(rig.Saver().CurrentStrip()->Top(), 0);
+
+  // 48 steps of 15 ms for the new strip, which ends the wipe.
+  rig.desk.AdvanceMs(48 * 15 - 1);
+  EXPECT_FALSE(rig.Saver().Timer1().Enabled());
+  rig.desk.AdvanceMs(1);
+  EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+  EXPECT_EQ(rig.field.WipeInterval, 30);
+  EXPECT_EQ(rig.desk.LiveStrips(), 1);
+
+  // The older strip (48 steps of 30 ms) runs out later without a word.
+  rig.desk.AdvanceMs(started + 48 * 30 - 1 - rig.desk.NowMs());
+  EXPECT_EQ(rig.desk.LiveStrips(), 1);
+  rig.desk.AdvanceMs(1);
+  EXPECT_EQ(rig.desk.LiveStrips(), 0);
+  EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+  EXPECT_EQ(rig.field.WipeInterval, 30);
+  EXPECT_FALSE(rig.desk.LoopEnded());
+}
+
+// Fast: only the interval changes; no stop, no layout, no wipe. A timer a
+// wipe has stopped stays stopped with the new interval.
+TEST(SettingsWindowSlider, FastOnlyRetimesTheSnow) {
+  SettingsRig rig(1280, 800);
+  rig.StoreSettings(kQuiet);
+  rig.Start();
+  rig.desk.AdvanceMs(1000);
+  const auto layout = Targets(rig.field);
+  const int row = rig.field.CurRow, col = rig.field.CurCol;
+
+  rig.Bar(4).Scroll(50);
+  EXPECT_EQ(rig.field.Fast, 50);
+  EXPECT_EQ(rig.Saver().Timer1().Interval(), 2u);
+  EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+  EXPECT_EQ(rig.desk.LiveStrips(), 0);
+  EXPECT_EQ(rig.field.WipeInterval, 30);
+  EXPECT_EQ(Targets(rig.field), layout);
+  EXPECT_EQ(rig.field.CurRow, row);
+  EXPECT_EQ(rig.field.CurCol, col);
+
+  rig.Form().ClickButton("UpScreen");
+  rig.Bar(4).Drag({30, 31, 32});
+  EXPECT_EQ(rig.field.Fast, 32);
+  EXPECT_EQ(rig.Saver().Timer1().Interval(), 38u);
+  EXPECT_FALSE(rig.Saver().Timer1().Enabled());
+  EXPECT_EQ(rig.desk.LiveStrips(), 1);
+  ASSERT_TRUE(rig.RunWipeToEnd());
+  EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+  EXPECT_EQ(rig.Saver().Timer1().Interval(), 38u);
+}
+
+// --- Check boxes and buttons ---------------------------------------------------------
+
+// Key_Exit follows CheckBox1 at once; the saver reads it at its next key (in
+// settings mode a key accepted there only wipes).
+TEST(SettingsWindowCheckBoxes, ExitAnyKeyFollowsTheBoxAndNothingElseHappens) {
+  SettingsRig rig(1280, 800);
+  rig.StoreSettings(kQuiet);
+  rig.Start();
+  rig.desk.AdvanceMs(500);
+  const auto layout = Targets(rig.field);
+
+  SettingsRig::Box(rig.settings->CheckBox1()).Click();
+  EXPECT_TRUE(rig.settings->CheckBox1().Checked());
+  EXPECT_TRUE(rig.field.Key_Exit);
+  EXPECT_EQ(rig.desk.LiveStrips(), 0);
+  EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+  EXPECT_EQ(Targets(rig.field), layout);
+
+  rig.desk.PressKey('A');  // on the saver window
+  EXPECT_EQ(rig.desk.LiveStrips(), 1);
+  EXPECT_FALSE(rig.field.ExitPending);
+  ASSERT_TRUE(rig.RunWipeToEnd());
+
+  SettingsRig::Box(rig.settings->CheckBox1()).Click();
+  EXPECT_FALSE(rig.field.Key_Exit);
+  rig.desk.PressKey('A');
+  EXPECT_EQ(rig.desk.LiveStrips(), 0);
+  EXPECT_FALSE(rig.desk.LoopEnded());
+}
+
+// "Random" on: every layout picks its own pattern and stores it in
+// Algorithm; TrackBar1 does not follow. A move of the bar onto the pattern in
+// use changes nothing; a move elsewhere lays out anew with a random pattern.
+TEST(SettingsWindowCheckBoxes, RandomPatternsAndTheAlgorithmBar) {
+  SettingsRig rig(1280, 800);
+  rig.StoreSettings(With(kQuiet, {{"Algorithm", 12}}));
+  rig.Start();
+
+  SettingsRig::Box(rig.settings->CheckBox2()).Click();
+  EXPECT_TRUE(rig.field.Rands_Algorithm);
+  EXPECT_EQ(rig.field.Algorithm, 12);  // read only at the next layout
+  EXPECT_EQ(rig.desk.LiveStrips(), 0);
+
+  std::vector<int> seen;
+  for (int round = 0; round < 12; ++round) {
+    ASSERT_TRUE(rig.Form().ClickButton("UpScreen"));
+    EXPECT_LE(rig.field.Algorithm, 9);
+    seen.push_back(rig.field.Algorithm);
+    EXPECT_EQ(rig.settings->TrackBar1().Position(), 12);
+    ASSERT_TRUE(rig.RunWipeToEnd());
+  }
+  EXPECT_GT(std::set<int>(seen.begin(), seen.end()).size(), 2u);
+
+  // Onto the pattern in use: nothing happens.
+  const int inUse = rig.field.Algorithm;
+  const auto layout = Targets(rig.field);
+  rig.Bar(1).Scroll(inUse);
+  EXPECT_EQ(rig.field.Algorithm, inUse);
+  EXPECT_EQ(rig.desk.LiveStrips(), 0);
+  EXPECT_EQ(Targets(rig.field), layout);
+  EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+
+  // Elsewhere: a new layout of a randomly picked pattern, and a wipe.
+  rig.Bar(1).Scroll(inUse == 11 ? 12 : 11);
+  EXPECT_LE(rig.field.Algorithm, 9);
+  EXPECT_EQ(rig.desk.LiveStrips(), 1);
+  EXPECT_EQ(rig.field.WipeInterval, 15);
+}
+
+// "UpScreen" always lays out anew and wipes, also while a wipe runs: two
+// presses, two strips; the snow stays off until the second one ends.
+TEST(SettingsWindowButtons, UpScreenTwiceStartsTwoStrips) {
+  SettingsRig rig(1280, 800);
+  rig.StoreSettings(kQuiet);
+  rig.Start();
+  rig.desk.AdvanceMs(2000);
+  ASSERT_GT(rig.field.CurRow + rig.field.CurCol, 0);
+  const auto layout = Targets(rig.field);
+
+  ASSERT_TRUE(rig.Form().ClickButton("UpScreen"));
+  EXPECT_NE(Targets(rig.field), layout);
+  EXPECT_EQ(rig.field.CurRow + rig.field.CurCol + rig.field.Phase, 0);
+  EXPECT_FALSE(rig.Saver().Timer1().Enabled());
+  EXPECT_EQ(rig.field.WipeInterval, 15);
+  EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 15u);
+  rig.desk.AdvanceMs(300);
+  ASSERT_TRUE(rig.Form().ClickButton("UpScreen"));
+  EXPECT_EQ(rig.desk.LiveStrips(), 2);
+  EXPECT_EQ(rig.Saver().CurrentStrip()->Top(), 0);
+
+  rig.desk.AdvanceMs(80 * 15 - 300);  // the first strip ends silently
+  EXPECT_EQ(rig.desk.LiveStrips(), 1);
+  EXPECT_FALSE(rig.Saver().Timer1().Enabled());
+  rig.desk.AdvanceMs(300);
+  EXPECT_EQ(rig.desk.LiveStrips(), 0);
+  EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+  EXPECT_EQ(rig.field.WipeInterval, 30);
+}
+
+// --- Saving -------------------------------------------------------------------------------
+
+TEST(SettingsWindowSave, SaveSettingsWritesTheSevenValuesAsShown) {
+  SettingsRig rig(1280, 800);
+  rig.StoreSettings(kQuiet);
+  rig.Start();
+  ASSERT_TRUE(rig.desk.Reg().Writes().empty());
+
+  rig.Bar(1).Scroll(7);
+  rig.Bar(2).Scroll(11);
+  rig.Bar(3).Scroll(3);
+  rig.Bar(4).Scroll(33);
+  rig.Bar(5).Scroll(9);
+  SettingsRig::Box(rig.settings->CheckBox1()).Click();
+  SettingsRig::Box(rig.settings->CheckBox2()).Click();
+  EXPECT_TRUE(rig.desk.Reg().Writes().empty());  // changes stay in memory
+  ASSERT_TRUE(rig.Form().ClickButton("Save Settings"));
+
+  const std::vector<std::pair<std::string, std::uint32_t>> expected{
+      {"Size", 11}, {"Algorithm", 7}, {"Transparent", 3}, {"Fast", 33},
+      {"Color_s", 9}, {"Key_Exit", 1}, {"Rands_Algorithm", 1}};
+  const auto& writes = rig.desk.Reg().Writes();
+  ASSERT_EQ(writes.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].first);
+    EXPECT_EQ(writes[i].name, expected[i].first);
+    EXPECT_EQ(writes[i].type, kRegDword);
+    EXPECT_TRUE(writes[i].succeeded);
+    EXPECT_EQ(rig.desk.Reg().Dword(kSettingsKeyPath, expected[i].first), expected[i].second);
+  }
+  EXPECT_EQ(rig.desk.Reg().OpenKeyCount(), 0);
+  EXPECT_TRUE(rig.desk.Errors().shown.empty());
+  // Saving touches nothing of the running saver.
+  EXPECT_EQ(rig.desk.LiveStrips(), 1);
+  EXPECT_TRUE(rig.Form().Visible());
+}
+
+// A failed write shows its box and ends the save there; the window goes on.
+TEST(SettingsWindowSave, AFailedWriteShowsTheBoxAndTheWindowGoesOn) {
+  SettingsRig rig(1280, 800);
+  rig.StoreSettings(kQuiet);
+  rig.Start();
+  rig.Bar(2).Scroll(5);
+  rig.Bar(4).Scroll(20);
+  rig.desk.Reg().FailWrites("Fast");
+  ASSERT_TRUE(rig.RunWipeToEnd());
+
+  ASSERT_TRUE(rig.Form().ClickButton("Save Settings"));
+  EXPECT_EQ(rig.desk.Errors().shown, std::vector<std::string>{"Failed to set data for 'Fast'"});
+  EXPECT_EQ(rig.desk.Reg().Dword(kSettingsKeyPath, "Size"), 5u);
+  EXPECT_EQ(rig.desk.Reg().Dword(kSettingsKeyPath, "Transparent"), 10u);
+  EXPECT_EQ(rig.desk.Reg().Dword(kSettingsKeyPath, "Fast"), 0u);
+  EXPECT_EQ(rig.desk.Reg().OpenKeyCount(), 0);
+
+  EXPECT_TRUE(rig.Form().Visible());
+  EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+  rig.Bar(5).Scroll(6);
+  EXPECT_EQ(rig.field.Color_s, 6);
+  EXPECT_EQ(rig.desk.LiveStrips(), 1);
+  rig.desk.AdvanceMs(5000);
+  EXPECT_FALSE(rig.desk.LoopEnded());
+}
+
+// Changes not saved are gone at the end: the registry holds what it held,
+// and the next start loads that.
+TEST(SettingsWindowSave, UnsavedChangesAreLostAtTheEnd) {
+  SettingsRig rig(1280, 800);
+  const auto stored = With(kQuiet, {{"Size", 4}, {"Color_s", 2}, {"Key_Exit", 0}});
+  rig.StoreSettings(stored);
+  rig.Start();
+  rig.Bar(2).Scroll(15);
+  rig.Bar(5).Scroll(8);
+  rig.Bar(4).Scroll(49);
+  SettingsRig::Box(rig.settings->CheckBox1()).Click();
+  rig.Form().PressKey(27);
+  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 60000));
+
+  EXPECT_TRUE(rig.desk.Reg().Writes().empty());
+  SnowField next;
+  LoadSettings(next, rig.desk.Reg(), rig.desk.Errors());
+  for (const SettingRow& row : kSettings) {
+    const auto it = stored.find(row.name);
+    EXPECT_EQ(SettingByte(next, row), it != stored.end() ? it->second : row.defaultValue) << row.name;
+  }
+}
+
+// --- Closing ------------------------------------------------------------------------------
+
+// "Close": the exit wipe at the interval it finds; the window stays visible
+// until the strip reaches the bottom, and then the program ends.
+TEST(SettingsWindowClose, CloseButtonKeepsTheWindowUntilTheWipeEnds) {
+  SettingsRig rig(1280, 800);
+  rig.StoreSettings(kQuiet);
+  rig.Start();
+  rig.desk.AdvanceMs(1000);
+  const std::uint64_t pressed = rig.desk.NowMs();
+
+  ASSERT_TRUE(rig.Form().ClickButton("Close"));
+  EXPECT_TRUE(rig.field.ExitPending);
+  EXPECT_FALSE(rig.Saver().Timer1().Enabled());
+  EXPECT_EQ(rig.field.WipeInterval, 30);
+  ASSERT_NE(rig.Saver().CurrentStrip(), nullptr);
+  EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 30u);
+  EXPECT_TRUE(rig.Form().Visible());
+
+  rig.desk.AdvanceMs(80 * 30 - 1);
+  EXPECT_TRUE(rig.Form().Visible());
+  EXPECT_FALSE(rig.desk.LoopEnded());
+  rig.desk.AdvanceMs(1);
+  EXPECT_TRUE(rig.desk.LoopEnded());
+  EXPECT_EQ(rig.desk.ClosedAtMs(), pressed + 80 * 30);
+  EXPECT_FALSE(rig.Saver().IsOpen());
+  EXPECT_EQ(rig.desk.ScreenSaverRunningCalls(), (std::vector<bool>{true, false}));
+  EXPECT_EQ(rig.desk.RunMessageLoop(), 0);
+}
+
+// During a wipe of this window the exit wipe steps at 15 ms.
+TEST(SettingsWindowClose, CloseDuringASettingsWipeStepsAtItsInterval) {
+  SettingsRig rig(1280, 800);
+  rig.StoreSettings(kQuiet);
+  rig.Start();
+  rig.Bar(5).Scroll(4);
+  rig.desk.AdvanceMs(150);
+  const std::uint64_t pressed = rig.desk.NowMs();
+  ASSERT_TRUE(rig.Form().ClickButton("Close"));
+  EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 15u);
+  EXPECT_EQ(rig.desk.LiveStrips(), 2);
+  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 60000));
+  EXPECT_EQ(rig.desk.ClosedAtMs(), pressed + 80 * 15);
+}
+
+struct CloseCase {
+  const char* how;
+  bool escape;  // else the close box
+};
+
+class SettingsWindowCloseNow : public ::testing::TestWithParam<CloseCase> {};
+
+// Escape (seen by the key preview, whatever control has the focus) and the
+// close box: the window hides at once; the program ends after the wipe.
+TEST_P(SettingsWindowCloseNow, HidesAtOnceAndEndsAfterTheWipe) {
+  SettingsRig rig(1280, 800);
+  rig.StoreSettings(kQuiet);
+  rig.Start();
+  rig.desk.AdvanceMs(1000);
+  const std::uint64_t closed = rig.desk.NowMs();
+  if (GetParam().escape)
+    rig.Form().PressKey(27);
+  else
+    rig.Form().RequestClose();
+
+  EXPECT_FALSE(rig.Form().Visible());
+  EXPECT_TRUE(rig.Form().KeysPassedOn().empty());
+  EXPECT_TRUE(rig.field.ExitPending);
+  EXPECT_FALSE(rig.Saver().Timer1().Enabled());
+  EXPECT_EQ(rig.desk.LiveStrips(), 1);
+  EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 30u);
+  EXPECT_TRUE(rig.Saver().IsOpen());
+
+  // A hidden window takes no input.
+  rig.Form().ClickButton("UpScreen");
+  rig.Bar(1).Scroll(3);
+  EXPECT_EQ(rig.desk.LiveStrips(), 1);
+
+  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 60000));
+  EXPECT_EQ(rig.desk.ClosedAtMs(), closed + 80 * 30);
+  EXPECT_EQ(rig.desk.ScreenSaverRunningCalls(), (std::vector<bool>{true, false}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SettingsWindowCloseNow,
+                         ::testing::Values(CloseCase{"Escape", true}, CloseCase{"CloseBox", false}),
+                         [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.how); });
+
+// Keys other than Escape go on to the focused control and change nothing.
+TEST(SettingsWindowKeys, OtherKeysGoOnToTheControl) {
+  SettingsRig rig(1280, 800);
+  rig.StoreSettings(kQuiet);
+  rig.Start();
+  for (const std::uint16_t key : {std::uint16_t{'A'}, std::uint16_t{13}, std::uint16_t{37}, std::uint16_t{33}})
+    rig.Form().PressKey(key);
+  EXPECT_EQ(rig.Form().KeysPassedOn(), (std::vector<std::uint16_t>{'A', 13, 37, 33}));
+  EXPECT_TRUE(rig.Form().Visible());
+  EXPECT_FALSE(rig.field.ExitPending);
+  EXPECT_EQ(rig.desk.LiveStrips(), 0);
+}
+
+// Escape on the (invisible) saver window in settings mode: a wipe and a new
+// layout, no exit; the program goes on after the wipe.
+TEST(SettingsWindowKeys, EscapeOnTheSaverWindowWipesWithoutExit) {
+  SettingsRig rig(1280, 800);
+  rig.StoreSettings(kQuiet);
+  rig.Start();
+  rig.desk.AdvanceMs(1000);
+  rig.desk.PressKey(27);
+  EXPECT_FALSE(rig.field.ExitPending);
+  EXPECT_EQ(rig.desk.LiveStrips(), 1);
+  EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 30u);
+  EXPECT_TRUE(rig.Form().Visible());
+  ASSERT_TRUE(rig.RunWipeToEnd());
+  EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+  rig.desk.RequestClose();  // the system's close command on the saver window
+  ASSERT_TRUE(rig.RunWipeToEnd());
+  rig.desk.AdvanceMs(5000);
+  EXPECT_FALSE(rig.desk.LoopEnded());
+  EXPECT_EQ(rig.desk.ScreenSaverRunningCalls(), std::vector<bool>{true});
+}
+
+// After "Close", Escape starts a second exit wipe; the program ends when
+// that one ends, the first strip running out on its own.
+TEST(SettingsWindowClose, EscapeAfterCloseEndsWithTheNewerWipe) {
+  SettingsRig rig(1280, 800);
+  rig.StoreSettings(kQuiet);
+  rig.Start();
+  ASSERT_TRUE(rig.Form().ClickButton("Close"));
+  rig.desk.AdvanceMs(300);
+  rig.Form().PressKey(27);
+  EXPECT_FALSE(rig.Form().Visible());
+  EXPECT_EQ(rig.desk.LiveStrips(), 2);
+  rig.desk.AdvanceMs(80 * 30 - 300);
+  EXPECT_FALSE(rig.desk.LoopEnded());
+  rig.desk.AdvanceMs(300);
+  EXPECT_TRUE(rig.desk.LoopEnded());
+}
+
+}  // namespace
+}  // namespace ollindra::testing
