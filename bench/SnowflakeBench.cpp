@@ -4,13 +4,14 @@
 //
 // The renderer and rebuild benchmarks run the straightforward version and the
 // fast one in turn, on two identical fields, within each iteration: the
-// benchmark's own time is the fast one's, and the counters give both (ref_us,
-// fast_us, wall-clock means per call) and their ratio (speedup), so one run
-// prints the figures side by side, and a change of machine load during the
-// run hits both alike.
+// benchmark's own time is the fast one's, and the counters give both means
+// per call and their ratio, by the wall clock and by the CPU time of all
+// threads (see SideBySide), so one run prints the figures side by side, and a
+// change of machine load during the run hits both alike.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 
 #include "engine/Engine.h"
 #include "engine/FlakeBitmap.h"
@@ -47,25 +48,46 @@ struct Rig {
   }
 };
 
-// Times reference(a) and fast(b) in turn; reports the fast one as the
-// iteration's time and both means and their ratio as counters.
+// CPU time of the whole process (every thread), in seconds.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Times reference() and fast() in turn; reports the fast one's wall time as
+// the iteration's time, and as counters the means of both and their ratio,
+// by the wall clock (ref_us, fast_us, speedup) and by the CPU time of all
+// threads (ref_cpu_us, fast_cpu_us, work_ratio). On a busy machine the wall
+// clock also counts the time other programs had the cores, and a worker
+// thread may get no core at all; the CPU time counts only the work done, so
+// work_ratio is the gain on one core whatever the load, and on an idle
+// machine with k cores the wall-clock speedup approaches k x work_ratio.
 template <class Reference, class Fast>
 void SideBySide(benchmark::State& state, Reference reference, Fast fast) {
-  double referenceTotal = 0, fastTotal = 0;
+  double referenceTotal = 0, fastTotal = 0, referenceCpu = 0, fastCpu = 0;
   for (auto _ : state) {
+    const double c0 = ProcessCpuSeconds();
     const Clock::time_point t0 = Clock::now();
     reference();
     const Clock::time_point t1 = Clock::now();
+    const double c1 = ProcessCpuSeconds();
     fast();
     const Clock::time_point t2 = Clock::now();
+    const double c2 = ProcessCpuSeconds();
     referenceTotal += Seconds(t0, t1);
     fastTotal += Seconds(t1, t2);
+    referenceCpu += c1 - c0;
+    fastCpu += c2 - c1;
     state.SetIterationTime(Seconds(t1, t2));
   }
   const auto n = static_cast<double>(state.iterations());
   state.counters["ref_us"] = referenceTotal / n * 1e6;
   state.counters["fast_us"] = fastTotal / n * 1e6;
   state.counters["speedup"] = fastTotal > 0 ? referenceTotal / fastTotal : 0;
+  state.counters["ref_cpu_us"] = referenceCpu / n * 1e6;
+  state.counters["fast_cpu_us"] = fastCpu / n * 1e6;
+  state.counters["work_ratio"] = fastCpu > 0 ? referenceCpu / fastCpu : 0;
 }
 
 void BM_Snowflake(benchmark::State& state) {
