@@ -8,7 +8,6 @@
 #include "engine/SnowField.h"
 #include "platform/win32/GdiplusScreen.h"
 #include "platform/win32/Win32Platform.h"
-#include "platform/win32/Win32Preview.h"
 #include "saver/SaverWindow.h"
 
 namespace {
@@ -30,8 +29,9 @@ int RunSaver(HINSTANCE instance) {
 int RunSettings(HINSTANCE /*instance*/) { return 0; }
 
 // Preview mode: the animation inside the control panel's window whose handle
-// is `parent` (the second argument), until that window goes.
-int RunPreview(HINSTANCE instance, const std::string& parent) { return win32::RunPreview(instance, parent); }
+// is `parent` (the second argument). Until the preview exists, /p shows
+// nothing and ends.
+int RunPreview(HINSTANCE /*instance*/, const std::string& /*parent*/) { return 0; }
 
 int Run(HINSTANCE instance, const EntryArguments& arguments) {
   switch (ChooseMode(arguments.first)) {
