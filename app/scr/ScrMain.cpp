@@ -8,6 +8,7 @@
 #include "engine/SnowField.h"
 #include "platform/win32/GdiplusScreen.h"
 #include "platform/win32/Win32Platform.h"
+#include "platform/win32/Win32Preview.h"
 #include "saver/SaverWindow.h"
 
 namespace {
@@ -29,9 +30,8 @@ int RunSaver(HINSTANCE instance) {
 int RunSettings(HINSTANCE /*instance*/) { return 0; }
 
 // Preview mode: the animation inside the control panel's window whose handle
-// is `parent` (the second argument). Until the preview exists, /p shows
-// nothing and ends.
-int RunPreview(HINSTANCE /*instance*/, const std::string& /*parent*/) { return 0; }
+// is `parent` (the second argument), until that window goes.
+int RunPreview(HINSTANCE instance, const std::string& parent) { return win32::RunPreview(instance, parent); }
 
 int Run(HINSTANCE instance, const EntryArguments& arguments) {
   switch (ChooseMode(arguments.first)) {
