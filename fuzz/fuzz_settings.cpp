@@ -5,13 +5,14 @@
 // 0..64 bytes, missing values, a key without full access, a parent where no
 // key may be created, writes that fail), picks the screen and then plays a
 // script of events: virtual ticks (snow and wipes), keys, close requests
-// and, in settings mode, what the settings window does (its sliders, check
-// boxes and buttons, as that window's handlers make them), registry damage
-// between saves. Rules checked throughout:
+// and, in settings mode, a user working the settings window (its sliders,
+// check boxes, buttons, Escape and close box), registry damage between
+// saves. Rules checked throughout:
 //  - LoadSettings reads what the key holds, names the first unreadable value
 //    in the error box, and saves what it loaded when it had to fall back on
-//    defaults; SaveSettings writes the seven as REG_DWORD up to the first
-//    failing write and names it; no key is left open;
+//    defaults; the settings window then pulls values above its sliders'
+//    ranges down to their maxima; SaveSettings writes the seven as REG_DWORD
+//    up to the first failing write and names it; no key is left open;
 //  - between events Phase is 0..4, exactly one sprite bitmap and one
 //    graphics object are alive, every live strip has its timer, and the
 //    snow timer runs exactly when no wipe is being waited for;
@@ -30,16 +31,19 @@
 //     0xF0 and above takes two more bytes);
 //   clock seed (4 bytes);
 //   then events, a byte each (op % 16) with its argument bytes:
-//     0..3 run n + 1 timer events (n the next byte), 4 key (odd byte:
-//     Escape, even: that key code), 5 close request, 6 Size slider, 7
-//     Algorithm slider, 8 Transparent slider, 9 Color slider, 10 Fast
-//     slider (next byte, taken into the slider's range), 11 check box
-//     (next byte: bit 0 which one), 12 "UpScreen", 13 "Save Settings", 14
-//     "Close", 15 registry damage (next byte). 6..14 act only in settings
-//     mode.
+//     0..3 run n + 1 timer events (n the next byte), 4 key on the saver
+//     window (odd byte: Escape, even: that key code), 5 close request on the
+//     saver window, 6 Size slider, 7 Algorithm slider, 8 Transparent
+//     slider, 9 Color slider, 10 Fast slider (each scrolled to the next
+//     byte, which the slider pulls into its range), 11 check box (next
+//     byte: bit 0 which one), 12 "UpScreen", 13 "Save Settings", 14 leaving
+//     the settings window (next byte % 3: "Close", Escape, the close box),
+//     15 registry damage (next byte). 6..14 act only in settings mode, and
+//     only while the settings window is shown.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,10 +52,12 @@
 #include "engine/SnowField.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
+#include "platform/sim/SimControls.h"
 #include "platform/sim/SimDesktop.h"
 #include "saver/SaverWindow.h"
 #include "saver/WipeStrip.h"
 #include "settings/Settings.h"
+#include "settings/SettingsWindow.h"
 
 namespace {
 
@@ -108,75 +114,6 @@ std::string ExpectedSave(const SnowField& f, RegistryPlan& plan, MemoryRegistry&
   return "";
 }
 
-// The settings window's handlers, as they act on the running saver.
-class SettingsWindow {
- public:
-  SettingsWindow(TForm1& saver, SnowField& f) : saver_(saver), f_(f) {}
-
-  // Its creation: the track bars and check boxes take the loaded settings.
-  // A bar pulls a value above its maximum down to it, and the change that
-  // fires then stores it and re-lays out.
-  void Create() {
-    Bar(&SnowField::Algorithm, 0, 12, 0);
-    SizeBar(std::min<int>(f_.Size, 20));
-    Bar(&SnowField::Transparent, 1, 10, 1);
-    if (std::min<int>(f_.Fast, 50) != 0) FastBar(std::min<int>(f_.Fast, 50));
-    Bar(&SnowField::Color_s, 0, 10, 0);
-    f_.SettingsMode = true;
-  }
-
-  void Slider(std::uint8_t SnowField::*setting, int position) {
-    if (f_.*setting == position) return;
-    StopSnow();
-    f_.*setting = static_cast<std::uint8_t>(position);
-    f_.Phase = 0;
-    saver_.UpAlgorithm();
-    WipeIfIdle();
-  }
-
-  void SizeBar(int position) {
-    if (f_.Size == position) return;
-    StopSnow();
-    f_.Size = static_cast<std::uint8_t>(position);
-    ChangeSize(f_);
-    WipeIfIdle();
-  }
-
-  void FastBar(int position) {
-    f_.Fast = static_cast<std::uint8_t>(position);
-    saver_.Timer1().SetInterval(SnowTimerInterval(f_.Fast));
-  }
-
-  void UpScreenButton() {
-    StopSnow();
-    f_.Phase = 0;
-    saver_.UpAlgorithm();
-    f_.WipeInterval = 15;
-    saver_.StartWipe();
-  }
-
-  void CloseButton() {
-    f_.ExitPending = true;
-    StopSnow();
-    saver_.StartWipe();
-  }
-
- private:
-  void Bar(std::uint8_t SnowField::*setting, int min, int max, int initial) {
-    const int position = std::clamp<int>(f_.*setting, min, max);
-    if (position != initial) Slider(setting, position);
-  }
-  void StopSnow() { saver_.Timer1().SetEnabled(false); }
-  void WipeIfIdle() {
-    if (f_.WipeInterval != 30) return;
-    f_.WipeInterval = 15;
-    saver_.StartWipe();
-  }
-
-  TForm1& saver_;
-  SnowField& f_;
-};
-
 class Run {
  public:
   explicit Run(FuzzInput& in) : in_(in), desk_(nullptr) {}
@@ -189,22 +126,27 @@ class Run {
     desk_->SetClockSeed(in_.U32());
     SetUpRegistry();
 
-    saver_ = std::make_unique<TForm1>(field_, *desk_);
+    if (settingsMode_) {
+      // The settings window creates the saver inside its own creation.
+      forms_ = std::make_unique<sim::SimForms>(*desk_);
+      settings_ = std::make_unique<TForm2>(field_, *desk_, *forms_);
+      saver_ = &settings_->Form1();
+    } else {
+      ownSaver_ = std::make_unique<TForm1>(field_, *desk_);
+      saver_ = ownSaver_.get();
+    }
     CheckLoad();
     desk_->afterEvent = [this] { CheckBetweenEvents(); };
     CheckBetweenEvents();
 
-    if (settingsMode_) {
-      window_ = std::make_unique<SettingsWindow>(*saver_, field_);
-      window_->Create();
-      CheckBetweenEvents();
-    }
     PlayEvents();
     Drain();
 
     desk_->afterEvent = nullptr;
-    window_.reset();
-    saver_.reset();
+    saver_ = nullptr;
+    settings_.reset();
+    ownSaver_.reset();
+    forms_.reset();
     FUZZ_CHECK(desk_->LiveTimers() == 0 && desk_->LiveStrips() == 0, "timers or strips outlive the saver");
     // The field's drawing objects belong to the screen: released before it.
     field_.ScreenGraphics.reset();
@@ -290,15 +232,24 @@ class Run {
       save = true;
     }
 
+    if (save) {
+      const std::string failed = ExpectedSave(expected, plan_, desk_->Reg(), /*check=*/true);
+      if (!failed.empty()) messages.push_back(failed);
+    }
+    if (settingsMode_) {
+      // The sliders show the settings; a value above a slider's maximum is
+      // pulled down to it (one below Transparent's minimum of 1 stays).
+      expected.Algorithm = std::min<std::uint8_t>(expected.Algorithm, 12);
+      expected.Size = std::min<std::uint8_t>(expected.Size, 20);
+      expected.Transparent = std::min<std::uint8_t>(expected.Transparent, 10);
+      expected.Fast = std::min<std::uint8_t>(expected.Fast, 50);
+      expected.Color_s = std::min<std::uint8_t>(expected.Color_s, 10);
+    }
     for (const SettingRow& row : kSettings) {
       // A random pattern replaces the loaded one at the first layout.
       if (row.byte == &SnowField::Algorithm && field_.Rands_Algorithm) continue;
       FUZZ_CHECK(SettingByte(field_, row) == SettingByte(expected, row), "%s loaded as %d, expected %d", row.name,
                  SettingByte(field_, row), SettingByte(expected, row));
-    }
-    if (save) {
-      const std::string failed = ExpectedSave(expected, plan_, desk_->Reg(), /*check=*/true);
-      if (!failed.empty()) messages.push_back(failed);
     }
     FUZZ_CHECK(desk_->Errors().shown == messages, "%zu error boxes shown, %zu expected", desk_->Errors().shown.size(),
                messages.size());
@@ -324,7 +275,7 @@ class Run {
     int timerEvents = 0;
     for (int e = 0; e < kMaxEvents && !in_.Empty() && !desk_->LoopEnded(); ++e) {
       const int op = in_.Byte() % 16;
-      const std::uint8_t arg = (op <= 4 || (op >= 6 && op <= 11) || op == 15) ? in_.Byte() : 0;
+      const std::uint8_t arg = (op <= 4 || (op >= 6 && op <= 11) || op >= 14) ? in_.Byte() : 0;
       switch (op) {
         case 0: case 1: case 2: case 3:
           for (int i = 0; i <= arg && timerEvents < kMaxTimerEvents; ++i, ++timerEvents) {
@@ -349,39 +300,49 @@ class Run {
           break;
         case 15: Damage(arg); break;
         default:
-          if (window_) SettingsEvent(op, arg);
+          if (settings_) SettingsEvent(op, arg);
           break;
       }
       if (!desk_->LoopEnded()) CheckBetweenEvents();
     }
   }
 
+  static sim::SimTrackBar& Bar(TrackBar& bar) { return dynamic_cast<sim::SimTrackBar&>(bar); }
+  static sim::SimCheckBox& Box(CheckBox& box) { return dynamic_cast<sim::SimCheckBox&>(box); }
+
+  // A user's action on the settings window; the window takes none while it
+  // is hidden (after Escape or its close box) or once the program ended.
   void SettingsEvent(int op, std::uint8_t arg) {
+    TForm2& w = *settings_;
+    sim::SimForm& form = *forms_->Last();
+    const bool taken = form.Visible() && !desk_->LoopEnded();
     switch (op) {
-      case 6: window_->SizeBar(arg % 21); break;
-      case 7: window_->Slider(&SnowField::Algorithm, arg % 13); break;
-      case 8: window_->Slider(&SnowField::Transparent, 1 + arg % 10); break;
-      case 9: window_->Slider(&SnowField::Color_s, arg % 11); break;
-      case 10: window_->FastBar(arg % 51); break;
-      case 11:
-        if (arg & 1)
-          field_.Rands_Algorithm = !field_.Rands_Algorithm;
-        else
-          field_.Key_Exit = !field_.Key_Exit;
+      case 6: Bar(w.TrackBar2()).Scroll(arg); break;
+      case 7: Bar(w.TrackBar1()).Scroll(arg); break;
+      case 8: Bar(w.TrackBar3()).Scroll(arg); break;
+      case 9: Bar(w.TrackBar5()).Scroll(arg); break;
+      case 10: Bar(w.TrackBar4()).Scroll(arg); break;
+      case 11: Box((arg & 1) ? w.CheckBox2() : w.CheckBox1()).Click(); break;
+      case 12: form.ClickButton("UpScreen"); break;
+      case 13:
+        if (taken) CheckSave([&form] { form.ClickButton("Save Settings"); });
         break;
-      case 12: window_->UpScreenButton(); break;
-      case 13: Save(); break;
       case 14:
-        exitAsked_ = true;
-        window_->CloseButton();
+        if (taken) exitAsked_ = true;
+        if (arg % 3 == 0)
+          form.ClickButton("Close");
+        else if (arg % 3 == 1)
+          form.PressKey(kEscape);
+        else
+          form.RequestClose();
         break;
       default: break;
     }
   }
 
-  void Save() {
+  void CheckSave(const std::function<void()>& save) {
     const std::size_t before = desk_->Errors().shown.size();
-    SaveSettings(field_, desk_->Reg(), desk_->GetErrorBox());
+    save();
     const std::string failed = ExpectedSave(field_, plan_, desk_->Reg(), /*check=*/true);
     const auto& shown = desk_->Errors().shown;
     FUZZ_CHECK(shown.size() == before + (failed.empty() ? 0 : 1), "save showed %zu boxes", shown.size() - before);
@@ -446,7 +407,8 @@ class Run {
     const std::vector<bool> flag = exitAsked_ ? std::vector<bool>{true, false} : std::vector<bool>{true};
     FUZZ_CHECK(desk_->ScreenSaverRunningCalls() == flag, "saver-running flag set %zu times",
                desk_->ScreenSaverRunningCalls().size());
-    if (!desk_->LoopEnded() && window_) Save();
+    // The settings window lives on, hidden or not, until the program ends.
+    if (!desk_->LoopEnded() && settings_) CheckSave([this] { settings_->Button2Click(); });
   }
 
   FuzzInput& in_;
@@ -455,11 +417,14 @@ class Run {
   bool exitAsked_ = false;
   long long budget_ = kSpritePixelBudget;
   FuzzValue values_[kSettings.size()];
-  // Destroyed bottom up: the window, the saver, the field, the desktop.
+  // Destroyed bottom up: the settings window (with the saver it made) or the
+  // saver, the field, the forms, the desktop.
   std::unique_ptr<sim::SimDesktop> desk_;
+  std::unique_ptr<sim::SimForms> forms_;
   SnowField field_;
-  std::unique_ptr<TForm1> saver_;
-  std::unique_ptr<SettingsWindow> window_;
+  std::unique_ptr<TForm1> ownSaver_;
+  std::unique_ptr<TForm2> settings_;
+  TForm1* saver_ = nullptr;
 };
 
 }  // namespace

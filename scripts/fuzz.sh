@@ -51,7 +51,7 @@ for t in "${run[@]}"; do
   # most; the settings need room for the registry and a script of events.
   case $t in
     fuzz_engine) sizes=(-max_len=96) ;;
-    fuzz_settings) sizes=(-max_len=512) ;;
+    fuzz_settings) sizes=(-max_len=512 -len_control=0) ;;
     *) sizes=() ;;
   esac
   echo "== $t for ${seconds} s (corpus $corpus)"
