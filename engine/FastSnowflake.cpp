@@ -6,16 +6,17 @@
 // coordinates u and v only through u x u, v x v and |v|. Pixels whose |u| and
 // |v| have the same bits therefore share every value, and each such class is
 // computed once and copied. The classes are keyed on the bits themselves,
-// not on the geometry: for a quarter of the indices 2x / F - 1 rounds in its
-// last bit, so x and F - x often do not mirror exactly, and such a column is
-// computed on its own, exactly as the straightforward renderer computes it.
+// not on the geometry: below F / 4 the subtraction in 2x / F - 1 is not exact
+// and rounds in the last bit, so x and F - x often do not mirror exactly
+// (about half the columns at F = 384), and such a column or row is computed
+// on its own, exactly as the straightforward renderer computes it.
 //
 // The rest is leaving out what no one reads (the logarithms IterL[1..4]
 // that the colour scheme does not use, the per-pixel colour of the schemes
-// that have one colour for the whole sprite), rounding by rint instead of
-// nearbyint (the same value without saving the floating-point environment),
-// tables for boost and damp, and sharing the columns among the machine's
-// cores on large sprites.
+// that have one colour for the whole sprite), rounding by llrint instead of
+// nearbyint and a cast (the same value without saving the floating-point
+// environment or switching the x87 rounding mode), tables for boost and
+// damp, and sharing the columns among the machine's cores on large sprites.
 #include <algorithm>
 #include <array>
 #include <atomic>
