@@ -63,6 +63,12 @@ class CheckedScreen final : public Screen {
 
   int Width() const override { return width_; }
   int Height() const override { return height_; }
+  // The screen changes size (a new mode, another monitor); 0 stands for a
+  // measurement that failed.
+  void Resize(int width, int height) {
+    width_ = width;
+    height_ = height;
+  }
   std::unique_ptr<Graphics> NewGraphics() override { return std::make_unique<CheckedGraphics>(*this); }
   // Bitmaps made through the Screen interface are the engine's sprite: strict.
   std::unique_ptr<Bitmap> NewBitmap(int width, int height) override { return NewBitmap(width, height, true); }

@@ -16,18 +16,24 @@
 //   (byte), parameter kind (byte: bit 0 raw doubles, else the range the
 //   parameters wander in), ParamA, ParamB, ParamC (4 bytes each, or 8 for
 //   raw doubles), Transparent, Color_s (bytes), CurCol, CurRow (2 bytes
-//   each, signed), GridRows 0..400 (2 bytes).
+//   each, signed), GridRows 0..400 (2 bytes),
+//   more flags (bit 0 the screen changes its size after the first ticks,
+//   bit 1 the platform makes no preview bitmap), the changed screen's width
+//   and height 0..16384 (sizes; 0 as a failed measurement reports it),
+//   ticks on the changed screen before the change of Size 0..500 (2 bytes).
 //
 // Each input: UpGeometry, the drawing objects, every one of the thirteen
 // layouts (only on grids of up to kAllLayoutsRows rows: a tall screen's
 // hundred thousand ring slots make a slow input) and the stored pattern
-// number, whatever it is; the start-up's drifts and first sprite, ticks, a
-// change of Size and more ticks, then the preview's set-up and paints.
-// Sprite renders are budgeted by pixel count so that most inputs stay fast:
-// a huge sprite gets the draws of a few ticks (and its first render when
-// flag bit 1 pays for it), a small one thousands of ticks. Last, the fast
-// flake renderers must give the straightforward ones' planes and scratch to
-// the last bit, for any parameters, scheme, opacity, cursor and threads.
+// number, whatever it is; the start-up's drifts and first sprite, ticks,
+// maybe a new screen size under the running pattern (a monitor switched
+// while the saver runs) and ticks on it, a change of Size and more ticks,
+// then the preview's set-up and paints. Sprite renders are budgeted by pixel
+// count so that most inputs stay fast: a huge sprite gets the draws of a few
+// ticks (and its first render when flag bit 1 pays for it), a small one
+// thousands of ticks. Last, the fast flake renderers must give the
+// straightforward ones' planes and scratch to the last bit, for any
+// parameters, scheme, opacity, cursor and threads.
 #include <algorithm>
 #include <cstddef>
 #include <cmath>
@@ -76,11 +82,13 @@ void CheckGeometry(const SnowField& f, const CheckedScreen& screen) {
   const int cols = std::max(30 - static_cast<int>(f.Size), 1);
   FUZZ_CHECK(f.GridCols == cols, "GridCols %d for Size %d", f.GridCols, f.Size);
   FUZZ_CHECK(f.GridRows >= 1 && f.GridRows <= kMaxGridRows, "GridRows %d", f.GridRows);
-  FUZZ_CHECK(f.CellSize == std::min(screen.Width() / cols, kMaxFlakeSize), "CellSize %d on width %d", f.CellSize,
+  // A screen that reports no width is taken as one pixel wide.
+  const int width = std::max(screen.Width(), 1);
+  FUZZ_CHECK(f.CellSize == std::min(width / cols, kMaxFlakeSize), "CellSize %d on width %d", f.CellSize,
              screen.Width());
   FUZZ_CHECK(f.FlakeSize == f.CellSize, "FlakeSize %d, CellSize %d", f.FlakeSize, f.CellSize);
   // GridRows is H x GridCols / W rounded: within half a row of it unless clamped.
-  const long double exact = static_cast<long double>(screen.Height()) * cols / screen.Width();
+  const long double exact = static_cast<long double>(screen.Height()) * cols / width;
   if (exact >= 1 && exact <= kMaxGridRows)
     FUZZ_CHECK(f.GridRows >= exact - 0.5L && f.GridRows <= exact + 0.5L, "GridRows %d for %Lf", f.GridRows, exact);
 
@@ -136,22 +144,90 @@ void RunTicks(SnowField& f, Relayout& host, int ticks, long long& budget) {
   FUZZ_CHECK(f.TargetX.Rows() == rows && f.TargetX.Cols() == cols, "grids resized by a tick");
 }
 
-void FuzzSaverEngine(FuzzInput& in, int width, int height) {
-  CheckedScreen screen(width, height);
+// Everything an input says, read front to back in the order listed at the
+// top of this file.
+struct EngineInput {
+  int width = 1, height = 1;
+  std::uint8_t size = 0, pattern = 0, transparent = 0, colour = 0, fast = 0;
+  bool rands = false, payForHugeSprite = false;
+  std::uint32_t seed = 0;
+  int ticks = 0;
+  std::uint8_t newSize = 0;
+  int ticksAfter = 0;
+
+  int previewWidth = 0, previewHeight = 0, paints = 0;
+
+  int side = 1, threads = 1;
+  bool rawParams = false;
+  long double a = 0, b = 0, c = 0;
+  std::uint8_t flakeTransparent = 0, flakeColour = 0;
+  std::int16_t col = 0, row = 0;
+  int gridRows = 0;
+
+  bool resize = false, noPreviewBitmap = false;
+  int newWidth = 0, newHeight = 0, ticksResized = 0;
+};
+
+long double Parameter(FuzzInput& in, bool raw) {
+  if (!raw) return -0.05L + static_cast<long double>(in.U32()) / 4294967296.0L * 1.6L;
+  std::uint64_t bits = in.U32();
+  bits |= static_cast<std::uint64_t>(in.U32()) << 32;
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+EngineInput ReadInput(FuzzInput& in) {
+  EngineInput e;
+  e.width = in.Size(1, 16384);
+  e.height = in.Size(1, 16384);
+  e.size = in.Byte();
+  e.pattern = in.Byte();
+  e.transparent = in.Byte();
+  e.colour = in.Byte();
+  e.fast = in.Byte();
+  const std::uint8_t flags = in.Byte();
+  e.rands = (flags & 1) != 0;
+  e.payForHugeSprite = (flags & 2) != 0;
+  e.seed = in.U32();
+  e.ticks = in.Range(0, 4000);
+  e.newSize = in.Byte();
+  e.ticksAfter = in.Range(0, 500);
+
+  e.previewWidth = in.Size(0, 4096);
+  e.previewHeight = in.Size(0, 4096);
+  e.paints = in.Range(0, 80);
+
+  e.side = in.Range(1, 160);
+  e.threads = in.Range(1, 4);
+  e.rawParams = in.Bit();
+  e.a = Parameter(in, e.rawParams);
+  e.b = Parameter(in, e.rawParams);
+  e.c = Parameter(in, e.rawParams);
+  e.flakeTransparent = in.Byte();
+  e.flakeColour = in.Byte();
+  e.col = static_cast<std::int16_t>(in.U16());
+  e.row = static_cast<std::int16_t>(in.U16());
+  e.gridRows = in.Range(0, 400);
+
+  const std::uint8_t more = in.Byte();
+  e.resize = (more & 1) != 0;
+  e.noPreviewBitmap = (more & 2) != 0;
+  e.newWidth = in.Size(0, 16384);
+  e.newHeight = in.Size(0, 16384);
+  e.ticksResized = in.Range(0, 500);
+  return e;
+}
+
+void FuzzSaverEngine(const EngineInput& e) {
+  CheckedScreen screen(e.width, e.height);
   {
     SnowField f;
-    f.Size = in.Byte();
-    const std::uint8_t pattern = in.Byte();
-    f.Transparent = in.Byte();
-    f.Color_s = in.Byte();
-    f.Fast = in.Byte();
-    const std::uint8_t flags = in.Byte();
-    const bool rands = (flags & 1) != 0;
-    const bool payForHugeSprite = (flags & 2) != 0;
-    f.Rng.Seed(in.U32());
-    const int ticks = in.Range(0, 4000);
-    const std::uint8_t newSize = in.Byte();
-    const int ticksAfter = in.Range(0, 500);
+    f.Size = e.size;
+    f.Transparent = e.transparent;
+    f.Color_s = e.colour;
+    f.Fast = e.fast;
+    f.Rng.Seed(e.seed);
 
     f.ScreenDC = &screen;
     UpGeometry(f);
@@ -161,13 +237,13 @@ void FuzzSaverEngine(FuzzInput& in, int width, int height) {
 
     // Every layout, the stored number last (it may be none of them).
     for (int k = f.GridRows <= kAllLayoutsRows ? 0 : 13; k <= 13; ++k) {
-      f.Algorithm = static_cast<std::uint8_t>(k == 13 ? pattern : k);
+      f.Algorithm = static_cast<std::uint8_t>(k == 13 ? e.pattern : k);
       UpAlgorithm(f);
-      FUZZ_CHECK(f.Algorithm == (k == 13 ? pattern : k), "Algorithm changed without Rands_Algorithm");
+      FUZZ_CHECK(f.Algorithm == (k == 13 ? e.pattern : k), "Algorithm changed without Rands_Algorithm");
       CheckFreshLayout(f);
     }
-    f.Rands_Algorithm = rands;
-    if (rands) {
+    f.Rands_Algorithm = e.rands;
+    if (e.rands) {
       UpAlgorithm(f);
       FUZZ_CHECK(f.Algorithm <= 9, "random pattern %d", f.Algorithm);
       CheckFreshLayout(f);
@@ -180,7 +256,7 @@ void FuzzSaverEngine(FuzzInput& in, int width, int height) {
     f.ParamA = f.Rng.Fraction(12000);
     f.ParamB = f.Rng.Fraction(14000);
     f.ParamC = f.Rng.Fraction(16000);
-    long long budget = std::max(kSpritePixelBudget, payForHugeSprite ? SpriteCost(f) : 0);
+    long long budget = std::max(kSpritePixelBudget, e.payForHugeSprite ? SpriteCost(f) : 0);
     if (SpriteCost(f) <= budget) {
       budget -= SpriteCost(f);
       Snowflake(f);
@@ -190,34 +266,43 @@ void FuzzSaverEngine(FuzzInput& in, int width, int height) {
     // as the first position of a pattern does after a completion.
     if (budget < 2 * SpriteCost(f)) f.Phase = 1;
     Relayout host(f);
-    RunTicks(f, host, ticks, budget);
+    RunTicks(f, host, e.ticks, budget);
     CheckDrawingObjects(f, screen);
 
+    // The screen changes size under the running pattern: the geometry stays
+    // until the next change of Size, while each new layout measures the new
+    // screen.
+    if (e.resize) {
+      screen.Resize(e.newWidth, e.newHeight);
+      RunTicks(f, host, e.ticksResized, budget);
+      CheckDrawingObjects(f, screen);
+    }
+
     // A change of Size from the settings window, with the timer stopped.
-    f.Size = newSize;
+    f.Size = e.newSize;
     ChangeSize(f);
     CheckGeometry(f, screen);
     CheckDrawingObjects(f, screen);
     CheckFreshLayout(f);
     if (budget < 2 * SpriteCost(f)) f.Phase = 1;
-    RunTicks(f, host, ticksAfter, budget);
+    RunTicks(f, host, e.ticksAfter, budget);
     CheckDrawingObjects(f, screen);
   }
   FUZZ_CHECK(screen.LiveBitmaps() == 0 && screen.LiveGraphics() == 0, "drawing objects outlive the field");
 }
 
-void FuzzPreview(FuzzInput& in, std::uint64_t seed) {
-  const int width = in.Size(0, 4096);
-  const int height = in.Size(0, 4096);
-  const int paints = in.Range(0, 80);
+void FuzzPreview(const EngineInput& e) {
+  const int width = e.previewWidth;
+  const int height = e.previewHeight;
 
   CheckedScreen window(std::max(width, 1), std::max(height, 1));
   {
     SnowField f;
     PreviewField p;
-    f.Rng.Seed(seed);
-    PreviewSetUp(f, p, width, height,
-                 [&window](int w, int h) { return window.NewBitmap(w, h, /*strict=*/false); });
+    f.Rng.Seed(static_cast<std::uint64_t>(e.seed) * 4097 + static_cast<std::uint64_t>(width));
+    PreviewSetUp(f, p, width, height, [&window, &e](int w, int h) {
+      return e.noPreviewBitmap ? nullptr : window.NewBitmap(w, h, /*strict=*/false);
+    });
     FUZZ_CHECK(p.Ready.load(), "set-up not published");
     FUZZ_CHECK(p.PreviewW == width && p.PreviewH == height, "preview %d x %d", p.PreviewW, p.PreviewH);
     FUZZ_CHECK(f.GridCols == kPreviewGridCols, "preview GridCols %d", f.GridCols);
@@ -228,13 +313,16 @@ void FuzzPreview(FuzzInput& in, std::uint64_t seed) {
     FUZZ_CHECK(p.RingLast == (rings + 1) * (3 * rings + 1) - 1 && p.RingLast < kPreviewSlots, "RingLast %d",
                p.RingLast);
     FUZZ_CHECK(p.RingPos == 0 && p.PaintCount == 0, "fresh preview at slot %d, paint %d", p.RingPos, p.PaintCount);
-    FUZZ_CHECK(p.PreviewBitmap && p.PreviewBitmap->Width() == width && p.PreviewBitmap->Height() == height,
-               "preview bitmap");
+    if (e.noPreviewBitmap)
+      FUZZ_CHECK(!p.PreviewBitmap, "a preview bitmap out of nowhere");
+    else
+      FUZZ_CHECK(p.PreviewBitmap && p.PreviewBitmap->Width() == width && p.PreviewBitmap->Height() == height,
+                 "preview bitmap");
 
     auto graphics = window.NewGraphics();
     const long long flakeCost = SpriteCost(f) + static_cast<long long>(width) * height;
     long long budget = kPreviewPixelBudget;
-    for (int i = 0; i < paints; ++i) {
+    for (int i = 0; i < e.paints; ++i) {
       if (p.PaintCount >= 5) {
         if (budget < flakeCost) break;
         budget -= flakeCost;
@@ -253,43 +341,28 @@ void FuzzPreview(FuzzInput& in, std::uint64_t seed) {
 
 bool SameValue(long double a, long double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-long double Parameter(FuzzInput& in, bool raw) {
-  if (!raw) return -0.05L + static_cast<long double>(in.U32()) / 4294967296.0L * 1.6L;
-  std::uint64_t bits = in.U32();
-  bits |= static_cast<std::uint64_t>(in.U32()) << 32;
-  double d;
-  std::memcpy(&d, &bits, sizeof d);
-  return d;
-}
-
 // Fast and straightforward renderers over the same field, side by side.
-void FuzzRenderAgreement(FuzzInput& in) {
+void FuzzRenderAgreement(const EngineInput& e) {
   SnowField fast, reference;
-  const int side = in.Range(1, 160);
-  const int threads = in.Range(1, 4);
-  const bool raw = in.Bit();
-  const long double a = Parameter(in, raw), b = Parameter(in, raw), c = Parameter(in, raw);
-  const std::uint8_t transparent = in.Byte(), colour = in.Byte();
-  const auto col = static_cast<std::int16_t>(in.U16()), row = static_cast<std::int16_t>(in.U16());
-  const int rows = in.Range(0, 400);
+  const int side = e.side;
   for (SnowField* f : {&fast, &reference}) {
     f->FlakeSize = f->CellSize = side;
-    f->ParamA = a;
-    f->ParamB = b;
-    f->ParamC = c;
-    f->Transparent = transparent;
-    f->Color_s = colour;
-    f->CurCol = col;
-    f->CurRow = row;
-    f->GridRows = rows;
+    f->ParamA = e.a;
+    f->ParamB = e.b;
+    f->ParamC = e.c;
+    f->Transparent = e.flakeTransparent;
+    f->Color_s = e.flakeColour;
+    f->CurCol = e.col;
+    f->CurRow = e.row;
+    f->GridRows = e.gridRows;
   }
 
   for (const bool mono : {false, true}) {
     if (mono) {
-      SnowflakeMonoThreads(fast, threads);
+      SnowflakeMonoThreads(fast, e.threads);
       SnowflakeMonoReference(reference);
     } else {
-      SnowflakeThreads(fast, threads);
+      SnowflakeThreads(fast, e.threads);
       SnowflakeReference(reference);
     }
     for (int x = 0; x <= side; ++x)
@@ -313,10 +386,9 @@ void FuzzRenderAgreement(FuzzInput& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in(data, size);
-  const int width = in.Size(1, 16384);
-  const int height = in.Size(1, 16384);
-  FuzzSaverEngine(in, width, height);
-  FuzzPreview(in, static_cast<std::uint64_t>(width) * 16385 + height);
-  FuzzRenderAgreement(in);
+  const EngineInput input = ReadInput(in);
+  FuzzSaverEngine(input);
+  FuzzPreview(input);
+  FuzzRenderAgreement(input);
   return 0;
 }

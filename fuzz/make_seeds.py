@@ -38,6 +38,14 @@ def agreement(side, threads, params, transparent=10, colour=0, col=0, row=0, gri
             struct.pack('<hh', col, row) + struct.pack('<H', grid_rows))
 
 
+def screen_change(new_w, new_h, ticks, no_preview_bitmap=False):
+    """The screen changes size after the first ticks (0 as a failed
+    measurement); follows a full agreement part."""
+    flags = 1 | (2 if no_preview_bitmap else 0)
+    return (bytes([flags]) + size_field(new_w, 0, 16384) + size_field(new_h, 0, 16384) +
+            struct.pack('<H', ticks))
+
+
 def renders_only(agreement_fields):
     """A one-pixel screen with no ticks and no preview, then the agreement."""
     return engine(1, 1, ticks=0, ticks_after=0, pw=0, ph=0, paints=0, agreement=agreement_fields)
@@ -113,6 +121,11 @@ SEEDS = {
         'one_pixel': engine(1, 1, size=29, alg=0, ticks=400, new_size=30, pw=0, ph=0, paints=20),
         'agree_scheme9_threads': renders_only(agreement(97, 3, (0.3, 0.6, 0.9), colour=9, col=7, row=2)),
         'agree_scheme2_odd_side': renders_only(agreement(33, 1, (0.1, 0.5, 0.2), transparent=7, colour=2)),
+        'screen_shrinks_to_nothing': engine(320, 200, size=10, alg=4, ticks=600, ticks_after=300, paints=30,
+                                            agreement=agreement(8, 1, (0.5, 0.5, 0.5)) +
+                                            screen_change(0, 0, 400, no_preview_bitmap=True)),
+        'screen_turns_tall': engine(200, 100, size=20, alg=11, ticks=300, ticks_after=300,
+                                    agreement=agreement(8, 1, (0.5, 0.5, 0.5)) + screen_change(100, 3000, 500)),
         'agree_raw_extremes': renders_only(agreement(20, 2, (1e300, -0.0, 5e-324), transparent=255, colour=11,
                                                      raw=True)),
     },
