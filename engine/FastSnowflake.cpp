@@ -17,6 +17,14 @@
 // nearbyint and a cast (the same value without saving the floating-point
 // environment or switching the x87 rounding mode), tables for boost and
 // damp, and sharing the columns among the machine's cores on large sprites.
+//
+// Sharing: the caller and the worker threads take columns from one counter.
+// The caller writes its columns straight into the planes; a worker writes
+// into a buffer of its own and marks the column ready, and the caller copies
+// it across. Once the counter runs out the caller takes over every column a
+// worker has not yet delivered and computes it itself, so a worker that the
+// system has parked (a busy machine) never holds the tick up; what that
+// worker computes later is dropped.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -32,6 +40,40 @@
 
 namespace ollindra {
 
+namespace {
+
+// Per column of a job, who has it. A worker marks a column it has taken
+// kWorking, then kReady once its buffer holds the result; the caller turns a
+// column no worker has delivered into kTaken (atomically, so exactly one of
+// the two wins) and computes it itself.
+enum ColumnState : int { kFree, kWorking, kReady, kTaken, kCaller };
+
+// Where a column's values go: one plane row of each kind, or a worker's
+// buffer column. Colour arrays are null when the scheme writes no colour.
+struct RowView {
+  long double* radius;
+  long double* shade;
+  std::int32_t *a, *r, *g, *b;
+};
+
+struct RenderJob {
+  SnowField* f = nullptr;
+  FlakeRenderer* renderer = nullptr;
+  int F = 0;
+  bool mono = false;
+  bool colour = false;        // the scheme writes a colour (0..10)
+  bool oneColour = false;     // the scheme gives every pixel `fixed` (0, 3)
+  Rgb fixed;
+  int scheme = 0;
+  int opacity = 0;            // 10 x Transparent
+  long double c = 0, half = 0;  // ParamC, (ParamA + ParamB) / 2
+  long double P = 0, Q = 0;     // cursor angles of schemes 9 and 10
+  void (*column)(const RenderJob&, int, const RowView&) = nullptr;
+  int columns = 0;            // entries in renderer->first
+};
+
+}  // namespace
+
 // The lasting state of the fast renderers: made once per field, on its first
 // render; the worker threads when a sprite first needs them.
 class FlakeRenderer {
@@ -43,7 +85,12 @@ class FlakeRenderer {
     }
     const unsigned cores = std::thread::hardware_concurrency();
     machineThreads = static_cast<int>(std::clamp(cores, 1u, 8u));
+    state = std::make_unique<std::atomic<int>[]>(kMaxFlakeSize + 1);
   }
+  // The threads go first: one may still be finishing a dropped column.
+  ~FlakeRenderer() { pool.reset(); }
+  FlakeRenderer(const FlakeRenderer&) = delete;
+  FlakeRenderer& operator=(const FlakeRenderer&) = delete;
 
   // The caller and `threads` - 1 workers, started the first time that many
   // are asked for (once, not per call; a system that refuses some threads is
@@ -57,51 +104,55 @@ class FlakeRenderer {
     return *pool;
   }
 
+  // Room in the workers' buffers for `columns` columns of side F; grown
+  // when a larger sprite first needs it, never per call at the same size.
+  void SizeBuffers(int columns, int F) {
+    const std::size_t need = static_cast<std::size_t>(columns) * static_cast<std::size_t>(F + 1);
+    if (bufRadius.size() >= need) return;
+    bufRadius.resize(need);
+    bufShade.resize(need);
+    for (auto* b : {&bufA, &bufR, &bufG, &bufB}) b->resize(need);
+  }
+
+  RowView Buffer(int i, int F, bool colour) {
+    const std::size_t at = static_cast<std::size_t>(i) * static_cast<std::size_t>(F + 1);
+    return {bufRadius.data() + at, bufShade.data() + at, bufA.data() + at,
+            colour ? bufR.data() + at : nullptr, colour ? bufG.data() + at : nullptr,
+            colour ? bufB.data() + at : nullptr};
+  }
+
   std::vector<long double> coord;  // 2i / F - 1 for index i
   std::vector<int> rep;            // the first index whose |coord| has the same bits
   std::vector<int> first;          // the indices that are their own rep, ascending
   std::array<std::int32_t, 256> boost{}, damp{};
   int machineThreads = 1;
+
+  // The job in hand, and each column's state (indexed like `first`). They
+  // live here rather than on the caller's stack because a worker may still
+  // be inside the job after the render has returned; the next render waits
+  // for it before touching anything here.
+  RenderJob job;
+  std::atomic<int> next{0};  // the next entry of `first` to take
+  std::unique_ptr<std::atomic<int>[]> state;
+
+  // The workers' results, column i of `first` at entries i (F + 1) ...
+  std::vector<long double> bufRadius, bufShade;
+  std::vector<std::int32_t> bufA, bufR, bufG, bufB;
+
   std::unique_ptr<WorkerPool> pool;
   int poolAsked = 0;
 };
+
 
 namespace {
 
 // Below this side the two threads' hand-over costs more than half the work.
 constexpr int kParallelMinSide = 48;
 
-struct RenderJob {
-  SnowField* f = nullptr;
-  const FlakeRenderer* renderer = nullptr;
-  int F = 0;
-  bool mono = false;
-  bool colour = false;        // the scheme writes a colour (0..10)
-  bool oneColour = false;     // the scheme gives every pixel `fixed` (0, 3)
-  Rgb fixed;
-  int scheme = 0;
-  int opacity = 0;            // 10 x Transparent
-  long double c = 0, half = 0;  // ParamC, (ParamA + ParamB) / 2
-  long double P = 0, Q = 0;     // cursor angles of schemes 9 and 10
-  void (*row)(const RenderJob&, int) = nullptr;
-  std::atomic<int> next{0};   // the next entry of renderer->first to take
-  int rows = 0;               // entries in renderer->first
-};
-
-// One plane row of each kind, for copying between pixels.
-struct RowView {
-  long double* radius;
-  long double* shade;
-  std::int32_t *a, *r, *g, *b;
-
-  RowView(SnowField& f, int x, bool colour)
-      : radius(f.Radius.Row(x)),
-        shade(f.Shade.Row(x)),
-        a(f.PlaneA.Row(x)),
-        r(colour ? f.PlaneR.Row(x) : nullptr),
-        g(colour ? f.PlaneG.Row(x) : nullptr),
-        b(colour ? f.PlaneB.Row(x) : nullptr) {}
-};
+RowView PlaneRow(SnowField& f, int x, bool colour) {
+  return {f.Radius.Row(x), f.Shade.Row(x), f.PlaneA.Row(x), colour ? f.PlaneR.Row(x) : nullptr,
+          colour ? f.PlaneG.Row(x) : nullptr, colour ? f.PlaneB.Row(x) : nullptr};
+}
 
 // What the straightforward renderer would write at `to` when it computes the
 // same values as at `from`: Radius always; inside the disc Shade, alpha and
@@ -122,16 +173,13 @@ inline void CopyPixel(const RowView& src, int from, const RowView& dst, int to) 
   }
 }
 
-// Column x (a first index): every pixel whose |v| is first computed, the
-// others copied within the column; then the mirrored column F - x when its
-// |u| has the same bits.
+// Column x (a first index) into `out`: every pixel whose |v| is first
+// computed, the others copied within the column.
 template <unsigned Logs>
-void RenderColumn(const RenderJob& job, int x) {
-  SnowField& f = *job.f;
+void RenderColumn(const RenderJob& job, int x, const RowView& out) {
   const FlakeRenderer& R = *job.renderer;
   const int F = job.F;
   const long double u = R.coord[x];
-  const RowView out(f, x, job.colour);
   long double X[6], Y[6], L[6];
   auto boost = [&R](std::int32_t c) { return c >= 0 && c <= 255 ? R.boost[c] : Boost(c); };
   auto damp = [&R](std::int32_t c) { return c >= 0 && c <= 255 ? R.damp[c] : Damp(c); };
@@ -163,25 +211,72 @@ void RenderColumn(const RenderJob& job, int x) {
     out.g[y] = c.g;
     out.b[y] = c.b;
   }
+}
 
-  const int mirror = F - x;
-  if (mirror != x && R.rep[mirror] == x) {
-    const RowView to(f, mirror, job.colour);
-    for (int y = 0; y <= F; ++y) CopyPixel(out, y, to, y);
+// Plane column x from `values` (x's own plane row, or a buffer column),
+// and the mirrored column F - x when its |u| has the same bits.
+void PlaceColumn(const RenderJob& job, int x, const RowView& values) {
+  SnowField& f = *job.f;
+  const RowView own = PlaneRow(f, x, job.colour);
+  if (values.radius != own.radius)
+    for (int y = 0; y <= job.F; ++y) CopyPixel(values, y, own, y);
+  const int mirror = job.F - x;
+  if (mirror != x && job.renderer->rep[mirror] == x) {
+    const RowView to = PlaneRow(f, mirror, job.colour);
+    for (int y = 0; y <= job.F; ++y) CopyPixel(own, y, to, y);
   }
 }
 
-void RunColumns(void* context, int /*participant*/) {
-  RenderJob& job = *static_cast<RenderJob*>(context);
-  const std::vector<int>& first = job.renderer->first;
+void ComputeIntoPlanes(const RenderJob& job, int x) {
+  const RowView own = PlaneRow(*job.f, x, job.colour);
+  job.column(job, x, own);
+  PlaceColumn(job, x, own);
+}
+
+// The caller's share: columns from the counter straight into the planes;
+// then every column a worker took, copied from its buffer if delivered,
+// otherwise taken over and computed here.
+void CallerShare(FlakeRenderer& R) {
+  RenderJob& job = R.job;
   for (;;) {
-    const int i = job.next.fetch_add(1, std::memory_order_relaxed);
-    if (i >= job.rows) return;
-    job.row(job, first[i]);
+    const int i = R.next.fetch_add(1, std::memory_order_relaxed);
+    if (i >= job.columns) break;
+    R.state[i].store(kCaller, std::memory_order_relaxed);
+    ComputeIntoPlanes(job, R.first[i]);
+  }
+  for (int i = 0; i < job.columns; ++i) {
+    int s = R.state[i].load(std::memory_order_acquire);
+    while (s == kFree || s == kWorking) {
+      if (R.state[i].compare_exchange_weak(s, kTaken, std::memory_order_acquire, std::memory_order_acquire)) {
+        ComputeIntoPlanes(job, R.first[i]);
+        s = kTaken;
+      }
+    }
+    if (s == kReady) PlaceColumn(job, R.first[i], R.Buffer(i, job.F, job.colour));
   }
 }
 
-void (*ColumnRenderer(unsigned logs))(const RenderJob&, int) {
+void WorkerShare(FlakeRenderer& R) {
+  RenderJob& job = R.job;
+  for (;;) {
+    const int i = R.next.fetch_add(1, std::memory_order_relaxed);
+    if (i >= job.columns) return;
+    int s = kFree;
+    if (!R.state[i].compare_exchange_strong(s, kWorking, std::memory_order_relaxed)) continue;  // taken over
+    job.column(job, R.first[i], R.Buffer(i, job.F, job.colour));
+    // Publishes the buffer column; fails, and the result is dropped, when
+    // the caller has taken the column over meanwhile.
+    s = kWorking;
+    R.state[i].compare_exchange_strong(s, kReady, std::memory_order_release, std::memory_order_relaxed);
+  }
+}
+
+void Share(void* context, int participant) {
+  FlakeRenderer& R = *static_cast<FlakeRenderer*>(context);
+  participant == 0 ? CallerShare(R) : WorkerShare(R);
+}
+
+void (*ColumnRenderer(unsigned logs))(const RenderJob&, int, const RowView&) {
   switch (logs) {
     case 0: return RenderColumn<0>;
     case flake::kL1: return RenderColumn<flake::kL1>;
@@ -214,17 +309,21 @@ FlakeRenderer& RendererOf(SnowField& f) {
 void Render(SnowField& f, bool mono, int threads) {
   if (!PrepareFlakePlanes(f)) return;
   FlakeRenderer& R = RendererOf(f);
+  // A worker may still be finishing a column of the last render that the
+  // caller took over; it must be out before the tables change.
+  if (R.pool) R.pool->Quiesce();
   const int F = f.FlakeSize;
   IndexClasses(R, F);
 
-  RenderJob job;
+  RenderJob& job = R.job;
+  job = {};
   job.f = &f;
   job.renderer = &R;
   job.F = F;
   job.mono = mono;
   job.c = f.ParamC;
   job.half = (f.ParamA + f.ParamB) / 2;
-  job.rows = static_cast<int>(R.first.size());
+  job.columns = static_cast<int>(R.first.size());
   unsigned logs = 0;
   if (!mono) {
     job.scheme = f.Color_s;
@@ -240,12 +339,16 @@ void Render(SnowField& f, bool mono, int threads) {
       if (f.Color_s >= 9) flake::CursorAngles(f.CurCol, f.CurRow, f.GridRows, &job.P, &job.Q);
     }
   }
-  job.row = ColumnRenderer(logs);
+  job.column = ColumnRenderer(logs);
+  R.next.store(0, std::memory_order_relaxed);
+  for (int i = 0; i < job.columns; ++i) R.state[i].store(kFree, std::memory_order_relaxed);
 
-  if (threads > 1)
-    R.Pool(threads).Run(RunColumns, &job);
-  else
-    RunColumns(&job, 0);
+  if (threads > 1) {
+    R.SizeBuffers(job.columns, F);
+    R.Pool(threads).Run(Share, &R);
+  } else {
+    CallerShare(R);
+  }
 
   // The scratch arrays end as the straightforward renderer leaves them: the
   // values of the last inside pixel in loop order (x outer, y inner),

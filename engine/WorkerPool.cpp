@@ -31,7 +31,8 @@ void WorkerPool::Run(Job job, void* context) {
     return;
   }
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return active_ == 0; });
     job_ = job;
     context_ = context;
     std::fegetenv(&env_);
@@ -40,8 +41,13 @@ void WorkerPool::Run(Job job, void* context) {
   }
   start_.notify_all();
   job(context, 0);
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   open_ = false;  // a thread waking from now on leaves this job alone
+}
+
+void WorkerPool::Quiesce() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  open_ = false;
   done_.wait(lock, [this] { return active_ == 0; });
 }
 
@@ -65,7 +71,7 @@ void WorkerPool::Serve(int participant) {
     job(context, participant);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (--active_ == 0) done_.notify_one();
+      if (--active_ == 0) done_.notify_all();
     }
   }
 }

@@ -4,10 +4,12 @@
 // Starting threads on every render would cost a system call per thread per
 // tick, so the threads are started once, when the pool is made, and then wait
 // for work. A job runs on the caller and on every thread that wakes in time
-// to join it; it must hand out its work piece by piece (a shared counter), so
-// that whoever is there does it all. The caller never waits for a thread that
-// has not joined: on a busy machine, where a woken thread may get no core for
-// a while, the caller simply does the work itself.
+// to join it, and the caller never waits for a thread: on a busy machine a
+// woken thread may get no core for several milliseconds, even in the middle
+// of its share, so the job must be written so that the caller's own call
+// completes it (taking over, at the end, whatever a thread has not
+// delivered). Threads may then still be inside the job after Run returns;
+// Quiesce waits for them, and so do the next Run and the pool's end.
 //
 // Every participant runs in the caller's floating-point environment: a thread
 // that the system starts with another x87 precision or rounding mode
@@ -41,9 +43,15 @@ class WorkerPool {
 
   // Runs job(context, 0) on the caller and job(context, i) on each thread i
   // (1..Participants() - 1) that joins before the caller's own call has
-  // returned, and returns when every one that joined has returned. One job
-  // at a time: Run is not re-entrant and takes no second caller.
+  // returned; returns when the caller's call returns, without waiting for
+  // the threads. `context` must stay valid until Quiesce. One job at a time:
+  // Run first waits for the threads still in the previous job, is not
+  // re-entrant and takes no second caller.
   void Run(Job job, void* context);
+
+  // Waits until no thread is inside a job (nothing to wait for when the last
+  // job's threads have all returned, or none joined).
+  void Quiesce();
 
  private:
   void Serve(int participant);

@@ -304,6 +304,7 @@ TEST(WorkerPoolTest, ThreadsRunInTheCallersEnvironment) {
   volatile long double one = 1, three = 3;
   const long double downward = one / three;
   pool.Run(job, &context);
+  pool.Quiesce();
   std::fesetround(FE_TONEAREST);
   const long double nearest = one / three;
   ASSERT_NE(downward, nearest);
@@ -317,11 +318,12 @@ TEST(WorkerPoolTest, ThreadsRunInTheCallersEnvironment) {
 }
 
 // Work handed out by a shared counter is done exactly once, job after job,
-// whoever joins.
+// whoever joins; after Quiesce no thread is left inside a job.
 TEST(WorkerPoolTest, EveryPieceOnceWhoeverJoins) {
   WorkerPool pool(3);
   struct Context {
     std::atomic<int> next{0};
+    std::atomic<int> inside{0};
     std::vector<std::atomic<int>> done;
     explicit Context(int n) : done(static_cast<std::size_t>(n)) {}
   };
@@ -331,12 +333,45 @@ TEST(WorkerPoolTest, EveryPieceOnceWhoeverJoins) {
     pool.Run(
         [](void* p, int) {
           auto& c = *static_cast<Context*>(p);
+          c.inside.fetch_add(1);
           for (int i; (i = c.next.fetch_add(1)) < kPieces;) c.done[static_cast<std::size_t>(i)].fetch_add(1);
+          c.inside.fetch_sub(1);
         },
         &context);
+    pool.Quiesce();
+    EXPECT_EQ(context.inside.load(), 0) << "run " << run;
     for (int i = 0; i < kPieces; ++i)
       ASSERT_EQ(context.done[static_cast<std::size_t>(i)].load(), 1) << "run " << run << " piece " << i;
   }
+}
+
+// A worker parked in the middle of its share does not hold the caller up:
+// Run returns once the caller's own call has, and the worker finishes later.
+TEST(WorkerPoolTest, RunDoesNotWaitForAParkedThread) {
+  WorkerPool pool(1);
+  if (pool.Participants() < 2) GTEST_SKIP() << "no thread could be started";
+  struct Context {
+    std::atomic<bool> joined{false}, release{false}, finished{false};
+  } context;
+  pool.Run(
+      [](void* p, int participant) {
+        auto& c = *static_cast<Context*>(p);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        if (participant == 0) {
+          // Until the worker is inside the job.
+          while (!c.joined.load() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+          return;
+        }
+        c.joined.store(true);
+        while (!c.release.load() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        c.finished.store(true);
+      },
+      &context);
+  ASSERT_TRUE(context.joined.load());
+  EXPECT_FALSE(context.finished.load());  // Run came back with the worker still inside
+  context.release.store(true);
+  pool.Quiesce();
+  EXPECT_TRUE(context.finished.load());
 }
 
 TEST(WorkerPoolTest, WithoutWorkersTheCallerRunsAlone) {
