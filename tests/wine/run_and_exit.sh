@@ -41,5 +41,11 @@ wait_for_snow 0 20 >/dev/null || fail "no flake appeared (second run)"
 track=$(probe strip-track 10000 --before Escape --during Escape) || fail "Escape started no wipe (second run)"
 saver_expect_exit 20 "a second Escape"
 echo "interrupted wipe: $track"
-[ "$(field last "$track")" -lt $((height / 2)) ] || fail "the second Escape did not end the wipe at once"
+# The key is pressed when the probe first sees the strip, which on a busy
+# machine may be some way down; what matters is that the program ended well
+# before the strip reached the bottom, a few steps after the key at most.
+pressed=$(field pressed_at "$track")
+last=$(field last "$track")
+[ "$pressed" -ge 0 ] && [ "$pressed" -lt $((height - 200)) ] || fail "the second Escape came too late to judge: $track"
+[ "$last" -lt $((pressed + 150)) ] || fail "the second Escape did not end the wipe at once"
 echo "PASS: run mode, snow, wipe and exit"

@@ -219,6 +219,7 @@ int StripTrack(int argc, char** argv) {
   std::vector<long> tops;
   long width = 0, height = 0;
   long lastWithSaver = -1;
+  long pressedAt = -1;
   while (IsWindow(strip)) {
     RECT r;
     if (GetWindowRect(strip, &r)) {
@@ -228,15 +229,16 @@ int StripTrack(int argc, char** argv) {
       if (FindWindowA(kSaverClass, nullptr)) lastWithSaver = r.top;
       if (during) {
         PressKey(during);
+        pressedAt = r.top;
         during = 0;
       }
     }
     Sleep(1);
   }
   const long screenH = GetSystemMetrics(SM_CYSCREEN);
-  std::printf("screen=%dx%ld strip=%ldx%ld positions=%zu first=%ld last=%ld last_with_saver=%ld\n",
+  std::printf("screen=%dx%ld strip=%ldx%ld positions=%zu first=%ld last=%ld last_with_saver=%ld pressed_at=%ld\n",
               GetSystemMetrics(SM_CXSCREEN), screenH, width, height, tops.size(), tops.empty() ? -1 : tops.front(),
-              tops.empty() ? -1 : tops.back(), lastWithSaver);
+              tops.empty() ? -1 : tops.back(), lastWithSaver, pressedAt);
   bool steps = true;
   for (std::size_t i = 1; i < tops.size(); ++i)
     if (tops[i] <= tops[i - 1] || (tops[i] - tops[i - 1]) % 10 != 0) steps = false;
