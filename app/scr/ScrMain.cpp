@@ -9,7 +9,9 @@
 #include "platform/win32/GdiplusScreen.h"
 #include "platform/win32/Win32Platform.h"
 #include "platform/win32/Win32Preview.h"
+#include "platform/win32/Win32SettingsWindow.h"
 #include "saver/SaverWindow.h"
+#include "settings/SettingsWindow.h"
 
 namespace {
 
@@ -26,8 +28,15 @@ int RunSaver(HINSTANCE instance) {
 }
 
 // Settings mode: the settings window, which creates the saver window behind
-// it. Until the settings window exists, /c shows nothing and ends.
-int RunSettings(HINSTANCE /*instance*/) { return 0; }
+// it inside its own creation, so the saver is the main window and the loop
+// ends when the saver closes (after the exit wipe the settings window starts).
+int RunSettings(HINSTANCE instance) {
+  win32::Win32Platform platform(instance);
+  win32::Win32FormFactory forms(platform);
+  SnowField field;
+  TForm2 settings(field, platform, forms);
+  return platform.RunMessageLoop();
+}
 
 // Preview mode: the animation inside the control panel's window whose handle
 // is `parent` (the second argument), until that window goes.

@@ -16,6 +16,8 @@
 //                                    press KEY first, or once the strip is seen
 //   probe monitor SECONDS [MS]       sample the saver process's GDI objects,
 //                                    windows and memory, and count wipes
+//   probe form-... CAPTION ...       look at and work a dialog-like window by
+//                                    its caption (ProbeForm.h)
 //
 // Exit code 0 when the command did what it says, 1 when it timed out or found
 // nothing, 2 on a usage error.
@@ -30,6 +32,7 @@
 #include <vector>
 
 #include "GdiCount.h"
+#include "ProbeForm.h"
 
 namespace {
 
@@ -351,6 +354,7 @@ int main(int argc, char** argv) {
   else if (command == "box") rc = Box(argc, argv);
   else if (command == "strip-track") rc = StripTrack(argc, argv);
   else if (command == "monitor") rc = Monitor(argc, argv);
+  else probe::RunFormCommand(argc, argv, &rc);
   std::fflush(stdout);
   return rc;
 }
