@@ -169,13 +169,18 @@ void BM_Tick(benchmark::State& state) {
   TickRig rig(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)),
               static_cast<int>(state.range(3)));
   const bool phaseZero = state.range(4) == 0;
+  double cpu = 0;
   for (auto _ : state) {
     while ((rig.f.Phase == 0) != phaseZero) Timer1Timer(rig.f, rig);
+    const double c0 = ProcessCpuSeconds();
     const Clock::time_point t0 = Clock::now();
     Timer1Timer(rig.f, rig);
     state.SetIterationTime(Seconds(t0, Clock::now()));
+    cpu += ProcessCpuSeconds() - c0;
   }
   state.counters["FlakeSize"] = rig.f.FlakeSize;
+  // The work of the timed ticks, all threads together.
+  state.counters["cpu_us"] = cpu / static_cast<double>(state.iterations()) * 1e6;
 }
 
 BENCHMARK(BM_Tick)
