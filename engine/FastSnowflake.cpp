@@ -143,10 +143,12 @@ class FlakeRenderer {
   int poolAsked = 0;
 };
 
-
 namespace {
 
-// Below this side the two threads' hand-over costs more than half the work.
+// Sprites below this side stay on the caller's thread: one core renders them
+// in well under a millisecond, where waking a thread and collecting its
+// columns would take a fair share of the gain (and the preview's small
+// sprites need no threads at all).
 constexpr int kParallelMinSide = 48;
 
 RowView PlaneRow(SnowField& f, int x, bool colour) {
