@@ -19,7 +19,20 @@ struct ExtremeCase {
   int width, height;
   std::uint32_t size, algorithm;
   bool manyRingSlots = false;  // the rings need more than 201 slots
+  bool nativeOnly = false;     // too slow for the sanitizer build
 };
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
 // True when the screen, as one sees it, is the desktop picture everywhere.
 bool ScreenIsDesktop(SaverRig& rig) {
@@ -35,6 +48,7 @@ class ExtremeScreen : public ::testing::TestWithParam<ExtremeCase> {};
 
 TEST_P(ExtremeScreen, APatternItsWipeAndAnEscapeExit) {
   const ExtremeCase& c = GetParam();
+  if (c.nativeOnly && kSanitized) GTEST_SKIP() << "minutes under the sanitizers; runs natively";
   SaverRig rig(c.width, c.height);
   rig.StoreSettings({{"Size", c.size}, {"Algorithm", c.algorithm}, {"Fast", 50}});
   TForm1& saver = rig.Start();
@@ -68,7 +82,8 @@ TEST_P(ExtremeScreen, APatternItsWipeAndAnEscapeExit) {
 
 // The 8K screen runs pattern 12, whose ring mask leaves out cells: its
 // flakes are 256 and 768 pixels wide and slow to render, and pattern 0 at
-// Size 20 takes three times as long.
+// Size 20 takes three times as long. Its Size 20 case (768-pixel flakes)
+// runs natively only.
 INSTANTIATE_TEST_SUITE_P(
     Screens, ExtremeScreen,
     ::testing::Values(ExtremeCase{"OnePixel_Size0", 1, 1, 0, 12}, ExtremeCase{"OnePixel_Size20", 1, 1, 20, 3},
@@ -76,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtremeCase{"OnePixelWide_Size20", 1, 4320, 20, 3},
                       ExtremeCase{"OnePixelHigh_Size0", 7680, 1, 0, 12},
                       ExtremeCase{"OnePixelHigh_Size20", 7680, 1, 20, 3},
-                      ExtremeCase{"EightK_Size0", 7680, 4320, 0, 12}, ExtremeCase{"EightK_Size20", 7680, 4320, 20, 12},
+                      ExtremeCase{"EightK_Size0", 7680, 4320, 0, 12}, ExtremeCase{"EightK_Size20", 7680, 4320, 20, 12, false, true},
                       ExtremeCase{"Tall_Size0_Pattern3", 1080, 2430, 0, 3, true},
                       ExtremeCase{"Tall_Size0_Pattern12", 1080, 2430, 0, 12, true}),
     [](const ::testing::TestParamInfo<ExtremeCase>& info) { return std::string(info.param.name); });
