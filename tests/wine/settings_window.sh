@@ -89,9 +89,9 @@ base=$(pixels_unlike "$(shot base)" "$DESKTOP")
 wait_for_snow $((base + 200)) 30 >/dev/null || fail "no snow after the Size bar's wipe"
 
 # --- An arrow key on the focused first bar (Algorithm) moves it by one -------------
-# (The probe presses it itself, so the strip cannot come before it looks. A
-# key sent with SendInput from another process reaches this window only
-# after about 5 s under Wine; keys from X (xdotool) come at once.)
+# (The probe presses it itself, so the strip cannot come before it looks;
+# it first waits up to 5 s for the saver window to take the foreground,
+# which in settings mode it never does.)
 track=$(probe strip-track 30000 --before 39) || fail "the Right key started no wipe"  # Right
 expect_full_wipe "the Right key" "$track"
 grep -q '^1 .* pos=1 ' <<<"$(probe form-controls "$CAPTION")" || fail "the Right key did not move the Algorithm bar"
@@ -118,8 +118,9 @@ grep -q 'checked=1 text=Random$' <<<"$(probe form-controls "$CAPTION")" || fail 
 
 # --- "Close": the window stays up during the exit wipe, then the program ends --------
 # The click left the focus on "Save Settings"; Tab moves it to "Close",
-# and Enter presses that. (Keys from xdotool: a Tab sent with SendInput does
-# not reach the window under Wine.)
+# and Enter presses that. (Tab, Shift+Tab and Escape come from X through
+# xdotool, at once; the probe's key waits for the saver window to take the
+# foreground first.)
 expect_lines "after the click" "$(probe form-info "$CAPTION")" focus=6
 xdotool key Tab
 expect_lines "Tab" "$(probe form-info "$CAPTION")" focus=7
