@@ -47,10 +47,11 @@ for t in "${run[@]}"; do
   fi
   mkdir -p "$corpus" "$build/artifacts/$t"
   cp -n fuzz/corpus/"$t"/* "$corpus"/ 2>/dev/null || true
-  # Input sizes that fit each target's layout: the engine reads 70 bytes at
-  # most; the settings need room for the registry and a script of events.
+  # Input sizes that fit each target's layout, offered from the start: the
+  # engine reads 72 bytes at most; the settings need room for the registry
+  # and a script of events.
   case $t in
-    fuzz_engine) sizes=(-max_len=96) ;;
+    fuzz_engine) sizes=(-max_len=96 -len_control=0) ;;
     fuzz_settings) sizes=(-max_len=512 -len_control=0) ;;
     *) sizes=() ;;
   esac
