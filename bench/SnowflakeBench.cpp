@@ -48,12 +48,15 @@ struct Rig {
   }
 };
 
-// CPU time of the whole process (every thread), in seconds.
-double ProcessCpuSeconds() {
+double CpuSeconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
+
+// CPU time of the whole process (every thread), and of the calling thread.
+double ProcessCpuSeconds() { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+double ThreadCpuSeconds() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 // Times reference() and fast() in turn; reports the fast one's wall time as
 // the iteration's time, and as counters the means of both and their ratio,
@@ -63,22 +66,27 @@ double ProcessCpuSeconds() {
 // thread may get no core at all; the CPU time counts only the work done, so
 // work_ratio is the gain on one core whatever the load, and on an idle
 // machine with k cores the wall-clock speedup approaches k x work_ratio.
+// caller_cpu_us is the fast call's share done on the calling thread: about
+// its wall time on a machine that has a free core for every thread.
 template <class Reference, class Fast>
 void SideBySide(benchmark::State& state, Reference reference, Fast fast) {
-  double referenceTotal = 0, fastTotal = 0, referenceCpu = 0, fastCpu = 0;
+  double referenceTotal = 0, fastTotal = 0, referenceCpu = 0, fastCpu = 0, callerCpu = 0;
   for (auto _ : state) {
     const double c0 = ProcessCpuSeconds();
     const Clock::time_point t0 = Clock::now();
     reference();
     const Clock::time_point t1 = Clock::now();
     const double c1 = ProcessCpuSeconds();
+    const double own1 = ThreadCpuSeconds();
     fast();
     const Clock::time_point t2 = Clock::now();
     const double c2 = ProcessCpuSeconds();
+    const double own2 = ThreadCpuSeconds();
     referenceTotal += Seconds(t0, t1);
     fastTotal += Seconds(t1, t2);
     referenceCpu += c1 - c0;
     fastCpu += c2 - c1;
+    callerCpu += own2 - own1;
     state.SetIterationTime(Seconds(t1, t2));
   }
   const auto n = static_cast<double>(state.iterations());
@@ -88,6 +96,7 @@ void SideBySide(benchmark::State& state, Reference reference, Fast fast) {
   state.counters["ref_cpu_us"] = referenceCpu / n * 1e6;
   state.counters["fast_cpu_us"] = fastCpu / n * 1e6;
   state.counters["work_ratio"] = fastCpu > 0 ? referenceCpu / fastCpu : 0;
+  state.counters["caller_cpu_us"] = callerCpu / n * 1e6;
 }
 
 void BM_Snowflake(benchmark::State& state) {
