@@ -1,28 +1,65 @@
 #!/usr/bin/env bash
-# Runs the saver in run mode on the simulated desktop (ollindra-lab run) and
-# leaves a picture of the screen for every virtual second, and for each
-# moment a wipe starts or ends, in out/run.
+# Builds ollindra.scr and runs the real saver under Wine.
 #
-#   bash scripts/run.sh                      1920x1080, 40 s, Escape at 30 s
-#   bash scripts/run.sh --screen 1280x720 --seconds 20 --algorithm 1 --fast 50
+#   bash scripts/run.sh            run mode (/s)
+#   bash scripts/run.sh /c         the settings window over the running saver
+#   bash scripts/run.sh --sim ...  the simulated desktop instead of Wine
+#                                  (ollindra-lab run; pictures in out/run)
 #
-# Arguments, when given, replace the default run options (see
-# `ollindra-lab help`); --out is always out/run. OLLINDRA_BUILD_DIR picks the
-# build directory (default build/native).
+# With an X display ($DISPLAY set and reachable) the saver runs on it: press
+# Escape to stop it (the screen is wiped, then it ends), or Ctrl+C here.
+# Without one it runs in a virtual screen (Xvfb, 1280x800) for
+# OLLINDRA_RUN_SECONDS (default 20) seconds, saves a screenshot every two
+# seconds in out/run, then presses Escape and waits for the wipe to end it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 
 bash scripts/deps.sh
 
-build=${OLLINDRA_BUILD_DIR:-build/native}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target ollindra-lab
-
-args=("$@")
-if [ ${#args[@]} -eq 0 ]; then
-  args=(--screen 1920x1080 --seconds 40 --escape-at 30 --seed "$(date +%s)")
+if [ "${1:-}" = "--sim" ]; then
+  shift
+  build=${OLLINDRA_BUILD_DIR:-build/native}
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target ollindra-lab
+  args=("$@")
+  [ ${#args[@]} -gt 0 ] || args=(--screen 1920x1080 --seconds 40 --escape-at 30 --seed "$(date +%s)")
+  rm -rf out/run
+  "$build/ollindra-lab" run "${args[@]}" --out out/run
+  echo "Pictures of the simulated screen: $root/out/run (t<seconds>-<moment>.png)"
+  exit 0
 fi
 
+build=build/win64
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >/dev/null
+cmake --build "$build" -j "$(nproc)" --target ollindra
+scr=$root/$build/app/scr/ollindra.scr
+mode=${1:-/s}
+
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  export WINEPREFIX=$root/build/run-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  [ -f "$WINEPREFIX/system.reg" ] || { mkdir -p "$WINEPREFIX"; wineboot -i </dev/null >/dev/null 2>&1 || true; }
+  echo "Ollindra runs on $DISPLAY: press Escape to stop it (Ctrl+C here ends it at once)."
+  trap 'wineserver -k 2>/dev/null || true' EXIT
+  wine "$scr" "$mode"
+  exit 0
+fi
+
+source scripts/wine-env.sh
+trap wine_stop EXIT
+wine_start "$root/build/win64"
 rm -rf out/run
-"$build/ollindra-lab" run "${args[@]}" --out out/run
-echo "Pictures of the simulated screen: $PWD/out/run (t<seconds>-<moment>.png)"
+mkdir -p out/run
+seconds=${OLLINDRA_RUN_SECONDS:-20}
+echo "No display: Ollindra runs in a virtual 1280x800 screen ($DISPLAY) for $seconds s."
+timeout $((seconds + 60)) wine "$scr" "$mode" </dev/null >/dev/null 2>&1 &
+saver=$!
+for ((t = 2; t <= seconds; t += 2)); do
+  sleep 2
+  import -window root "out/run/shot-$(printf '%03d' "$t")s.png" 2>/dev/null || true
+done
+echo "Pressing Escape: the strip wipes the screen, then the saver ends."
+xdotool key Escape 2>/dev/null || true
+if wait "$saver"; then echo "The saver ended with exit code 0."; else echo "The saver ended with exit code $?."; fi
+echo "Screenshots: $root/out/run"
