@@ -57,12 +57,12 @@ Options::Options(const std::vector<std::string>& args, std::initializer_list<Opt
       throw UsageError("unexpected argument " + Quoted(word));
     const auto eq = word.find('=');
     const std::string name = word.substr(0, eq);
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* option = nullptr;
     for (const OptionSpec& s : accepted)
-      if (name == s.name) spec = &s;
-    if (!spec) throw UsageError("unknown option " + name);
+      if (name == s.name) option = &s;
+    if (!option) throw UsageError("unknown option " + name);
     if (values_.count(name)) throw UsageError(name + " given twice");
-    if (spec->isSwitch) {
+    if (option->isSwitch) {
       if (eq != std::string::npos) throw UsageError(name + " takes no value");
       values_[name] = "";
     } else if (eq != std::string::npos) {
