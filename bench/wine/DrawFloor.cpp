@@ -1,8 +1,8 @@
 // The floor of the saver's drawing on a platform: a timer every INTERVAL ms
 // (default 18, the default speed) and, with "draw", one flake drawn on the
 // screen per tick through the same engine objects and GDI+ adapters as the
-// saver, and nothing else: the flake is rendered once (Size 2, white, fully
-// opaque setting), not per cell. bench/wine_process.sh runs it beside the
+// saver, and nothing else: the flake is rendered once (Size 2, white, the
+// default opacity), not per cell. bench/wine_process.sh runs it beside the
 // saver to show what of the saver's cost is the platform's.
 //   usage: ollindra-draw-floor.exe idle|draw [INTERVAL]
 #include <windows.h>
@@ -12,7 +12,6 @@
 
 #include "engine/Engine.h"
 #include "engine/FlakeBitmap.h"
-#include "engine/Snowflake.h"
 #include "platform/win32/GdiplusScreen.h"
 
 namespace {
