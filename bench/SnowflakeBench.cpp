@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <memory>
 
 #include "engine/Engine.h"
 #include "engine/FlakeBitmap.h"
@@ -191,6 +192,49 @@ void BM_Tick(benchmark::State& state) {
   // The work of the timed ticks, all threads together.
   state.counters["cpu_us"] = cpu / static_cast<double>(state.iterations()) * 1e6;
 }
+
+// The work of a phase-0 tick of pattern 1 side by side: fresh parameters,
+// the render, the bitmap rebuild and the draw at the cursor's cell, by the
+// straightforward path (reference render, one pixel write at a time) and by
+// the one the saver runs (fast render, bulk rebuild). Args: screen width,
+// height, Size, Color_s.
+void BM_PhaseZeroSideBySide(benchmark::State& state) {
+  const auto rig = [&state] {
+    return std::make_unique<TickRig>(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                                     static_cast<int>(state.range(2)), static_cast<int>(state.range(3)));
+  };
+  const auto reference = rig();
+  const auto fast = rig();
+  SideBySide(
+      state,
+      [&] {
+        SnowField& f = reference->f;
+        f.ParamA = f.Rng.Fraction(20000);
+        f.ParamB = f.Rng.Fraction(25000);
+        f.ParamC = f.Rng.Fraction(30000);
+        SnowflakeReference(f);
+        f.Occupied(f.CurRow, f.CurCol) = 1;
+        RebuildFlakeBitmapPerPixel(f);
+        f.ScreenGraphics->DrawImage(f.FlakeBitmap.get(), f.TargetX(f.CurRow, f.CurCol), f.TargetY(f.CurRow, f.CurCol),
+                                    f.CellSize, f.FlakeSize);
+      },
+      [&] {
+        SnowField& f = fast->f;
+        FreshDraw(f, 20000, 25000, 30000);
+        f.Phase = 0;
+        Draw(f);
+      });
+  state.counters["FlakeSize"] = fast->f.FlakeSize;
+}
+
+BENCHMARK(BM_PhaseZeroSideBySide)
+    ->ArgNames({"w", "h", "size", "scheme"})
+    ->Args({1920, 1080, 2, 0})
+    ->Args({1920, 1080, 2, 1})
+    ->Args({3840, 2160, 20, 0})
+    ->Args({3840, 2160, 20, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_Tick)
     ->ArgNames({"w", "h", "size", "scheme", "phase"})
