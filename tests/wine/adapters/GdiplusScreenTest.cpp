@@ -12,48 +12,11 @@
 #include <vector>
 
 #include "GdiCount.h"
+#include "MemoryDc.h"
 #include "platform/win32/GdiplusScreen.h"
 
 namespace ollindra::win32 {
 namespace {
-
-// A width x height 32-bit top-down DIB selected into a memory DC, filled with
-// one colour; Pixel reads it back as 0x00RRGGBB.
-class MemoryDc {
- public:
-  MemoryDc(int width, int height, std::uint32_t fill) : width_(width) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    dc_ = CreateCompatibleDC(nullptr);
-    dib_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
-    old_ = SelectObject(dc_, dib_);
-    for (int i = 0; i < width * height; ++i) bits_[i] = fill;
-  }
-  ~MemoryDc() {
-    SelectObject(dc_, old_);
-    DeleteObject(dib_);
-    DeleteDC(dc_);
-  }
-  HDC Dc() const { return dc_; }
-  std::uint32_t Pixel(int x, int y) const {
-    GdiFlush();
-    return bits_[y * width_ + x] & 0xFFFFFF;
-  }
-
- private:
-  int width_;
-  HDC dc_;
-  HBITMAP dib_;
-  HGDIOBJ old_;
-  std::uint32_t* bits_ = nullptr;
-};
-
-int Channel(std::uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
 
 void ExpectNear(std::uint32_t actual, std::uint32_t expected, int tolerance) {
   for (int shift : {0, 8, 16})

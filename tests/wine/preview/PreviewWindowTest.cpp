@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FakePasswordSystem.h"
+#include "MemoryDc.h"
 #include "engine/SnowField.h"
 #include "platform/sim/MemoryScreen.h"
 #include "platform/win32/GdiplusScreen.h"
@@ -26,53 +27,6 @@ namespace {
 
 constexpr std::uint32_t kLightBlue = 0x00CCFF;  // RGB 0, 204, 255
 constexpr std::uint32_t kWhite = 0xFFFFFF;
-
-// A width x height 32-bit top-down DIB in a memory DC; pixels read back as
-// 0x00RRGGBB.
-class MemoryDc {
- public:
-  MemoryDc(int width, int height, std::uint32_t fill) : width_(width), height_(height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    dc_ = CreateCompatibleDC(nullptr);
-    dib_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
-    old_ = SelectObject(dc_, dib_);
-    for (int i = 0; i < width * height; ++i) bits_[i] = fill;
-  }
-  ~MemoryDc() {
-    SelectObject(dc_, old_);
-    DeleteObject(dib_);
-    DeleteDC(dc_);
-  }
-  HDC Dc() const { return dc_; }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  std::uint32_t Pixel(int x, int y) const {
-    GdiFlush();
-    return bits_[y * width_ + x] & 0xFFFFFF;
-  }
-  int Count(std::uint32_t rgb) const {
-    int n = 0;
-    for (int y = 0; y < height_; ++y)
-      for (int x = 0; x < width_; ++x) n += Pixel(x, y) == rgb;
-    return n;
-  }
-
- private:
-  int width_;
-  int height_;
-  HDC dc_;
-  HBITMAP dib_;
-  HGDIOBJ old_;
-  std::uint32_t* bits_ = nullptr;
-};
-
-int Channel(std::uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
 
 // --- The paint into a memory DC ---------------------------------------------
 
