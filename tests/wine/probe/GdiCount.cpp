@@ -3,6 +3,8 @@
 #include <winternl.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <vector>
 
 namespace probe {
@@ -24,27 +26,34 @@ constexpr std::size_t kPebGdiTableOffset = 0xF8;  // 64-bit PEB
 
 using QueryProcess = NTSTATUS(WINAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
 
-long CountFromHandleTable(HANDLE process) {
+// The live entries of the process's GDI handle table; empty when it cannot
+// be read.
+std::vector<HandleEntry> LiveEntries(HANDLE process) {
   auto query = reinterpret_cast<QueryProcess>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
-  if (!query) return -1;
+  if (!query) return {};
   PROCESS_BASIC_INFORMATION info{};
   ULONG length = 0;
-  if (query(process, ProcessBasicInformation, &info, sizeof info, &length) != 0) return -1;
+  if (query(process, ProcessBasicInformation, &info, sizeof info, &length) != 0) return {};
   std::uint64_t table = 0;
   SIZE_T read = 0;
   if (!ReadProcessMemory(process, reinterpret_cast<const char*>(info.PebBaseAddress) + kPebGdiTableOffset, &table,
                          sizeof table, &read) ||
       table == 0)
-    return -1;
+    return {};
   std::vector<HandleEntry> entries(kTableEntries);
   if (!ReadProcessMemory(process, reinterpret_cast<const void*>(static_cast<std::uintptr_t>(table)), entries.data(),
                          entries.size() * sizeof(HandleEntry), &read))
-    return -1;
-  long live = 0;
+    return {};
+  std::vector<HandleEntry> live;
   for (const HandleEntry& e : entries)
-    if (e.type != 0) ++live;
+    if (e.type != 0) live.push_back(e);
   return live;
+}
+
+long CountFromHandleTable(HANDLE process) {
+  const std::vector<HandleEntry> live = LiveEntries(process);
+  return live.empty() ? -1 : static_cast<long>(live.size());
 }
 
 }  // namespace
@@ -54,6 +63,18 @@ long GdiObjectCount(HANDLE process) {
   const DWORD count = GetGuiResources(process, GR_GDIOBJECTS);
   if (count != 0 || GetLastError() == 0) return static_cast<long>(count);
   return CountFromHandleTable(process);
+}
+
+std::string GdiObjectKinds(HANDLE process) {
+  std::map<int, int> kinds;
+  for (const HandleEntry& e : LiveEntries(process)) ++kinds[e.type];
+  std::string text;
+  for (const auto& [type, count] : kinds) {
+    char item[32];
+    std::snprintf(item, sizeof item, "%s%02x:%d", text.empty() ? "" : " ", type, count);
+    text += item;
+  }
+  return text;
 }
 
 long UserObjectCount(HANDLE process) {

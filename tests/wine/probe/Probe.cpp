@@ -14,8 +14,9 @@
 //   probe strip-track [MS] [--before KEY] [--during KEY]
 //                                    follow the next wipe strip down the screen;
 //                                    press KEY first, or once the strip is seen
-//   probe monitor SECONDS [MS]       sample the saver process's GDI objects,
-//                                    windows and memory, and count wipes
+//   probe monitor SECONDS [MS]       sample the saver process's GDI objects
+//                                    (and their kinds), windows and memory,
+//                                    and count wipes
 //   probe form-... CAPTION ...       look at and work a dialog-like window by
 //                                    its caption (ProbeForm.h)
 //
@@ -300,7 +301,7 @@ int Monitor(int argc, char** argv) {
   HWND lastStrip = nullptr;
   const DWORD start = Now();
   DWORD nextSample = start;
-  std::printf("ms,gdi_objects,user_objects,windows,working_set_kb,private_kb,wipes\n");
+  std::printf("ms,gdi_objects,user_objects,windows,working_set_kb,private_kb,wipes,gdi_kinds\n");
   while (Now() - start <= seconds * 1000 && IsWindow(saver)) {
     HWND strip = FindWindowA(kStripClass, nullptr);
     if (strip && strip != lastStrip) ++wipes;
@@ -312,8 +313,8 @@ int Monitor(int argc, char** argv) {
       const Sample s{Now() - start, probe::GdiObjectCount(process), probe::UserObjectCount(process), TopLevelWindows(pid),
                      memory.WorkingSetSize, memory.PagefileUsage, wipes};
       samples.push_back(s);
-      std::printf("%lu,%ld,%ld,%d,%zu,%zu,%d\n", s.ms, s.gdi, s.user, s.windows, s.workingSet / 1024,
-                  s.privateBytes / 1024, s.wipes);
+      std::printf("%lu,%ld,%ld,%d,%zu,%zu,%d,%s\n", s.ms, s.gdi, s.user, s.windows, s.workingSet / 1024,
+                  s.privateBytes / 1024, s.wipes, probe::GdiObjectKinds(process).c_str());
       std::fflush(stdout);
       nextSample += interval;
     }
