@@ -4,7 +4,10 @@
 # writes the registry, and looks at root screenshots.
 #   usage in a test: source lib.sh "$@"   (args: ollindra.scr, ollindra-probe.exe,
 #   then the test's own, left in TEST_ARGS)
-set -euo pipefail
+set -Eeuo pipefail
+# A command that fails outside a test's own checks ends the test too: say
+# which, so such a failure is not a silent one.
+trap '_lib_rc=$?; echo "FAIL: $(basename "${BASH_SOURCE[0]}"):$LINENO: \"$BASH_COMMAND\" exited with $_lib_rc" >&2' ERR
 
 SCR=$(readlink -f "$1")
 PROBE=$(readlink -f "$2")
