@@ -14,11 +14,11 @@
 #include <ctime>
 #include <memory>
 
+#include "bench/Rigs.h"
 #include "engine/Engine.h"
 #include "engine/FlakeBitmap.h"
 #include "engine/FrameTick.h"
 #include "engine/Snowflake.h"
-#include "platform/sim/MemoryScreen.h"
 
 namespace ollindra {
 namespace {
@@ -28,26 +28,6 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
 }
-
-// A field with a sprite of side F on a screen GridCols x F wide, with the
-// worked example's parameters and a coloured scheme.
-struct Rig {
-  sim::MemoryScreen screen;
-  SnowField f;
-
-  explicit Rig(int side)
-      : screen(10 * side, 6 * side, [side](int x, int y) { return sim::DefaultDesktop(x, y, 10 * side, 6 * side); }) {
-    f.ScreenDC = &screen;
-    f.Size = 20;  // 10 columns: CellSize = side
-    UpGeometry(f);
-    CreateDrawingObjects(f);
-    f.ParamA = 0.5L;
-    f.ParamB = 0.5L;
-    f.ParamC = 0.5L;
-    f.Transparent = 10;
-    f.Color_s = 1;
-  }
-};
 
 double CpuSeconds(clockid_t clock) {
   timespec t{};
@@ -147,31 +127,6 @@ BENCHMARK(BM_FlakeDrawOnly) OLLINDRA_SIDES;
 
 // --- The frame tick on a whole screen ----------------------------------------
 
-// The saver's engine on an in-memory screen, pattern 1 (a fresh flake at
-// every cell, the most rendering any pattern asks for); a completed pattern
-// is laid out again at once, as UpScreen does, without the wipe.
-struct TickRig final : TickHost {
-  sim::MemoryScreen screen;
-  SnowField f;
-
-  TickRig(int width, int height, int size, int scheme)
-      : screen(width, height, [width, height](int x, int y) { return sim::DefaultDesktop(x, y, width, height); }) {
-    f.ScreenDC = &screen;
-    f.Size = static_cast<std::uint8_t>(size);
-    f.Algorithm = 1;
-    f.Transparent = 10;
-    f.Color_s = static_cast<std::uint8_t>(scheme);
-    f.Rng.Seed(20240611);
-    UpGeometry(f);
-    CreateDrawingObjects(f);
-    UpAlgorithm(f);
-    f.ParamA = f.ParamB = f.ParamC = 0.5L;
-    Snowflake(f);
-  }
-
-  void UpScreen() override { UpAlgorithm(f); }
-};
-
 // Args: screen width, height, Size, Color_s, and 0 for the phase-0 tick (a
 // fresh render, the bitmap rebuild and a draw) or 1 for the ticks of phases
 // 1 to 4 (a draw each). Only the ticks of the asked kind are timed.
@@ -181,7 +136,7 @@ void BM_Tick(benchmark::State& state) {
   const bool phaseZero = state.range(4) == 0;
   double cpu = 0;
   for (auto _ : state) {
-    while ((rig.f.Phase == 0) != phaseZero) Timer1Timer(rig.f, rig);
+    TickUntil(rig, phaseZero);
     const double c0 = ProcessCpuSeconds();
     const Clock::time_point t0 = Clock::now();
     Timer1Timer(rig.f, rig);
