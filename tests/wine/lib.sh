@@ -6,8 +6,10 @@
 #   then the test's own, left in TEST_ARGS)
 set -Eeuo pipefail
 # A command that fails outside a test's own checks ends the test too: say
-# which, so such a failure is not a silent one.
-trap '_lib_rc=$?; echo "FAIL: $(basename "${BASH_SOURCE[0]}"):$LINENO: \"$BASH_COMMAND\" exited with $_lib_rc" >&2' ERR
+# which, so such a failure is not a silent one. (Only in the test's own
+# shell: a command substitution may let a command fail.)
+trap '_lib_rc=$? _lib_line=$LINENO; if [ "$BASH_SUBSHELL" -eq 0 ]; then
+  echo "FAIL: $(basename "${BASH_SOURCE[0]}"):$_lib_line: \"$BASH_COMMAND\" exited with $_lib_rc" >&2; fi' ERR
 
 SCR=$(readlink -f "$1")
 PROBE=$(readlink -f "$2")
