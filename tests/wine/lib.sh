@@ -68,7 +68,13 @@ reg_import() {
     local line
     for line in "$@"; do printf '%s\r\n' "$line"; done
   } >"$WORK/settings.reg"
-  reg import "Z:${WORK//\//\\}\\settings.reg" >/dev/null
+  # The import is how a test sets up, not what it tests: a failed one is
+  # reported with Wine's words and made once more.
+  local file="Z:${WORK//\//\\}\\settings.reg" said
+  said=$(timeout 60 wine reg import "$file" </dev/null 2>&1 | tr -d '\r') && return 0
+  echo "note: reg import failed (${said:-no message}); once more" >&2
+  said=$(timeout 60 wine reg import "$file" </dev/null 2>&1 | tr -d '\r') ||
+    fail "reg import failed twice: ${said:-no message}"
 }
 
 # reg_dwords NAME=VALUE...: a fresh key holding exactly these REG_DWORDs.
