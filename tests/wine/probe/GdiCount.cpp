@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace probe {
@@ -26,25 +27,25 @@ constexpr std::size_t kPebGdiTableOffset = 0xF8;  // 64-bit PEB
 
 using QueryProcess = NTSTATUS(WINAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
 
-// The live entries of the process's GDI handle table; empty when it cannot
+// The live entries of the process's GDI handle table; nothing when it cannot
 // be read.
-std::vector<HandleEntry> LiveEntries(HANDLE process) {
+std::optional<std::vector<HandleEntry>> LiveEntries(HANDLE process) {
   auto query = reinterpret_cast<QueryProcess>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
-  if (!query) return {};
+  if (!query) return std::nullopt;
   PROCESS_BASIC_INFORMATION info{};
   ULONG length = 0;
-  if (query(process, ProcessBasicInformation, &info, sizeof info, &length) != 0) return {};
+  if (query(process, ProcessBasicInformation, &info, sizeof info, &length) != 0) return std::nullopt;
   std::uint64_t table = 0;
   SIZE_T read = 0;
   if (!ReadProcessMemory(process, reinterpret_cast<const char*>(info.PebBaseAddress) + kPebGdiTableOffset, &table,
                          sizeof table, &read) ||
       table == 0)
-    return {};
+    return std::nullopt;
   std::vector<HandleEntry> entries(kTableEntries);
   if (!ReadProcessMemory(process, reinterpret_cast<const void*>(static_cast<std::uintptr_t>(table)), entries.data(),
                          entries.size() * sizeof(HandleEntry), &read))
-    return {};
+    return std::nullopt;
   std::vector<HandleEntry> live;
   for (const HandleEntry& e : entries)
     if (e.type != 0) live.push_back(e);
@@ -52,8 +53,8 @@ std::vector<HandleEntry> LiveEntries(HANDLE process) {
 }
 
 long CountFromHandleTable(HANDLE process) {
-  const std::vector<HandleEntry> live = LiveEntries(process);
-  return live.empty() ? -1 : static_cast<long>(live.size());
+  const auto live = LiveEntries(process);
+  return live ? static_cast<long>(live->size()) : -1;
 }
 
 }  // namespace
@@ -67,7 +68,8 @@ long GdiObjectCount(HANDLE process) {
 
 std::string GdiObjectKinds(HANDLE process) {
   std::map<int, int> kinds;
-  for (const HandleEntry& e : LiveEntries(process)) ++kinds[e.type];
+  if (const auto live = LiveEntries(process))
+    for (const HandleEntry& e : *live) ++kinds[e.type];
   std::string text;
   for (const auto& [type, count] : kinds) {
     char item[32];
