@@ -1,15 +1,18 @@
-// The fast flake renderers, Snowflake and SnowflakeMono: the same planes,
-// Radius and Shade as the straightforward renderers (Snowflake.cpp), to the
-// last bit, for a fraction of the work.
+// The fast flake renderers, Snowflake and SnowflakeMono: the planes of the
+// straightforward renderers (Snowflake.cpp) for a fraction of the work.
 //
 // The sprite is mirror-symmetric: a pixel's values depend on its
-// coordinates u and v only through u x u, v x v and |v|. Pixels whose |u| and
-// |v| have the same bits therefore share every value, and each such class is
-// computed once and copied. The classes are keyed on the bits themselves,
-// not on the geometry: below F / 4 the subtraction in 2x / F - 1 is not exact
-// and rounds in the last bit, so x and F - x often do not mirror exactly
-// (about half the columns at F = 384), and such a column or row is computed
-// on its own, exactly as the straightforward renderer computes it.
+// coordinates u and v only through u x u, v x v and |v|, and x and F - x
+// (y and F - y) lie at mirrored coordinates. So one quadrant is computed and
+// mirrored into the other three. Where |u| and |-u'| have the same bits the
+// mirror copies every value, to the last bit. Below F / 4 the subtraction in
+// 2x / F - 1 is not exact and may round in the last bit, so x and F - x do
+// not always mirror exactly (about half the columns at F = 384). Such a
+// pixel gets its own Radius and takes its mirror image's shade, alpha and
+// colour: its own iteration would differ from that one only in the last
+// bits, Shade by an ulp or so, and no alpha or colour byte has been found to
+// differ (every side 1 to 384, every scheme, ordinary and far-out
+// parameters).
 //
 // The rest is leaving out what no one reads (the logarithms IterL[1..4]
 // that the colour scheme does not use, the per-pixel colour of the schemes
@@ -24,7 +27,7 @@
 // it across. Once the counter runs out the caller takes over every column a
 // worker has not yet delivered and computes it itself, so a worker that the
 // system has parked (a busy machine) never holds the tick up; what that
-// worker computes later is dropped.
+// worker computes later is dropped. The caller writes the mirrored columns.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -78,7 +81,8 @@ struct RenderJob {
 // render; the worker threads when a sprite first needs them.
 class FlakeRenderer {
  public:
-  FlakeRenderer() : coord(kMaxFlakeSize + 1), rep(kMaxFlakeSize + 1), first(kMaxFlakeSize + 1) {
+  FlakeRenderer()
+      : coord(kMaxFlakeSize + 1), rep(kMaxFlakeSize + 1), exact(kMaxFlakeSize + 1), first(kMaxFlakeSize + 1) {
     for (int c = 0; c <= 255; ++c) {
       boost[c] = Boost(c);
       damp[c] = Damp(c);
@@ -122,7 +126,8 @@ class FlakeRenderer {
   }
 
   std::vector<long double> coord;  // 2i / F - 1 for index i
-  std::vector<int> rep;            // the first index whose |coord| has the same bits
+  std::vector<int> rep;            // the mirror index F - i below i, else i
+  std::vector<char> exact;         // |coord| of i and of rep[i] have the same bits
   std::vector<int> first;          // the indices that are their own rep, ascending
   std::array<std::int32_t, 256> boost{}, damp{};
   int machineThreads = 1;
@@ -175,58 +180,79 @@ inline void CopyPixel(const RowView& src, int from, const RowView& dst, int to) 
   }
 }
 
-// Column x (a first index) into `out`: every pixel whose |v| is first
-// computed, the others copied within the column.
+// Pixel y of `out` at (u, v), computed in full.
+template <unsigned Logs>
+inline void ComputePixel(const RenderJob& job, long double u, long double v, const RowView& out, int y) {
+  const FlakeRenderer& R = *job.renderer;
+  long double X[6], Y[6], L[6];
+  const flake::PixelResult p = flake::IteratePixel<Logs>(u, v, job.c, job.half, X, Y, L);
+  out.radius[y] = p.r;
+  if (!p.inside) {
+    out.a[y] = 0;
+    return;
+  }
+  out.shade[y] = p.s;
+  if (job.mono) {
+    out.a[y] = flake::RoundNear(255 * p.s);
+    return;
+  }
+  out.a[y] = flake::RoundNear(job.opacity * p.s);
+  if (!job.colour) return;  // an unknown scheme keeps the planes' colour
+  auto boost = [&R](std::int32_t c) { return c >= 0 && c <= 255 ? R.boost[c] : Boost(c); };
+  auto damp = [&R](std::int32_t c) { return c >= 0 && c <= 255 ? R.damp[c] : Damp(c); };
+  const Rgb c = job.oneColour ? job.fixed
+                              : flake::EmphasiseWith(
+                                    flake::PixelColour<flake::RoundNear>(job.scheme, X, Y, L, job.P, job.Q),
+                                    boost, damp);
+  out.r[y] = c.r;
+  out.g[y] = c.g;
+  out.b[y] = c.b;
+}
+
+// Pixel `to` of `dst` at (u, v) from its mirror image `from` of `src`: a
+// copy when the two mirror exactly, else a copy with the pixel's own radius.
+// The two always lie on the same side of the unit circle: u x u + v x v is
+// a whole number over F x F, so it is 1 or at least 1 / F^2 away from it,
+// far more than the last bits in which the two coordinates differ.
+inline void MirrorPixel(bool exact, const RowView& src, int from, long double u, long double v, const RowView& dst,
+                        int to) {
+  CopyPixel(src, from, dst, to);
+  if (!exact) dst.radius[to] = flake::PixelRadius(u, v);
+}
+
+// Column x (a first index) into `out`: the upper half computed, the lower
+// half mirrored within the column.
 template <unsigned Logs>
 void RenderColumn(const RenderJob& job, int x, const RowView& out) {
   const FlakeRenderer& R = *job.renderer;
-  const int F = job.F;
   const long double u = R.coord[x];
-  long double X[6], Y[6], L[6];
-  auto boost = [&R](std::int32_t c) { return c >= 0 && c <= 255 ? R.boost[c] : Boost(c); };
-  auto damp = [&R](std::int32_t c) { return c >= 0 && c <= 255 ? R.damp[c] : Damp(c); };
-
-  for (int y = 0; y <= F; ++y) {
+  for (int y = 0; y <= job.F; ++y) {
     const int ry = R.rep[y];
-    if (ry != y) {
-      CopyPixel(out, ry, out, y);
-      continue;
-    }
-    const flake::PixelResult p = flake::IteratePixel<Logs>(u, R.coord[y], job.c, job.half, X, Y, L);
-    out.radius[y] = p.r;
-    if (!p.inside) {
-      out.a[y] = 0;
-      continue;
-    }
-    out.shade[y] = p.s;
-    if (job.mono) {
-      out.a[y] = flake::RoundNear(255 * p.s);
-      continue;
-    }
-    out.a[y] = flake::RoundNear(job.opacity * p.s);
-    if (!job.colour) continue;  // an unknown scheme keeps the planes' colour
-    const Rgb c = job.oneColour ? job.fixed
-                                : flake::EmphasiseWith(
-                                      flake::PixelColour<flake::RoundNear>(job.scheme, X, Y, L, job.P, job.Q),
-                                      boost, damp);
-    out.r[y] = c.r;
-    out.g[y] = c.g;
-    out.b[y] = c.b;
+    if (ry != y)
+      MirrorPixel(R.exact[y] != 0, out, ry, u, R.coord[y], out, y);
+    else
+      ComputePixel<Logs>(job, u, R.coord[y], out, y);
   }
 }
 
+// Column F - x into `to` from column x in `own`.
+void MirrorColumn(const RenderJob& job, int x, const RowView& own, const RowView& to) {
+  const FlakeRenderer& R = *job.renderer;
+  const int mirror = job.F - x;
+  const bool exact = R.exact[mirror] != 0;
+  const long double u = R.coord[mirror];
+  for (int y = 0; y <= job.F; ++y) MirrorPixel(exact, own, y, u, R.coord[y], to, y);
+}
+
 // Plane column x from `values` (x's own plane row, or a buffer column),
-// and the mirrored column F - x when its |u| has the same bits.
+// and the mirrored column F - x.
 void PlaceColumn(const RenderJob& job, int x, const RowView& values) {
   SnowField& f = *job.f;
   const RowView own = PlaneRow(f, x, job.colour);
   if (values.radius != own.radius)
     for (int y = 0; y <= job.F; ++y) CopyPixel(values, y, own, y);
   const int mirror = job.F - x;
-  if (mirror != x && job.renderer->rep[mirror] == x) {
-    const RowView to = PlaneRow(f, mirror, job.colour);
-    for (int y = 0; y <= job.F; ++y) CopyPixel(own, y, to, y);
-  }
+  if (mirror != x) MirrorColumn(job, x, own, PlaneRow(f, mirror, job.colour));
 }
 
 void ComputeIntoPlanes(const RenderJob& job, int x) {
@@ -287,17 +313,17 @@ void (*ColumnRenderer(unsigned logs))(const RenderJob&, int, const RowView&) {
   }
 }
 
-// The sprite coordinates of 0..F and, for each, the first index whose
-// absolute value has the same bits. |2x / F - 1| only ever matches at the
-// mirror index F - x, where it matches unless one of the two divisions
-// rounded differently; the comparison is on values, which for these finite
-// extended numbers is a comparison of their bits.
+// The sprite coordinates of 0..F and, for each, its mirror index below it
+// (or itself), and whether the two coordinates mirror to the last bit: the
+// comparison is on values, which for these finite extended numbers is a
+// comparison of their bits.
 void IndexClasses(FlakeRenderer& R, int F) {
   R.first.clear();
   for (int i = 0; i <= F; ++i) {
     R.coord[i] = flake::SpriteCoord(i, F);
     const int mirror = F - i;
-    R.rep[i] = mirror < i && std::fabs(R.coord[mirror]) == std::fabs(R.coord[i]) ? mirror : i;
+    R.rep[i] = mirror < i ? mirror : i;
+    R.exact[i] = R.rep[i] == i || std::fabs(R.coord[mirror]) == std::fabs(R.coord[i]);
     if (R.rep[i] == i) R.first.push_back(i);
   }
 }

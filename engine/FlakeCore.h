@@ -41,6 +41,10 @@ inline long double SpriteCoord(int i, int F) {
   return static_cast<long double>(2 * i) / static_cast<long double>(F) - 1;
 }
 
+// The pixel's distance from the centre. The small term keeps r above 0 at
+// the centre, and lifts pixels lying exactly on the unit circle outside it.
+inline long double PixelRadius(long double u, long double v) { return std::sqrt(u * u + v * v + k1em9); }
+
 // Which of IterL[1..4] to compute: bit k asks for IterL[k]. The iteration of
 // X and Y never reads L, and IterL[5] (the shade) is always computed, so a
 // renderer whose colour scheme reads no L, or only L1, may skip the others.
@@ -68,9 +72,7 @@ template <unsigned Logs>
 inline PixelResult IteratePixel(long double u, long double v, long double c, long double half, long double* X,
                                 long double* Y, long double* L) {
   PixelResult p;
-  // The small term keeps r above 0 at the centre, and lifts pixels lying
-  // exactly on the unit circle outside it.
-  p.r = std::sqrt(u * u + v * v + k1em9);
+  p.r = PixelRadius(u, v);
   p.inside = p.r <= 1;
   if (!p.inside) return p;
 

@@ -48,9 +48,11 @@ Rgb Emphasise(Rgb c);
 
 // The straightforward renderers: every pixel of the (F + 1) x (F + 1) square
 // computed on its own, in order, x outer and y inner. Snowflake and
-// SnowflakeMono (Engine.h) give the same planes, Radius and Shade to the last
-// bit, and leave the same IterX, IterY, IterL[0..5] (those of the last inside
-// pixel in loop order); these stay as the yardstick for tests and benchmarks.
+// SnowflakeMono (Engine.h) give the same planes and Radius, the same Shade
+// wherever the pixel's coordinates mirror to the last bit (FastSnowflake.cpp
+// says where they do not), and leave the same IterX, IterY, IterL[0..5]
+// (those of the last inside pixel in loop order); these stay as the
+// yardstick for tests and benchmarks.
 void SnowflakeReference(SnowField& f);
 void SnowflakeMonoReference(SnowField& f);
 

@@ -1,8 +1,10 @@
 // The fast renderers (Snowflake, SnowflakeMono) against the straightforward
 // ones (SnowflakeReference, SnowflakeMonoReference): the same alpha and
-// colour bytes, the same Radius and Shade to the last bit, the same scratch
-// values, and nothing else touched, at every pixel, for every scheme, with
-// and without worker threads.
+// colour bytes and the same Radius to the last bit at every pixel, the same
+// Shade to the last bit wherever the pixel's coordinates mirror exactly (and
+// within an ulp's worth where one mirrors only to the last bit but one), the
+// same scratch values, and nothing else touched, for every scheme, with and
+// without worker threads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,17 +83,36 @@ SnowField MakeField(int F, int room, const Params& p, int scheme, int transparen
   return f;
 }
 
+// Whether index i of a side F and its mirror index F - i have coordinates
+// whose absolute values share every bit. Entries beyond F do not count as
+// exact: they may hold what an earlier, larger sprite left.
+bool MirrorsExactly(int i, int F) {
+  if (F <= 0 || i > F) return false;
+  return std::fabs(flake::SpriteCoord(i, F)) == std::fabs(flake::SpriteCoord(F - i, F));
+}
+
 // The pixels (of the room's whole square) where the two fields differ in any
-// plane, Radius or Shade; the first few are described in *where.
-int DifferingPixels(const SnowField& a, const SnowField& b, std::string* where) {
+// plane or Radius, or in Shade: to the last bit where both coordinates mirror
+// exactly; elsewhere the fast renderer takes its mirror image's shade, whose
+// iteration differs in the last bits, so Shade may differ there by a few
+// ulps but not by more. `exactSide` is the side whose exact mirrors are
+// held to the last bit: the field's own, or 0 for fields that rendered other
+// sides before (outside the disc Shade keeps an earlier sprite's value). The
+// first few are described in *where.
+int DifferingPixels(const SnowField& a, const SnowField& b, std::string* where, int exactSide) {
   int differ = 0;
   std::ostringstream out;
   const int rows = a.PlaneA.Rows();
+  const int F = exactSide;
   for (int x = 0; x < rows; ++x)
     for (int y = 0; y < rows; ++y) {
+      const long double sa = a.Shade(x, y), sb = b.Shade(x, y);
+      const bool shadeSame = MirrorsExactly(x, F) && MirrorsExactly(y, F)
+                                 ? SameBits(sa, sb)
+                                 : (sa == 0) == (sb == 0) && std::fabs(sa - sb) <= 1e-15L;
       const bool same = a.PlaneA(x, y) == b.PlaneA(x, y) && a.PlaneR(x, y) == b.PlaneR(x, y) &&
                         a.PlaneG(x, y) == b.PlaneG(x, y) && a.PlaneB(x, y) == b.PlaneB(x, y) &&
-                        SameBits(a.Radius(x, y), b.Radius(x, y)) && SameBits(a.Shade(x, y), b.Shade(x, y));
+                        SameBits(a.Radius(x, y), b.Radius(x, y)) && shadeSame;
       if (same) continue;
       if (++differ <= 3) out << " (" << x << ", " << y << ")";
     }
@@ -135,7 +156,7 @@ int CompareWithReference(Make make, bool mono, std::initializer_list<int> thread
     SnowField fast = make();
     RenderFast(fast, {t, mono});
     std::string where;
-    const int differ = DifferingPixels(reference, fast, &where);
+    const int differ = DifferingPixels(reference, fast, &where, fast.FlakeSize);
     EXPECT_EQ(differ, 0) << label << " threads " << t << ", first at" << where;
     EXPECT_EQ(DifferingScratch(reference, fast), 0) << label << " threads " << t;
     worst = std::max(worst, differ);
@@ -228,7 +249,7 @@ TEST(FastRendererTest, SuccessiveSides) {
     SnowflakeReference(reference);
     Snowflake(fast);
     std::string where;
-    EXPECT_EQ(DifferingPixels(reference, fast, &where), 0) << "F " << F << ", first at" << where;
+    EXPECT_EQ(DifferingPixels(reference, fast, &where, 0), 0) << "F " << F << ", first at" << where;
     EXPECT_EQ(DifferingScratch(reference, fast), 0) << "F " << F;
   }
 }
@@ -245,7 +266,7 @@ TEST(FastRendererTest, GrowsPlanesLikeTheReference) {
   SnowflakeReference(reference);
   Snowflake(fast);
   ASSERT_EQ(fast.PlaneA.Rows(), reference.PlaneA.Rows());
-  EXPECT_EQ(DifferingPixels(reference, fast, nullptr), 0);
+  EXPECT_EQ(DifferingPixels(reference, fast, nullptr, fast.FlakeSize), 0);
 }
 
 // No sprite (side 0 or less) writes nothing, as in the reference.
@@ -255,12 +276,29 @@ TEST(FastRendererTest, NoSpriteWritesNothing) {
     SnowField fast = MakeField(F, 4, kParams[0], 1, 10);
     Snowflake(fast);
     SnowflakeMono(fast);
-    EXPECT_EQ(DifferingPixels(untouched, fast, nullptr), 0) << "F " << F;
+    EXPECT_EQ(DifferingPixels(untouched, fast, nullptr, 0), 0) << "F " << F;
     EXPECT_EQ(DifferingScratch(untouched, fast), 0) << "F " << F;
   }
 }
 
 // --- Pieces ------------------------------------------------------------------
+
+// What lets a pixel whose coordinate mirrors only to the last bit but one
+// take its mirror image's values: the two lie on the same side of the unit
+// circle, at every side up to the largest and for every such pixel.
+TEST(FastRendererTest, InexactMirrorsLieOnTheSameSideOfTheCircle) {
+  for (int F = 1; F <= kMaxFlakeSize; F += F < 420 ? 1 : 101) {
+    for (int i = 0; i <= F; ++i) {
+      if (MirrorsExactly(i, F)) continue;
+      const long double a = flake::SpriteCoord(i, F), b = flake::SpriteCoord(F - i, F);
+      for (int j = 0; j <= F; ++j) {
+        const long double c = flake::SpriteCoord(j, F);
+        ASSERT_EQ(flake::PixelRadius(a, c) <= 1, flake::PixelRadius(b, c) <= 1) << "F " << F << " i " << i << " j " << j;
+        ASSERT_EQ(flake::PixelRadius(c, a) <= 1, flake::PixelRadius(c, b) <= 1) << "F " << F << " i " << i << " j " << j;
+      }
+    }
+  }
+}
 
 // The fast rounding gives RoundEven's value everywhere: ties to even,
 // saturation at both ends of the 32-bit range, NaN to 0.
