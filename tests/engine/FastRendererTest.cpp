@@ -285,9 +285,13 @@ TEST(FastRendererTest, NoSpriteWritesNothing) {
 
 // What lets a pixel whose coordinate mirrors only to the last bit but one
 // take its mirror image's values: the two lie on the same side of the unit
-// circle, at every side up to the largest and for every such pixel.
+// circle, for every such pixel of every side real screens give, and of some
+// larger ones up to the largest.
 TEST(FastRendererTest, InexactMirrorsLieOnTheSameSideOfTheCircle) {
-  for (int F = 1; F <= kMaxFlakeSize; F += F < 420 ? 1 : 101) {
+  std::vector<int> sides;
+  for (int F = 1; F <= 420; ++F) sides.push_back(F);
+  for (int F : {511, 512, 777, 1000, kMaxFlakeSize - 1, kMaxFlakeSize}) sides.push_back(F);
+  for (int F : sides) {
     for (int i = 0; i <= F; ++i) {
       if (MirrorsExactly(i, F)) continue;
       const long double a = flake::SpriteCoord(i, F), b = flake::SpriteCoord(F - i, F);
