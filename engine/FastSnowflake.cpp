@@ -11,8 +11,8 @@
 // pixel gets its own Radius and takes its mirror image's shade, alpha and
 // colour: its own iteration would differ from that one only in the last
 // bits, Shade by an ulp or so, and no alpha or colour byte has been found to
-// differ (every side 1 to 384, every scheme, ordinary and far-out
-// parameters).
+// differ (every side 1 to 69 and every seventh to 378, every scheme and the
+// monochrome variant, ordinary and far-out parameters: 131 million pixels).
 //
 // The rest is leaving out what no one reads (the logarithms IterL[1..4]
 // that the colour scheme does not use, the per-pixel colour of the schemes
@@ -314,16 +314,13 @@ void (*ColumnRenderer(unsigned logs))(const RenderJob&, int, const RowView&) {
 }
 
 // The sprite coordinates of 0..F and, for each, its mirror index below it
-// (or itself), and whether the two coordinates mirror to the last bit: the
-// comparison is on values, which for these finite extended numbers is a
-// comparison of their bits.
+// (or itself), and whether the two coordinates mirror to the last bit.
 void IndexClasses(FlakeRenderer& R, int F) {
   R.first.clear();
   for (int i = 0; i <= F; ++i) {
     R.coord[i] = flake::SpriteCoord(i, F);
-    const int mirror = F - i;
-    R.rep[i] = mirror < i ? mirror : i;
-    R.exact[i] = R.rep[i] == i || std::fabs(R.coord[mirror]) == std::fabs(R.coord[i]);
+    R.rep[i] = F - i < i ? F - i : i;
+    R.exact[i] = R.rep[i] == i || flake::MirrorsExactly(i, F);
     if (R.rep[i] == i) R.first.push_back(i);
   }
 }

@@ -41,6 +41,13 @@ inline long double SpriteCoord(int i, int F) {
   return static_cast<long double>(2 * i) / static_cast<long double>(F) - 1;
 }
 
+// Whether index i of a side F and its mirror index F - i have coordinates
+// whose absolute values share every bit (below F / 4 the subtraction in
+// 2i / F - 1 may round, and the two then differ in the last bit). The
+// comparison is on values, which for these finite extended numbers is a
+// comparison of their bits.
+inline bool MirrorsExactly(int i, int F) { return std::fabs(SpriteCoord(i, F)) == std::fabs(SpriteCoord(F - i, F)); }
+
 // The pixel's distance from the centre. The small term keeps r above 0 at
 // the centre, and lifts pixels lying exactly on the unit circle outside it.
 inline long double PixelRadius(long double u, long double v) { return std::sqrt(u * u + v * v + k1em9); }

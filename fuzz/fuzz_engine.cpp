@@ -41,6 +41,7 @@
 #include <cstring>
 
 #include "engine/Engine.h"
+#include "engine/FlakeCore.h"
 #include "engine/FrameTick.h"
 #include "engine/SnowField.h"
 #include "fuzz/CheckedScreen.h"
@@ -365,15 +366,26 @@ void FuzzRenderAgreement(const EngineInput& e) {
       SnowflakeThreads(fast, e.threads);
       SnowflakeReference(reference);
     }
+    // Each pixel has its own Radius. An inside pixel takes the values of its
+    // mirror image in the first quadrant wherever a coordinate mirrors only
+    // to the last bit but one (the fast renderer computes that image exactly
+    // as the straightforward one does); every other value is the pixel's own.
+    // (The colour planes keep what the coloured render, which comes first,
+    // wrote.)
+    const bool colourWritten = e.flakeColour <= 10;
     for (int x = 0; x <= side; ++x)
       for (int y = 0; y <= side; ++y) {
+        const bool inside = reference.Radius(x, y) <= 1;
+        const int sx = inside && !flake::MirrorsExactly(x, side) ? std::min(x, side - x) : x;
+        const int sy = inside && !flake::MirrorsExactly(y, side) ? std::min(y, side - y) : y;
+        const int cx = colourWritten ? sx : x, cy = colourWritten ? sy : y;
         FUZZ_CHECK(SameValue(fast.Radius(x, y), reference.Radius(x, y)) &&
-                       SameValue(fast.Shade(x, y), reference.Shade(x, y)) &&
-                       fast.PlaneA(x, y) == reference.PlaneA(x, y) && fast.PlaneR(x, y) == reference.PlaneR(x, y) &&
-                       fast.PlaneG(x, y) == reference.PlaneG(x, y) && fast.PlaneB(x, y) == reference.PlaneB(x, y),
+                       SameValue(fast.Shade(x, y), reference.Shade(sx, sy)) &&
+                       fast.PlaneA(x, y) == reference.PlaneA(sx, sy) && fast.PlaneR(x, y) == reference.PlaneR(cx, cy) &&
+                       fast.PlaneG(x, y) == reference.PlaneG(cx, cy) && fast.PlaneB(x, y) == reference.PlaneB(cx, cy),
                    "%s pixel (%d, %d) of side %d: alpha %d / %d, rgb %d %d %d / %d %d %d", mono ? "mono" : "colour",
-                   x, y, side, fast.PlaneA(x, y), reference.PlaneA(x, y), fast.PlaneR(x, y), fast.PlaneG(x, y),
-                   fast.PlaneB(x, y), reference.PlaneR(x, y), reference.PlaneG(x, y), reference.PlaneB(x, y));
+                   x, y, side, fast.PlaneA(x, y), reference.PlaneA(sx, sy), fast.PlaneR(x, y), fast.PlaneG(x, y),
+                   fast.PlaneB(x, y), reference.PlaneR(cx, cy), reference.PlaneG(cx, cy), reference.PlaneB(cx, cy));
       }
     for (int k = 0; k <= 5; ++k)
       FUZZ_CHECK(SameValue(fast.IterX[k], reference.IterX[k]) && SameValue(fast.IterY[k], reference.IterY[k]) &&

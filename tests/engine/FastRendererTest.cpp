@@ -83,13 +83,9 @@ SnowField MakeField(int F, int room, const Params& p, int scheme, int transparen
   return f;
 }
 
-// Whether index i of a side F and its mirror index F - i have coordinates
-// whose absolute values share every bit. Entries beyond F do not count as
-// exact: they may hold what an earlier, larger sprite left.
-bool MirrorsExactly(int i, int F) {
-  if (F <= 0 || i > F) return false;
-  return std::fabs(flake::SpriteCoord(i, F)) == std::fabs(flake::SpriteCoord(F - i, F));
-}
+// Whether index i of a side F mirrors exactly. Entries beyond F do not
+// count: they may hold what an earlier, larger sprite left.
+bool HeldExactly(int i, int F) { return F > 0 && i <= F && flake::MirrorsExactly(i, F); }
 
 // The pixels (of the room's whole square) where the two fields differ in any
 // plane or Radius, or in Shade: to the last bit where both coordinates mirror
@@ -107,7 +103,7 @@ int DifferingPixels(const SnowField& a, const SnowField& b, std::string* where, 
   for (int x = 0; x < rows; ++x)
     for (int y = 0; y < rows; ++y) {
       const long double sa = a.Shade(x, y), sb = b.Shade(x, y);
-      const bool shadeSame = MirrorsExactly(x, F) && MirrorsExactly(y, F)
+      const bool shadeSame = HeldExactly(x, F) && HeldExactly(y, F)
                                  ? SameBits(sa, sb)
                                  : (sa == 0) == (sb == 0) && std::fabs(sa - sb) <= 1e-15L;
       const bool same = a.PlaneA(x, y) == b.PlaneA(x, y) && a.PlaneR(x, y) == b.PlaneR(x, y) &&
@@ -293,7 +289,7 @@ TEST(FastRendererTest, InexactMirrorsLieOnTheSameSideOfTheCircle) {
   for (int F : {511, 512, 777, 1000, kMaxFlakeSize - 1, kMaxFlakeSize}) sides.push_back(F);
   for (int F : sides) {
     for (int i = 0; i <= F; ++i) {
-      if (MirrorsExactly(i, F)) continue;
+      if (flake::MirrorsExactly(i, F)) continue;
       const long double a = flake::SpriteCoord(i, F), b = flake::SpriteCoord(F - i, F);
       for (int j = 0; j <= F; ++j) {
         const long double c = flake::SpriteCoord(j, F);
