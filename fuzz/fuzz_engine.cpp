@@ -367,9 +367,10 @@ void FuzzRenderAgreement(const EngineInput& e) {
       SnowflakeReference(reference);
     }
     // Each pixel has its own Radius. An inside pixel takes the values of its
-    // mirror image in the first quadrant wherever a coordinate mirrors only
-    // to the last bit but one (the fast renderer computes that image exactly
-    // as the straightforward one does); every other value is the pixel's own.
+    // mirror image in the first quadrant wherever a coordinate differs from
+    // its mirror in the last bit (the fast renderer computes that image
+    // exactly as the straightforward one does); every other value is the
+    // pixel's own.
     // (The colour planes keep what the coloured render, which comes first,
     // wrote.)
     const bool colourWritten = e.flakeColour <= 10;

@@ -2,7 +2,7 @@
 // ones (SnowflakeReference, SnowflakeMonoReference): the same alpha and
 // colour bytes and the same Radius to the last bit at every pixel, the same
 // Shade to the last bit wherever the pixel's coordinates mirror exactly (and
-// within an ulp's worth where one mirrors only to the last bit but one), the
+// within 1e-15 where a coordinate and its mirror differ in the last bit), the
 // same scratch values, and nothing else touched, for every scheme, with and
 // without worker threads.
 #include <gtest/gtest.h>
@@ -90,8 +90,8 @@ bool HeldExactly(int i, int F) { return F > 0 && i <= F && flake::MirrorsExactly
 // The pixels (of the room's whole square) where the two fields differ in any
 // plane or Radius, or in Shade: to the last bit where both coordinates mirror
 // exactly; elsewhere the fast renderer takes its mirror image's shade, whose
-// iteration differs in the last bits, so Shade may differ there by a few
-// ulps but not by more. `exactSide` is the side whose exact mirrors are
+// iteration differs in the last bits, so Shade may differ there in its last
+// bits, by 1e-15 at the most. `exactSide` is the side whose exact mirrors are
 // held to the last bit: the field's own, or 0 for fields that rendered other
 // sides before (outside the disc Shade keeps an earlier sprite's value). The
 // first few are described in *where.
@@ -279,7 +279,7 @@ TEST(FastRendererTest, NoSpriteWritesNothing) {
 
 // --- Pieces ------------------------------------------------------------------
 
-// What lets a pixel whose coordinate mirrors only to the last bit but one
+// What lets a pixel whose coordinate differs from its mirror in the last bit
 // take its mirror image's values: the two lie on the same side of the unit
 // circle, for every such pixel of every side real screens give, and of some
 // larger ones up to the largest.
