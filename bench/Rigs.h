@@ -19,7 +19,7 @@ struct Rig {
 
   explicit Rig(int side)
       : screen(10 * side, 6 * side, [side](int x, int y) { return sim::DefaultDesktop(x, y, 10 * side, 6 * side); }) {
-    f.ScreenDC = &screen;
+    f.Display = &screen;
     f.Size = 20;  // 10 columns: CellSize = side
     UpGeometry(f);
     CreateDrawingObjects(f);
@@ -40,7 +40,7 @@ struct TickRig final : TickHost {
 
   TickRig(int width, int height, int size, int scheme)
       : screen(width, height, [width, height](int x, int y) { return sim::DefaultDesktop(x, y, width, height); }) {
-    f.ScreenDC = &screen;
+    f.Display = &screen;
     f.Size = static_cast<std::uint8_t>(size);
     f.Algorithm = 1;
     f.Transparent = 10;
@@ -59,7 +59,7 @@ struct TickRig final : TickHost {
 // Runs ticks until the next one is of the asked kind: phase 0 (a fresh
 // render, the bitmap rebuild and a draw) or one of phases 1 to 4 (a draw).
 inline void TickUntil(TickRig& rig, bool phaseZero) {
-  while ((rig.f.Phase == 0) != phaseZero) Timer1Timer(rig.f, rig);
+  while ((rig.f.Phase == 0) != phaseZero) FrameTick(rig.f, rig);
 }
 
 }  // namespace ollindra

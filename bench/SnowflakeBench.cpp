@@ -139,7 +139,7 @@ void BM_Tick(benchmark::State& state) {
     TickUntil(rig, phaseZero);
     const double c0 = ProcessCpuSeconds();
     const Clock::time_point t0 = Clock::now();
-    Timer1Timer(rig.f, rig);
+    FrameTick(rig.f, rig);
     state.SetIterationTime(Seconds(t0, Clock::now()));
     cpu += ProcessCpuSeconds() - c0;
   }
@@ -170,7 +170,7 @@ void BM_PhaseZeroSideBySide(benchmark::State& state) {
         SnowflakeReference(f);
         f.Occupied(f.CurRow, f.CurCol) = 1;
         RebuildFlakeBitmapPerPixel(f);
-        f.ScreenGraphics->DrawImage(f.FlakeBitmap.get(), f.TargetX(f.CurRow, f.CurCol), f.TargetY(f.CurRow, f.CurCol),
+        f.DisplayGraphics->DrawImage(f.FlakeBitmap.get(), f.TargetX(f.CurRow, f.CurCol), f.TargetY(f.CurRow, f.CurCol),
                                     f.CellSize, f.FlakeSize);
       },
       [&] {

@@ -59,8 +59,8 @@ void Draw(SnowField& f) {
     f.Occupied(f.CurRow, f.CurCol) = 1;
     RebuildFlakeBitmap(f);
   }
-  if (f.ScreenGraphics)
-    f.ScreenGraphics->DrawImage(f.FlakeBitmap.get(), f.TargetX(f.CurRow, f.CurCol),
+  if (f.DisplayGraphics)
+    f.DisplayGraphics->DrawImage(f.FlakeBitmap.get(), f.TargetX(f.CurRow, f.CurCol),
                                 f.TargetY(f.CurRow, f.CurCol), f.CellSize, f.FlakeSize);
 }
 

@@ -10,15 +10,15 @@ namespace ollindra {
 
 // GridCols = 30 - Size (at least 1), GridRows = Round(H * GridCols / W) (1 to
 // kMaxGridRows), CellSize = FlakeSize = W div GridCols (at most
-// kMaxFlakeSize), W and H read from ScreenDC now. Also sizes every grid and
+// kMaxFlakeSize), W and H read from Display now. Also sizes every grid and
 // plane for the new geometry, so no later index falls outside.
 void UpGeometry(SnowField& f);
 
-// ScreenGraphics on ScreenDC, then FlakeBitmap CellSize x FlakeSize.
+// DisplayGraphics on Display, then FlakeBitmap CellSize x FlakeSize.
 void CreateDrawingObjects(SnowField& f);
 
 // A change of Size at run time, with the snow timer stopped: UpGeometry,
-// Phase 0, UpAlgorithm, then a new ScreenGraphics and FlakeBitmap.
+// Phase 0, UpAlgorithm, then a new DisplayGraphics and FlakeBitmap.
 void ChangeSize(SnowField& f);
 
 // Phase 0: marks the cell and rebuilds FlakeBitmap from the planes. Every
@@ -38,6 +38,6 @@ void SnowflakeMono(SnowField& f);
 // cursor, Phase and Occupied, and lays out the targets.
 void UpAlgorithm(SnowField& f);
 // The ring mask of patterns 11 and 12: clears slots by zeroing both targets.
-void Snowflake_0(SnowField& f);
+void MaskRingSlots(SnowField& f);
 
 }  // namespace ollindra

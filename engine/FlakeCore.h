@@ -14,12 +14,19 @@
 
 namespace ollindra::flake {
 
-constexpr long double k1p4 = 1.4L;
-constexpr long double k0p1 = 0.1L;
-constexpr long double k1em3 = 0.001L;
-constexpr long double k1em6 = 0.000001L;
-constexpr long double k1em5 = 0.00001L;
-constexpr long double k1em9 = 0.000000001L;
+// The iteration's fixed shift of Y at every step (before the parameters' half).
+constexpr long double kIterShiftY = 1.4L;
+// Shades below this are cut to 0: the faint fringe stays transparent.
+constexpr long double kShadeCut = 0.1L;
+// Added under a root or a logarithm so that neither sees 0: in the colour
+// boost's fourth root, the shading's square root, the iteration's lengths.
+constexpr long double kBoostFloor = 0.001L;
+constexpr long double kRootFloor = 0.000001L;
+constexpr long double kLogFloor = 0.00001L;
+// Keeps the radius above 0 at the centre (see PixelRadius).
+constexpr long double kCentreLift = 0.000000001L;
+// Keeps ring 0's column angle defined (0 / 0.1 instead of 0 / 0).
+constexpr long double kRingHair = 0.1L;
 
 // The same value as RoundEven (round to nearest, ties to even, saturated to
 // 32 bits, NaN to 0), by llrint instead of nearbyint and a cast: both round
@@ -50,7 +57,7 @@ inline bool MirrorsExactly(int i, int F) { return std::fabs(SpriteCoord(i, F)) =
 
 // The pixel's distance from the centre. The small term keeps r above 0 at
 // the centre, and lifts pixels lying exactly on the unit circle outside it.
-inline long double PixelRadius(long double u, long double v) { return std::sqrt(u * u + v * v + k1em9); }
+inline long double PixelRadius(long double u, long double v) { return std::sqrt(u * u + v * v + kCentreLift); }
 
 // Which of IterL[1..4] to compute: bit k asks for IterL[k]. The iteration of
 // X and Y never reads L, and IterL[5] (the shade) is always computed, so a
@@ -87,26 +94,26 @@ inline PixelResult IteratePixel(long double u, long double v, long double c, lon
   p.t = std::acos(std::fabs(v) / p.r);
   X[0] = std::fabs(CosX(kPi095 * p.t));
   Y[0] = p.r;
-  L[0] = std::sqrt(X[0] * X[0] + Y[0] * Y[0] + k1em5);
+  L[0] = std::sqrt(X[0] * X[0] + Y[0] * Y[0] + kLogFloor);
   for (int k = 0; k < 5; ++k) {
     X[k + 1] = X[k] * X[k] - Y[k] * Y[k] - 1 + c;
-    Y[k + 1] = 2 * X[k] * Y[k] - k1p4 + half;
+    Y[k + 1] = 2 * X[k] * Y[k] - kIterShiftY + half;
     if (k == 4 || (Logs & (1u << (k + 1))) != 0)
-      L[k + 1] = std::log(X[k + 1] * X[k + 1] + Y[k + 1] * Y[k + 1] + k1em5);
+      L[k + 1] = std::log(X[k + 1] * X[k + 1] + Y[k + 1] * Y[k + 1] + kLogFloor);
   }
   // Written as "not <=" so that a NaN is cut as well.
   if (!(L[5] <= kPi)) L[5] = 0;
 
   const long double sine = SinX(L[5]);
   p.s = sine * sine;
-  if (p.s < k0p1) p.s = 0;
+  if (p.s < kShadeCut) p.s = 0;
   return p;
 }
 
 // The shading functions of the colour schemes, with the rounding R.
 template <std::int32_t (*R)(long double)>
 inline std::int32_t Root(long double a) {
-  return R(255 * std::sqrt(std::fabs(SinX(a)) + k1em6));
+  return R(255 * std::sqrt(std::fabs(SinX(a)) + kRootFloor));
 }
 template <std::int32_t (*R)(long double)>
 inline std::int32_t Wave(long double a) {
@@ -126,7 +133,7 @@ inline void CursorAngles(std::int32_t curCol, std::int32_t curRow, std::int32_t 
                          long double* Q) {
   const long double col = curCol;
   const long double row = curRow;
-  *P = kThreePi * col / (static_cast<long double>(6 * curRow) + k0p1);
+  *P = kThreePi * col / (static_cast<long double>(6 * curRow) + kRingHair);
   *Q = gridRows != 0 ? kTwoPi * row / static_cast<long double>(gridRows) : 0;
 }
 

@@ -273,7 +273,7 @@ constexpr Block kBlocks[13] = {Block0, Block1, Block2,       Block3,       Block
 
 }  // namespace
 
-void Timer1Timer(SnowField& f, TickHost& host) {
+void FrameTick(SnowField& f, TickHost& host) {
   // Thirteen separate tests, not one choice: when a block completes its
   // pattern and the re-layout picks a higher pattern number, that pattern's
   // block runs in this same tick, at phase 0 on its first position.

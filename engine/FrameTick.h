@@ -26,7 +26,7 @@ class TickHost {
 
 // The whole tick: blocks 0..12 tested one after the other against Algorithm,
 // then Phase steps on (0, 1, 2, 3, 4, 0, ...).
-void Timer1Timer(SnowField& f, TickHost& host);
+void FrameTick(SnowField& f, TickHost& host);
 
 // New fractal parameters Random(a) / a, Random(b) / b, Random(c) / c (drawn
 // in that order), then a re-render of the sprite planes.

@@ -34,8 +34,8 @@ void SizeGrids(SnowField& f) {
 }  // namespace
 
 void UpGeometry(SnowField& f) {
-  const int w = f.ScreenDC ? std::max(f.ScreenDC->Width(), 1) : 1;
-  const int h = f.ScreenDC ? std::max(f.ScreenDC->Height(), 0) : 0;
+  const int w = f.Display ? std::max(f.Display->Width(), 1) : 1;
+  const int h = f.Display ? std::max(f.Display->Height(), 0) : 0;
 
   // A stored Size of 30 or more would leave no column; one column is the
   // least a grid can have.
@@ -51,9 +51,9 @@ void UpGeometry(SnowField& f) {
 }
 
 void CreateDrawingObjects(SnowField& f) {
-  if (!f.ScreenDC) return;
-  f.ScreenGraphics = f.ScreenDC->NewGraphics();
-  f.FlakeBitmap = f.ScreenDC->NewBitmap(f.CellSize, f.FlakeSize);
+  if (!f.Display) return;
+  f.DisplayGraphics = f.Display->NewGraphics();
+  f.FlakeBitmap = f.Display->NewBitmap(f.CellSize, f.FlakeSize);
 }
 
 void ChangeSize(SnowField& f) {

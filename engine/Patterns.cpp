@@ -161,10 +161,10 @@ void UpAlgorithm(SnowField& f) {
   Reset(f);
 
   // Without a screen there is nowhere to lay the targets out.
-  if (!f.ScreenDC) return;
-  const int width = f.ScreenDC->Width();
+  if (!f.Display) return;
+  const int width = f.Display->Width();
   const ScreenExtent s{width, static_cast<long double>(width),
-                       static_cast<long double>(f.ScreenDC->Height())};
+                       static_cast<long double>(f.Display->Height())};
 
   switch (f.Algorithm) {
     case 0: LayOutJitteredGrid(f, s); break;
@@ -184,7 +184,7 @@ void UpAlgorithm(SnowField& f) {
     case 11:
     case 12:
       LayOutRings(f, s);
-      Snowflake_0(f);
+      MaskRingSlots(f);
       break;
     default:
       // A stored pattern number no layout knows: the targets stay as they
@@ -197,7 +197,7 @@ void UpAlgorithm(SnowField& f) {
 // start-up, where the first layout comes before the first sprite). Its
 // scratch values live in locals: the generator's Shade grid is sized for the
 // sprite, not for the rings.
-void Snowflake_0(SnowField& f) {
+void MaskRingSlots(SnowField& f) {
   const int rings = f.GridRows / 2;
   for (int r = 0; r <= rings; ++r)
     for (int k = 0; k <= 6 * r; ++k)

@@ -1,6 +1,6 @@
 // Pieces of the placement patterns that are worth seeing on their own: the
 // random pattern choice and the intensity behind the ring mask of patterns
-// 11 and 12. UpAlgorithm and Snowflake_0 themselves are declared in
+// 11 and 12. UpAlgorithm and MaskRingSlots themselves are declared in
 // engine/Engine.h.
 #pragma once
 

@@ -54,11 +54,11 @@ struct SnowField {
   std::uint8_t WipeInterval = 0; // interval of the next wipe strip: 30, or 15
   std::uint8_t Color_s = 0;      // colour scheme 0..10
 
-  // Drawing objects. ScreenDC is the whole screen (not owned: it lives as long
+  // Drawing objects. Display is the whole screen (not owned: it lives as long
   // as the process); the other two are replaced when the size changes.
-  Screen* ScreenDC = nullptr;
+  Screen* Display = nullptr;
   std::unique_ptr<Bitmap> FlakeBitmap;
-  std::unique_ptr<Graphics> ScreenGraphics;
+  std::unique_ptr<Graphics> DisplayGraphics;
 
   // [row][column] for grid layouts, [ring][slot] for ring layouts.
   Grid<std::int32_t> Occupied;

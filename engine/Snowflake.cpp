@@ -68,7 +68,7 @@ bool SchemeColour(const SnowField& f, Rgb* out) {
 
 std::int32_t Boost(std::int32_t c) {
   // The fourth root as two square roots.
-  return RoundEven(255 * std::sqrt(std::sqrt(static_cast<long double>(c) / 255 + flake::k1em3)));
+  return RoundEven(255 * std::sqrt(std::sqrt(static_cast<long double>(c) / 255 + flake::kBoostFloor)));
 }
 
 std::int32_t Damp(std::int32_t c) {

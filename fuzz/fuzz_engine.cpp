@@ -104,7 +104,7 @@ void CheckGeometry(const SnowField& f, const CheckedScreen& screen) {
 }
 
 void CheckDrawingObjects(const SnowField& f, const CheckedScreen& screen) {
-  FUZZ_CHECK(f.FlakeBitmap && f.ScreenGraphics, "drawing objects missing");
+  FUZZ_CHECK(f.FlakeBitmap && f.DisplayGraphics, "drawing objects missing");
   FUZZ_CHECK(f.FlakeBitmap->Width() == f.CellSize && f.FlakeBitmap->Height() == f.FlakeSize,
              "FlakeBitmap %d x %d, cell %d", f.FlakeBitmap->Width(), f.FlakeBitmap->Height(), f.CellSize);
   // Replaced objects are released: exactly one of each is alive.
@@ -138,7 +138,7 @@ void RunTicks(SnowField& f, Relayout& host, int ticks, long long& budget) {
       if (budget < 2 * SpriteCost(f)) return;
       budget -= SpriteCost(f);
     }
-    Timer1Timer(f, host);
+    FrameTick(f, host);
     CheckBetweenTicks(f);
   }
   // Nothing is allocated by a tick: the grids keep their sizes.
@@ -230,7 +230,7 @@ void FuzzSaverEngine(const EngineInput& e) {
     f.Fast = e.fast;
     f.Rng.Seed(e.seed);
 
-    f.ScreenDC = &screen;
+    f.Display = &screen;
     UpGeometry(f);
     CheckGeometry(f, screen);
     CreateDrawingObjects(f);

@@ -129,10 +129,10 @@ class Run {
     if (settingsMode_) {
       // The settings window creates the saver inside its own creation.
       forms_ = std::make_unique<sim::SimForms>(*desk_);
-      settings_ = std::make_unique<TForm2>(field_, *desk_, *forms_);
-      saver_ = &settings_->Form1();
+      settings_ = std::make_unique<SettingsWindow>(field_, *desk_, *forms_);
+      saver_ = &settings_->Saver();
     } else {
-      ownSaver_ = std::make_unique<TForm1>(field_, *desk_);
+      ownSaver_ = std::make_unique<SaverWindow>(field_, *desk_);
       saver_ = ownSaver_.get();
     }
     CheckLoad();
@@ -149,7 +149,7 @@ class Run {
     forms_.reset();
     FUZZ_CHECK(desk_->LiveTimers() == 0 && desk_->LiveStrips() == 0, "timers or strips outlive the saver");
     // The field's drawing objects belong to the screen: released before it.
-    field_.ScreenGraphics.reset();
+    field_.DisplayGraphics.reset();
     field_.FlakeBitmap.reset();
     FUZZ_CHECK(desk_->Memory().LiveBitmaps() == 0 && desk_->Memory().LiveGraphics() == 0, "drawing objects leak");
   }
@@ -266,8 +266,8 @@ class Run {
     FUZZ_CHECK(desk_->LiveStrips() == saver_->StripCount() && desk_->LiveTimers() == 1 + saver_->StripCount(),
                "%d strips, %d timers, %d strips held", desk_->LiveStrips(), desk_->LiveTimers(), saver_->StripCount());
     if (!desk_->LoopEnded())
-      FUZZ_CHECK(saver_->Timer1().Enabled() == (saver_->CurrentStrip() == nullptr),
-                 "snow timer %s while %s wipe is awaited", saver_->Timer1().Enabled() ? "on" : "off",
+      FUZZ_CHECK(saver_->SnowTimer().Enabled() == (saver_->CurrentStrip() == nullptr),
+                 "snow timer %s while %s wipe is awaited", saver_->SnowTimer().Enabled() ? "on" : "off",
                  saver_->CurrentStrip() ? "a" : "no");
   }
 
@@ -280,7 +280,7 @@ class Run {
         case 0: case 1: case 2: case 3:
           for (int i = 0; i <= arg && timerEvents < kMaxTimerEvents; ++i, ++timerEvents) {
             // Counted as if the snow timer came next, which it may.
-            if (field_.Phase == 0 && saver_->Timer1().Enabled()) {
+            if (field_.Phase == 0 && saver_->SnowTimer().Enabled()) {
               const long long side = field_.FlakeSize + 1;
               if (budget_ < side * side) break;
               budget_ -= side * side;
@@ -313,16 +313,16 @@ class Run {
   // A user's action on the settings window; the window takes none while it
   // is hidden (after Escape or its close box) or once the program ended.
   void SettingsEvent(int op, std::uint8_t arg) {
-    TForm2& w = *settings_;
+    SettingsWindow& w = *settings_;
     sim::SimForm& form = *forms_->Last();
     const bool taken = form.Visible() && !desk_->LoopEnded();
     switch (op) {
-      case 6: Bar(w.TrackBar2()).Scroll(arg); break;
-      case 7: Bar(w.TrackBar1()).Scroll(arg); break;
-      case 8: Bar(w.TrackBar3()).Scroll(arg); break;
-      case 9: Bar(w.TrackBar5()).Scroll(arg); break;
-      case 10: Bar(w.TrackBar4()).Scroll(arg); break;
-      case 11: Box((arg & 1) ? w.CheckBox2() : w.CheckBox1()).Click(); break;
+      case 6: Bar(w.SizeSlider()).Scroll(arg); break;
+      case 7: Bar(w.AlgorithmSlider()).Scroll(arg); break;
+      case 8: Bar(w.OpacitySlider()).Scroll(arg); break;
+      case 9: Bar(w.ColorSlider()).Scroll(arg); break;
+      case 10: Bar(w.SpeedSlider()).Scroll(arg); break;
+      case 11: Box((arg & 1) ? w.RandomBox() : w.AnyKeyBox()).Click(); break;
       case 12: form.ClickButton("UpScreen"); break;
       case 13:
         if (taken) CheckSave([&form] { form.ClickButton("Save Settings"); });
@@ -393,12 +393,12 @@ class Run {
     }
     if (!desk_->LoopEnded()) {
       desk_->afterEvent = nullptr;
-      saver_->Timer1().SetEnabled(false);
+      saver_->SnowTimer().SetEnabled(false);
       const bool gone = desk_->AdvanceUntil([this] { return desk_->LoopEnded() || saver_->StripCount() == 0; },
                                             start + limit - desk_->NowMs());
       FUZZ_CHECK(gone, "%d strips still move %llu ms after the last event", saver_->StripCount(),
                  static_cast<unsigned long long>(limit));
-      saver_->Timer1().SetEnabled(true);
+      saver_->SnowTimer().SetEnabled(true);
       desk_->afterEvent = [this] { CheckBetweenEvents(); };
       CheckBetweenEvents();
     }
@@ -408,7 +408,7 @@ class Run {
     FUZZ_CHECK(desk_->ScreenSaverRunningCalls() == flag, "saver-running flag set %zu times",
                desk_->ScreenSaverRunningCalls().size());
     // The settings window lives on, hidden or not, until the program ends.
-    if (!desk_->LoopEnded() && settings_) CheckSave([this] { settings_->Button2Click(); });
+    if (!desk_->LoopEnded() && settings_) CheckSave([this] { settings_->OnSaveClick(); });
   }
 
   FuzzInput& in_;
@@ -422,9 +422,9 @@ class Run {
   std::unique_ptr<sim::SimDesktop> desk_;
   std::unique_ptr<sim::SimForms> forms_;
   SnowField field_;
-  std::unique_ptr<TForm1> ownSaver_;
-  std::unique_ptr<TForm2> settings_;
-  TForm1* saver_ = nullptr;
+  std::unique_ptr<SaverWindow> ownSaver_;
+  std::unique_ptr<SettingsWindow> settings_;
+  SaverWindow* saver_ = nullptr;
 };
 
 }  // namespace

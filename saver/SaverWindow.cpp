@@ -8,28 +8,28 @@
 
 namespace ollindra {
 
-TForm1::TForm1(SnowField& field, Platform& platform)
-    : field_(field), platform_(platform), self_(std::make_shared<TForm1*>(this)) {
+SaverWindow::SaverWindow(SnowField& field, Platform& platform)
+    : field_(field), platform_(platform), self_(std::make_shared<SaverWindow*>(this)) {
   window_ = platform_.NewSaverWindow(*this);
-  timer1_ = platform_.NewTimer(kSnowTimerDesignInterval, [this] { Timer1Timer(); });
-  FormCreate();
+  timer_ = platform_.NewTimer(kSnowTimerDesignInterval, [this] { OnSnowTimer(); });
+  StartUp();
 }
 
 // Strips first: a strip's window and timer go before the saver's own.
-TForm1::~TForm1() {
+SaverWindow::~SaverWindow() {
   currentStrip_ = nullptr;
   strips_.clear();
 }
 
-void TForm1::FormCreate() {
+void SaverWindow::StartUp() {
   LoadSettings(field_, platform_.GetRegistry(), platform_.GetErrorBox());
   field_.Rng.Seed(platform_.ClockSeed());
-  // The engine measures the screen through ScreenDC, so the screen is bound
+  // The engine measures the screen through Display, so the screen is bound
   // before the geometry is computed; the drawing objects follow it.
-  field_.ScreenDC = &platform_.GetScreen();
+  field_.Display = &platform_.GetScreen();
   UpGeometry(field_);
   CreateDrawingObjects(field_);
-  timer1_->SetInterval(SnowTimerInterval(field_.Fast));
+  timer_->SetInterval(SnowTimerInterval(field_.Fast));
   field_.WipeInterval = kWipeIntervalNormal;
   ollindra::UpAlgorithm(field_);
   // After the layout, so the drifts a pattern sets for itself are replaced.
@@ -43,55 +43,55 @@ void TForm1::FormCreate() {
   platform_.SetScreenSaverRunning(true);
 }
 
-void TForm1::FormKeyDown(std::uint16_t Key) {
+void SaverWindow::HandleKey(std::uint16_t Key) {
   if (field_.Key_Exit || Key == kVirtualKeyEscape) Close();
 }
 
-void TForm1::FormCloseQuery(bool& CanClose) {
+void SaverWindow::QueryClose(bool& CanClose) {
   if (field_.ExitPending) return;
   CanClose = false;
   UpScreen();
   if (!field_.SettingsMode) field_.ExitPending = true;
 }
 
-void TForm1::FormClose() { platform_.SetScreenSaverRunning(false); }
+void SaverWindow::OnClosed() { platform_.SetScreenSaverRunning(false); }
 
-void TForm1::Timer1Timer() { ollindra::Timer1Timer(field_, *this); }
+void SaverWindow::OnSnowTimer() { ollindra::FrameTick(field_, *this); }
 
-void TForm1::UpScreen() {
+void SaverWindow::UpScreen() {
   UpAlgorithm();
-  timer1_->SetEnabled(false);
+  timer_->SetEnabled(false);
   StartWipe();
 }
 
-void TForm1::Close() {
+void SaverWindow::Close() {
   if (!IsOpen()) return;
   bool CanClose = true;
-  FormCloseQuery(CanClose);
+  QueryClose(CanClose);
   if (!CanClose) return;
-  FormClose();
+  OnClosed();
   window_->Destroy();
 }
 
-void TForm1::UpAlgorithm() { ollindra::UpAlgorithm(field_); }
+void SaverWindow::UpAlgorithm() { ollindra::UpAlgorithm(field_); }
 
-void TForm1::StartWipe() {
-  strips_.push_back(std::make_unique<TForm3>(*this, field_, platform_));
+void SaverWindow::StartWipe() {
+  strips_.push_back(std::make_unique<WipeStrip>(*this, field_, platform_));
   currentStrip_ = strips_.back().get();
 }
 
-void TForm1::StripFinished(TForm3& strip) {
+void SaverWindow::StripFinished(WipeStrip& strip) {
   if (currentStrip_ == &strip) currentStrip_ = nullptr;
-  std::weak_ptr<TForm1*> self = self_;
-  const TForm3* finished = &strip;
+  std::weak_ptr<SaverWindow*> self = self_;
+  const WipeStrip* finished = &strip;
   platform_.RunLater([self, finished] {
     if (auto form = self.lock()) (*form)->ReleaseStrip(finished);
   });
 }
 
-void TForm1::ReleaseStrip(const TForm3* strip) {
+void SaverWindow::ReleaseStrip(const WipeStrip* strip) {
   const auto it = std::find_if(strips_.begin(), strips_.end(),
-                               [strip](const std::unique_ptr<TForm3>& s) { return s.get() == strip; });
+                               [strip](const std::unique_ptr<WipeStrip>& s) { return s.get() == strip; });
   if (it != strips_.end()) strips_.erase(it);
 }
 

@@ -4,21 +4,21 @@
 
 namespace ollindra {
 
-TForm3::TForm3(TForm1& saver, SnowField& field, Platform& platform)
+WipeStrip::WipeStrip(SaverWindow& saver, SnowField& field, Platform& platform)
     : saver_(saver), field_(field), platform_(platform), window_(platform.NewStrip()) {
-  timer1_ = platform_.NewTimer(kStripTimerDesignInterval, [this] { Timer1Timer(); });
-  FormCreate();
+  timer_ = platform_.NewTimer(kStripTimerDesignInterval, [this] { OnStripTimer(); });
+  StartUp();
 }
 
-TForm3::~TForm3() = default;
+WipeStrip::~WipeStrip() = default;
 
-void TForm3::FormCreate() {
+void WipeStrip::StartUp() {
   window_->SetBounds(0, 0, platform_.GetScreen().Width(), kStripHeight);
   window_->Show();
-  timer1_->SetInterval(field_.WipeInterval);
+  timer_->SetInterval(field_.WipeInterval);
 }
 
-void TForm3::Timer1Timer() {
+void WipeStrip::OnStripTimer() {
   if (finished_) return;  // the end actions run once
   MoveDown();
   if (IsCurrent()) CopyBandBelow();
@@ -27,31 +27,31 @@ void TForm3::Timer1Timer() {
   Finish();
 }
 
-bool TForm3::IsCurrent() const { return saver_.CurrentStrip() == this; }
+bool WipeStrip::IsCurrent() const { return saver_.CurrentStrip() == this; }
 
-void TForm3::MoveDown() { window_->SetTop(window_->Top() + kStripHeight); }
+void WipeStrip::MoveDown() { window_->SetTop(window_->Top() + kStripHeight); }
 
 // The band it will cover at the next step, so the strip shows what lies
 // there instead of its plain colour.
-void TForm3::CopyBandBelow() {
+void WipeStrip::CopyBandBelow() {
   window_->CopyFromScreen(0, window_->Top() + kStripHeight, window_->ClientWidth(), kStripHeight);
 }
 
-bool TForm3::PastBottom() const { return window_->Top() >= platform_.GetScreen().Height(); }
+bool WipeStrip::PastBottom() const { return window_->Top() >= platform_.GetScreen().Height(); }
 
-void TForm3::EndWipe() {
+void WipeStrip::EndWipe() {
   if (field_.ExitPending)
     saver_.Close();
   else
-    saver_.Timer1().SetEnabled(true);
+    saver_.SnowTimer().SetEnabled(true);
   field_.WipeInterval = kWipeIntervalNormal;
 }
 
 // This runs inside the strip's own tick, so the strip is only handed back
 // here; the saver releases it once the tick has returned.
-void TForm3::Finish() {
+void WipeStrip::Finish() {
   finished_ = true;
-  timer1_->SetEnabled(false);
+  timer_->SetEnabled(false);
   window_->Close();
   saver_.StripFinished(*this);
 }

@@ -19,7 +19,8 @@ enum class SettingKind {
 };
 
 struct SettingRow {
-  const char* name;  // the registry value name, identical to the field's name
+  const char* name;    // the registry value name, identical to the field's name
+  const char* option;  // the command-line option of the lab and the X11 hack, without dashes
   SettingKind kind;
   std::uint8_t min;  // the range the settings window offers (0..1 for a switch)
   std::uint8_t max;
@@ -30,14 +31,23 @@ struct SettingRow {
 
 // In registry order: the order in which they are read and written.
 inline constexpr std::array<SettingRow, 7> kSettings{{
-    {"Size", SettingKind::Byte, 0, 20, 2, &SnowField::Size, nullptr},
-    {"Algorithm", SettingKind::Byte, 0, 12, 12, &SnowField::Algorithm, nullptr},
-    {"Transparent", SettingKind::Byte, 1, 10, 10, &SnowField::Transparent, nullptr},
-    {"Fast", SettingKind::Byte, 0, 50, 42, &SnowField::Fast, nullptr},
-    {"Color_s", SettingKind::Byte, 0, 10, 0, &SnowField::Color_s, nullptr},
-    {"Key_Exit", SettingKind::Switch, 0, 1, 0, nullptr, &SnowField::Key_Exit},
-    {"Rands_Algorithm", SettingKind::Switch, 0, 1, 0, nullptr, &SnowField::Rands_Algorithm},
+    {"Size", "size", SettingKind::Byte, 0, 20, 2, &SnowField::Size, nullptr},
+    {"Algorithm", "algorithm", SettingKind::Byte, 0, 12, 12, &SnowField::Algorithm, nullptr},
+    {"Transparent", "transparent", SettingKind::Byte, 1, 10, 10, &SnowField::Transparent, nullptr},
+    {"Fast", "fast", SettingKind::Byte, 0, 50, 42, &SnowField::Fast, nullptr},
+    {"Color_s", "color", SettingKind::Byte, 0, 10, 0, &SnowField::Color_s, nullptr},
+    {"Key_Exit", "any-key", SettingKind::Switch, 0, 1, 0, nullptr, &SnowField::Key_Exit},
+    {"Rands_Algorithm", "random", SettingKind::Switch, 0, 1, 0, nullptr, &SnowField::Rands_Algorithm},
 }};
+
+// The rows by role, for the code that handles one setting in particular.
+inline constexpr const SettingRow& kSizeSetting = kSettings[0];
+inline constexpr const SettingRow& kAlgorithmSetting = kSettings[1];
+inline constexpr const SettingRow& kOpacitySetting = kSettings[2];
+inline constexpr const SettingRow& kSpeedSetting = kSettings[3];
+inline constexpr const SettingRow& kColorSetting = kSettings[4];
+inline constexpr const SettingRow& kAnyKeySetting = kSettings[5];
+inline constexpr const SettingRow& kRandomSetting = kSettings[6];
 
 // The key under HKEY_CURRENT_USER, as handed to the registry: the root's
 // backslash dropped, the trailing one kept.

@@ -1,16 +1,17 @@
-// TForm2, the settings window's behaviour: five track bars and two check
+// SettingsWindow, the settings window's behaviour: five track bars and two check
 // boxes that change the running saver at once, a button that lays out anew,
 // one that stores the settings, and one that ends the program through a
 // wipe. Written once over the control interfaces, so the real window and the
 // simulated one run the same code.
 //
-// The window creates the saver window (TForm1) inside its own creation, so
+// The window creates the saver window (SaverWindow) inside its own creation, so
 // the saver's window is the application's main window: the program ends when
 // the saver closes, which happens when a wipe ends while an exit is pending.
 // Closing this window only starts that wipe and hides it.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -18,6 +19,7 @@
 #include "platform/Controls.h"
 #include "platform/Platform.h"
 #include "saver/SaverWindow.h"
+#include "settings/Settings.h"
 
 namespace ollindra {
 
@@ -28,21 +30,21 @@ constexpr int kSettingsWindowBottomGap = 50;
 constexpr int kSettingsWindowBorder = 8;
 constexpr const char* kSettingsWindowCaption = "Ollindra Screensaver Settings";
 
-class TForm2 final : public FormEvents {
+class SettingsWindow final : public FormEvents {
  public:
-  enum class ControlKind { Label, TrackBar, CheckBox, Button };
+  enum class ControlKind { Label, Slider, CheckBox, Button };
 
   // One control of the form's design.
   struct ControlDesign {
-    const char* name;  // the component's name, e.g. "TrackBar2"
     ControlKind kind;
-    int number;  // the component's number: TrackBar2 -> 2
     ControlPlace place;
-    // The caption; for a track bar the name of the setting it shows, whose
-    // range (from the settings table) is the bar's range.
-    const char* text;
-    bool captionLeft;           // a check box whose caption stands left of the box
-    void (TForm2::*handler)();  // OnChange / OnClick; null for a label
+    // The caption; null for a slider.
+    const char* caption;
+    // The setting a slider shows (its range is the slider's) or a check box
+    // switches; null for buttons and labels.
+    const SettingRow* setting;
+    bool captionLeft;                   // a check box whose caption stands left of the box
+    void (SettingsWindow::*handler)();  // OnChange / OnClick; null for a label
   };
   // The controls in tab order, then the labels (which take no focus).
   static const std::array<ControlDesign, 15> kControls;
@@ -50,74 +52,75 @@ class TForm2 final : public FormEvents {
   // inner border.
   static FormDesign Design();
 
-  // Builds the form and its controls (each track bar at the minimum of its
-  // range, the check boxes clear), runs FormCreate and shows the window.
+  // Builds the form and its controls (each slider at the minimum of its
+  // range, the check boxes clear), runs StartUp and shows the window.
   // field, platform and forms must outlive it.
-  TForm2(SnowField& field, Platform& platform, FormFactory& forms);
-  ~TForm2() override;
-  TForm2(const TForm2&) = delete;
-  TForm2& operator=(const TForm2&) = delete;
+  SettingsWindow(SnowField& field, Platform& platform, FormFactory& forms);
+  ~SettingsWindow() override;
+  SettingsWindow(const SettingsWindow&) = delete;
+  SettingsWindow& operator=(const SettingsWindow&) = delete;
 
   // --- Event handlers -----------------------------------------------------
   // Creates the saver window, places this one, shows the settings on the
   // controls and switches the saver to settings mode.
-  void FormCreate();
+  void StartUp();
   // Algorithm, Transparent, Color_s: a new layout and a wipe if none of this
   // window's wipes runs.
-  void TrackBar1Change();
-  void TrackBar3Change();
-  void TrackBar5Change();
+  void OnAlgorithmChange();
+  void OnOpacityChange();
+  void OnColorChange();
   // Size: new geometry, layout and drawing objects, and a wipe if idle.
-  void TrackBar2Change();
+  void OnSizeChange();
   // Fast: only the snow timer's interval.
-  void TrackBar4Change();
-  void CheckBox1Click();  // Key_Exit
-  void CheckBox2Click();  // Rands_Algorithm
-  void Button1Click();    // "UpScreen": a new layout and a wipe, always
-  void Button2Click();    // "Save Settings"
-  void Button3Click();    // "Close": the exit wipe; the window stays
+  void OnSpeedChange();
+  void OnAnyKeyClick();  // Key_Exit
+  void OnRandomClick();  // Rands_Algorithm
+  void OnUpScreenClick();    // "UpScreen": a new layout and a wipe, always
+  void OnSaveClick();    // "Save Settings"
+  void OnCloseClick();    // "Close": the exit wipe; the window stays
   // Escape closes the window (and is consumed); other keys go on.
-  void FormKeyDown(std::uint16_t& Key);
+  void HandleKey(std::uint16_t& Key);
   // The exit wipe; the window is hidden after it (Close).
-  void FormClose();
+  void OnClosed();
 
   // Closes the window, whatever the source (Escape, the close box, Alt+F4,
-  // the system menu): FormClose, then hide.
+  // the system menu): OnClosed, then hide.
   void Close();
 
   // --- Components -------------------------------------------------------------
-  TForm1& Form1() { return *form1_; }
+  SaverWindow& Saver() { return *saver_; }
   FormWindow& Window() { return *window_; }
-  TrackBar& TrackBar1() { return *trackBars_[1]; }
-  TrackBar& TrackBar2() { return *trackBars_[2]; }
-  TrackBar& TrackBar3() { return *trackBars_[3]; }
-  TrackBar& TrackBar4() { return *trackBars_[4]; }
-  TrackBar& TrackBar5() { return *trackBars_[5]; }
-  CheckBox& CheckBox1() { return *checkBoxes_[1]; }
-  CheckBox& CheckBox2() { return *checkBoxes_[2]; }
+  TrackBar& AlgorithmSlider() { return SliderFor(kAlgorithmSetting); }
+  TrackBar& SizeSlider() { return SliderFor(kSizeSetting); }
+  TrackBar& OpacitySlider() { return SliderFor(kOpacitySetting); }
+  TrackBar& SpeedSlider() { return SliderFor(kSpeedSetting); }
+  TrackBar& ColorSlider() { return SliderFor(kColorSetting); }
+  CheckBox& AnyKeyBox() { return BoxFor(kAnyKeySetting); }
+  CheckBox& RandomBox() { return BoxFor(kRandomSetting); }
+  // The slider that shows a byte setting, the box that switches a switch.
+  TrackBar& SliderFor(const SettingRow& setting) { return *sliders_[RowIndex(setting)]; }
+  CheckBox& BoxFor(const SettingRow& setting) { return *boxes_[RowIndex(setting)]; }
 
   // --- FormEvents -------------------------------------------------------------
-  void OnKeyDown(std::uint16_t& key) override { FormKeyDown(key); }
+  void OnKeyDown(std::uint16_t& key) override { HandleKey(key); }
   void OnCloseRequest() override { Close(); }
 
  private:
   void AddControl(const ControlDesign& control);
   void PlaceWindow();
-  // The one behaviour of TrackBar1, 3 and 5 over the setting bar `number`
-  // shows.
-  void SliderChange(int number);
-  std::uint8_t& SettingOf(int number) { return field_.*settingOf_[number]; }
+  // The one behaviour of the algorithm, opacity and colour sliders.
+  void SliderChange(const SettingRow& setting);
+  static std::size_t RowIndex(const SettingRow& setting) { return static_cast<std::size_t>(&setting - kSettings.data()); }
   void StopSnow();
   void WipeIfIdle();
 
   SnowField& field_;
   Platform& platform_;
   std::unique_ptr<FormWindow> window_;
-  std::unique_ptr<TForm1> form1_;
-  // By component number (index 0 unused); owned by window_.
-  std::array<TrackBar*, 6> trackBars_{};
-  std::array<std::uint8_t SnowField::*, 6> settingOf_{};
-  std::array<CheckBox*, 3> checkBoxes_{};
+  std::unique_ptr<SaverWindow> saver_;
+  // By the row of the setting they show, as in kSettings; owned by window_.
+  std::array<TrackBar*, kSettings.size()> sliders_{};
+  std::array<CheckBox*, kSettings.size()> boxes_{};
 };
 
 }  // namespace ollindra

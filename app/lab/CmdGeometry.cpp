@@ -19,7 +19,7 @@ int RunGeometry(const std::vector<std::string>& args, std::ostream& out, std::os
   const auto size = static_cast<std::uint8_t>(o.Int("--size", 0, 255));
   SizeOnlyScreen screen(s.width, s.height);
   SnowField f;
-  f.ScreenDC = &screen;
+  f.Display = &screen;
   f.Size = size;
   UpGeometry(f);
   out << f.GridCols << ' ' << f.GridRows << ' ' << f.CellSize << ' ' << f.FlakeSize << '\n';

@@ -45,7 +45,7 @@ int RunPattern(const std::vector<std::string>& args, std::ostream& out, std::ost
   const ScreenSize s = o.Screen();
   SizeOnlyScreen screen(s.width, s.height);
   SnowField f;
-  f.ScreenDC = &screen;
+  f.Display = &screen;
   f.Size = static_cast<std::uint8_t>(o.Int("--size", 0, 255));
   // A byte setting: numbers past 12 are accepted and lay out nothing.
   f.Algorithm = static_cast<std::uint8_t>(o.Int("--algorithm", 0, 255));

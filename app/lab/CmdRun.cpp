@@ -100,7 +100,7 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
   };
 
   SnowField field;
-  auto saver = std::make_unique<TForm1>(field, desk);
+  auto saver = std::make_unique<SaverWindow>(field, desk);
   for (const std::string& text : desk.Errors().shown) err << "error box: " << text << '\n';
 
   bool wiping = false;

@@ -40,7 +40,7 @@ int RunTicks(const std::vector<std::string>& args, std::ostream& out, std::ostre
   const ScreenSize s = o.Screen();
   SizeOnlyScreen screen(s.width, s.height);
   SnowField f;
-  f.ScreenDC = &screen;
+  f.Display = &screen;
   f.Size = static_cast<std::uint8_t>(o.Int("--size", 0, 255));
   // A byte setting: a number past 12 is accepted, and no pattern completes.
   f.Algorithm = static_cast<std::uint8_t>(o.Int("--algorithm", 0, 255));
@@ -60,7 +60,7 @@ int RunTicks(const std::vector<std::string>& args, std::ostream& out, std::ostre
   }
   CountingHost host(f);
   for (long long ticks = 1; ticks <= kTickLimit; ++ticks) {
-    Timer1Timer(f, host);
+    FrameTick(f, host);
     if (host.Completions() > 0) {
       out << ticks << '\n';
       return kExitOk;

@@ -23,7 +23,7 @@ int RunSaver(HINSTANCE instance) {
   // engine's graphics object and bitmap, then the screen DC they draw on.
   win32::Win32Platform platform(instance);
   SnowField field;
-  TForm1 saver(field, platform);
+  SaverWindow saver(field, platform);
   return platform.RunMessageLoop();
 }
 
@@ -34,7 +34,7 @@ int RunSettings(HINSTANCE instance) {
   win32::Win32Platform platform(instance);
   win32::Win32FormFactory forms(platform);
   SnowField field;
-  TForm2 settings(field, platform, forms);
+  SettingsWindow settings(field, platform, forms);
   return platform.RunMessageLoop();
 }
 

@@ -23,11 +23,11 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
   ollindra::SnowField& f = *gField;
   ++gTick;
   // Five draws a cell, the cells row by row, as a grid pattern walks them.
-  const int columns = f.CellSize > 0 ? f.ScreenDC->Width() / f.CellSize : 0;
-  const int rows = f.CellSize > 0 ? f.ScreenDC->Height() / f.CellSize : 0;
-  if (columns <= 0 || rows <= 0 || !f.ScreenGraphics) return;
+  const int columns = f.CellSize > 0 ? f.Display->Width() / f.CellSize : 0;
+  const int rows = f.CellSize > 0 ? f.Display->Height() / f.CellSize : 0;
+  if (columns <= 0 || rows <= 0 || !f.DisplayGraphics) return;
   const int cell = (gTick / 5) % (columns * rows);
-  f.ScreenGraphics->DrawImage(f.FlakeBitmap.get(), cell % columns * f.CellSize, cell / columns * f.CellSize,
+  f.DisplayGraphics->DrawImage(f.FlakeBitmap.get(), cell % columns * f.CellSize, cell / columns * f.CellSize,
                               f.CellSize, f.FlakeSize);
 }
 
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   ollindra::win32::GdiplusSession gdiplus;
   ollindra::win32::GdiplusScreen screen;
   ollindra::SnowField f;
-  f.ScreenDC = &screen;
+  f.Display = &screen;
   f.Size = 2;
   f.Transparent = 10;
   f.Color_s = 0;

@@ -81,8 +81,8 @@ int main(int argc, char** argv) {
   std::printf("tick of pattern 1: phase 0 mean (best, CPU of all threads), phases 1-4 mean\n");
   for (const Case& c : cases) {
     TickRig rig(c.width, c.height, c.size, c.scheme);
-    const Figure zero = Time(seconds, 20, [&] { TickUntil(rig, true); }, [&] { Timer1Timer(rig.f, rig); });
-    const Figure draw = Time(seconds / 4, 20, [&] { TickUntil(rig, false); }, [&] { Timer1Timer(rig.f, rig); });
+    const Figure zero = Time(seconds, 20, [&] { TickUntil(rig, true); }, [&] { FrameTick(rig.f, rig); });
+    const Figure draw = Time(seconds / 4, 20, [&] { TickUntil(rig, false); }, [&] { FrameTick(rig.f, rig); });
     std::printf("  %dx%d Size %-2d scheme %-2d F=%-3d %8.3f ms (best %8.3f, CPU %8.3f)  %7.3f ms  [%d ticks]\n",
                 c.width, c.height, c.size, c.scheme, static_cast<int>(rig.f.FlakeSize), zero.meanMs, zero.bestMs,
                 zero.cpuMs, draw.meanMs, zero.runs);

@@ -51,7 +51,7 @@ TEST_P(ExtremeScreen, APatternItsWipeAndAnEscapeExit) {
   if (c.nativeOnly && kSanitized) GTEST_SKIP() << "minutes under the sanitizers; runs natively";
   SaverRig rig(c.width, c.height);
   rig.StoreSettings({{"Size", c.size}, {"Algorithm", c.algorithm}, {"Fast", 50}});
-  TForm1& saver = rig.Start();
+  SaverWindow& saver = rig.Start();
   ASSERT_LE(rig.field.GridRows, kMaxGridRows);
   ASSERT_LE(rig.field.FlakeSize, c.width);
   if (c.manyRingSlots) {
@@ -61,11 +61,11 @@ TEST_P(ExtremeScreen, APatternItsWipeAndAnEscapeExit) {
   // The pattern runs to completion, which starts a wipe on its own.
   ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return saver.CurrentStrip() != nullptr; }, 60ull * 60 * 1000))
       << "the pattern never completed";
-  EXPECT_FALSE(saver.Timer1().Enabled());
+  EXPECT_FALSE(saver.SnowTimer().Enabled());
   EXPECT_EQ(rig.desk.Memory().LiveGraphics(), 1);
 
   ASSERT_TRUE(rig.RunWipeToEnd(60ull * 60 * 1000));
-  EXPECT_TRUE(saver.Timer1().Enabled());
+  EXPECT_TRUE(saver.SnowTimer().Enabled());
   EXPECT_TRUE(ScreenIsDesktop(rig));
 
   // Some snow of the next pattern, then Escape.

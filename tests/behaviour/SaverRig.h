@@ -22,7 +22,7 @@ struct SaverRig {
   // and graphics belong to the screen), then the desktop.
   sim::SimDesktop desk;
   SnowField field;
-  std::unique_ptr<TForm1> saver;
+  std::unique_ptr<SaverWindow> saver;
 
   SaverRig(int width, int height, std::uint64_t seed = kFixedSeed) : desk(width, height) {
     desk.SetClockSeed(seed);
@@ -37,8 +37,8 @@ struct SaverRig {
     }
   }
 
-  TForm1& Start() {
-    saver = std::make_unique<TForm1>(field, desk);
+  SaverWindow& Start() {
+    saver = std::make_unique<SaverWindow>(field, desk);
     return *saver;
   }
 

@@ -13,7 +13,7 @@ namespace {
 
 TEST(SaverCreate, FirstRunStoresTheDefaultsAndTellsTheSystemTheSaverRuns) {
   SaverRig rig(1920, 1080);
-  TForm1& saver = rig.Start();
+  SaverWindow& saver = rig.Start();
 
   EXPECT_EQ(rig.field.Size, 2);
   EXPECT_EQ(rig.field.Algorithm, 12);
@@ -27,13 +27,13 @@ TEST(SaverCreate, FirstRunStoresTheDefaultsAndTellsTheSystemTheSaverRuns) {
   EXPECT_TRUE(rig.desk.Errors().shown.empty());
 
   EXPECT_EQ(rig.desk.ScreenSaverRunningCalls(), std::vector<bool>{true});
-  EXPECT_EQ(saver.Timer1().Interval(), 18u);
-  EXPECT_TRUE(saver.Timer1().Enabled());
+  EXPECT_EQ(saver.SnowTimer().Interval(), 18u);
+  EXPECT_TRUE(saver.SnowTimer().Enabled());
   EXPECT_EQ(rig.field.WipeInterval, 30);
   EXPECT_FALSE(rig.field.ExitPending);
   EXPECT_EQ(rig.field.GridCols, 28);
   EXPECT_EQ(rig.field.GridRows, 16);
-  EXPECT_EQ(rig.field.ScreenDC, &rig.desk.GetScreen());
+  EXPECT_EQ(rig.field.Display, &rig.desk.GetScreen());
   ASSERT_NE(rig.field.FlakeBitmap, nullptr);
   EXPECT_EQ(rig.field.FlakeBitmap->Width(), 68);
   EXPECT_EQ(rig.field.FlakeBitmap->Height(), 68);
@@ -53,7 +53,7 @@ TEST(SaverCreate, DriftsAndParametersAreDrawnAfterTheFirstLayout) {
   SnowField replay;
   replay.Size = 2;
   replay.Algorithm = 8;
-  replay.ScreenDC = &screen;
+  replay.Display = &screen;
   replay.Rng.Seed(kFixedSeed);
   UpGeometry(replay);
   UpAlgorithm(replay);
@@ -107,8 +107,8 @@ class SnowTimerFollowsFast : public ::testing::TestWithParam<IntervalCase> {};
 TEST_P(SnowTimerFollowsFast, Interval) {
   SaverRig rig(800, 600);
   rig.StoreSettings({{"Fast", GetParam().fast}, {"Algorithm", 1}});
-  TForm1& saver = rig.Start();
-  EXPECT_EQ(saver.Timer1().Interval(), GetParam().intervalMs);
+  SaverWindow& saver = rig.Start();
+  EXPECT_EQ(saver.SnowTimer().Interval(), GetParam().intervalMs);
 
   rig.desk.AdvanceMs(GetParam().intervalMs - 1);
   EXPECT_EQ(rig.desk.Memory().DrawCount(), 0);
@@ -133,13 +133,13 @@ class ExitKeys : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(ExitKeys, OnlyEscapeUnlessAnyKeyExits) {
   SaverRig rig(640, 480);
   rig.StoreSettings({{"Key_Exit", GetParam().keyExit ? 1u : 0u}});
-  TForm1& saver = rig.Start();
+  SaverWindow& saver = rig.Start();
   rig.desk.AdvanceMs(500);
 
   rig.desk.PressKey(GetParam().key);
   EXPECT_EQ(rig.field.ExitPending, GetParam().startsExit);
   EXPECT_EQ(rig.desk.LiveStrips(), GetParam().startsExit ? 1 : 0);
-  EXPECT_EQ(saver.Timer1().Enabled(), !GetParam().startsExit);
+  EXPECT_EQ(saver.SnowTimer().Enabled(), !GetParam().startsExit);
   EXPECT_TRUE(saver.IsOpen());  // the first request is always refused
 
   rig.desk.AdvanceMs(5000);
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ExitKeys,
 
 TEST(SaverExit, TheSystemCloseCommandTakesTheSamePathAsAKey) {
   SaverRig rig(640, 480);
-  TForm1& saver = rig.Start();
+  SaverWindow& saver = rig.Start();
   rig.desk.RequestClose();
   EXPECT_TRUE(saver.IsOpen());
   EXPECT_TRUE(rig.field.ExitPending);
@@ -169,7 +169,7 @@ TEST(SaverExit, TheSystemCloseCommandTakesTheSamePathAsAKey) {
 // wipe; that one ends the saver, the older strip ends silently.
 TEST(SaverExit, ARequestDuringAPatternWipeIsNeverLost) {
   SaverRig rig(640, 480);
-  TForm1& saver = rig.Start();
+  SaverWindow& saver = rig.Start();
   saver.UpScreen();  // as a completed pattern does
   rig.desk.AdvanceMs(300);
   rig.desk.PressKey(27);
@@ -179,7 +179,7 @@ TEST(SaverExit, ARequestDuringAPatternWipeIsNeverLost) {
   rig.desk.AdvanceMs(48 * 30 - 300);  // the first strip passes the bottom
   EXPECT_FALSE(rig.desk.LoopEnded());
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
-  EXPECT_FALSE(saver.Timer1().Enabled());
+  EXPECT_FALSE(saver.SnowTimer().Enabled());
   rig.desk.AdvanceMs(300);
   EXPECT_TRUE(rig.desk.LoopEnded());
   EXPECT_EQ(rig.desk.ClosedAtMs(), 300u + 48 * 30);
@@ -195,11 +195,11 @@ TEST(SaverErrors, AStoredStringIsReportedAndTheSaverStillRuns) {
     SaverRig rig(800, 600);
     rig.StoreSettings();
     rig.desk.Reg().SetString(kSettingsKeyPath, "Fast", c.text);
-    TForm1& saver = rig.Start();
+    SaverWindow& saver = rig.Start();
     EXPECT_EQ(rig.desk.Errors().shown, std::vector<std::string>{c.message});
     EXPECT_TRUE(saver.IsOpen());
-    EXPECT_TRUE(saver.Timer1().Enabled());
-    EXPECT_EQ(saver.Timer1().Interval(), SnowTimerInterval(rig.field.Fast));
+    EXPECT_TRUE(saver.SnowTimer().Enabled());
+    EXPECT_EQ(saver.SnowTimer().Interval(), SnowTimerInterval(rig.field.Fast));
     rig.desk.AdvanceMs(1000);
     EXPECT_GT(rig.desk.Memory().DrawCount(), 0);
   }
@@ -261,7 +261,7 @@ TEST_P(OddInput, TheSaverRunsAndWipes) {
   const OddCase& c = GetParam();
   SaverRig rig(c.width, c.height);
   rig.StoreSettings(c.settings);
-  TForm1& saver = rig.Start();
+  SaverWindow& saver = rig.Start();
   rig.desk.AdvanceMs(20000);
   EXPECT_TRUE(saver.IsOpen());
   EXPECT_EQ(rig.desk.Memory().DrawCount() > 0, c.draws);
@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SaverLongRun, TenMinutesOfRandomPatterns) {
   SaverRig rig(320, 180);
   rig.StoreSettings({{"Rands_Algorithm", 1}});
-  TForm1& saver = rig.Start();
+  SaverWindow& saver = rig.Start();
 
   int wipes = 0, mostStrips = 0;
   bool wiping = false;

@@ -33,7 +33,7 @@ struct SettingsRig {
   sim::SimDesktop desk;
   sim::SimForms forms{desk};
   SnowField field;
-  std::unique_ptr<TForm2> settings;
+  std::unique_ptr<SettingsWindow> settings;
 
   SettingsRig(int width, int height, std::uint64_t seed = kFixedSeed) : desk(width, height) {
     desk.SetClockSeed(seed);
@@ -47,18 +47,18 @@ struct SettingsRig {
     }
   }
 
-  TForm2& Start() {
-    settings = std::make_unique<TForm2>(field, desk, forms);
+  SettingsWindow& Start() {
+    settings = std::make_unique<SettingsWindow>(field, desk, forms);
     return *settings;
   }
 
-  TForm1& Saver() { return settings->Form1(); }
+  SaverWindow& Saver() { return settings->Saver(); }
   sim::SimForm& Form() { return *forms.Last(); }
   static sim::SimTrackBar& Bar(TrackBar& bar) { return dynamic_cast<sim::SimTrackBar&>(bar); }
   static sim::SimCheckBox& Box(CheckBox& box) { return dynamic_cast<sim::SimCheckBox&>(box); }
   sim::SimTrackBar& Bar(int number) {
-    TrackBar* bars[] = {nullptr, &settings->TrackBar1(), &settings->TrackBar2(), &settings->TrackBar3(),
-                        &settings->TrackBar4(), &settings->TrackBar5()};
+    TrackBar* bars[] = {nullptr, &settings->AlgorithmSlider(), &settings->SizeSlider(), &settings->OpacitySlider(),
+                        &settings->SpeedSlider(), &settings->ColorSlider()};
     return Bar(*bars[number]);
   }
 
@@ -130,22 +130,22 @@ TEST(SettingsWindowDesign, CaptionBorderAndControlsInTabOrder) {
     EXPECT_EQ(c.place.height, expected[i].place.height);
     EXPECT_EQ(c.takesFocus, c.kind != K::Label);
   }
-  EXPECT_FALSE(SettingsRig::Box(rig.settings->CheckBox1()).CaptionLeft());
-  EXPECT_TRUE(SettingsRig::Box(rig.settings->CheckBox2()).CaptionLeft());
+  EXPECT_FALSE(SettingsRig::Box(rig.settings->AnyKeyBox()).CaptionLeft());
+  EXPECT_TRUE(SettingsRig::Box(rig.settings->RandomBox()).CaptionLeft());
 }
 
 // The ranges are the settings table's: one table, not repeated.
 TEST(SettingsWindowDesign, TrackBarRangesComeFromTheSettingsTable) {
   SettingsRig rig(1280, 800);
-  TForm2& form = rig.Start();
+  SettingsWindow& form = rig.Start();
   struct Range {
     TrackBar& bar;
     const char* setting;
     int min, max;
   };
-  for (const Range& r : {Range{form.TrackBar1(), "Algorithm", 0, 12}, Range{form.TrackBar2(), "Size", 0, 20},
-                         Range{form.TrackBar3(), "Transparent", 1, 10}, Range{form.TrackBar4(), "Fast", 0, 50},
-                         Range{form.TrackBar5(), "Color_s", 0, 10}}) {
+  for (const Range& r : {Range{form.AlgorithmSlider(), "Algorithm", 0, 12}, Range{form.SizeSlider(), "Size", 0, 20},
+                         Range{form.OpacitySlider(), "Transparent", 1, 10}, Range{form.SpeedSlider(), "Fast", 0, 50},
+                         Range{form.ColorSlider(), "Color_s", 0, 10}}) {
     SCOPED_TRACE(r.setting);
     EXPECT_EQ(r.bar.Min(), r.min);
     EXPECT_EQ(r.bar.Max(), r.max);
@@ -188,22 +188,22 @@ INSTANTIATE_TEST_SUITE_P(Screens, SettingsWindowPlace,
 TEST(SettingsWindowCreate, TheSaverRunsBehindItAsTheMainWindowInSettingsMode) {
   SettingsRig rig(1280, 800);
   rig.Start();
-  TForm1& saver = rig.Saver();
+  SaverWindow& saver = rig.Saver();
   EXPECT_TRUE(saver.IsOpen());
   EXPECT_TRUE(rig.field.SettingsMode);
   EXPECT_FALSE(rig.field.ExitPending);
-  EXPECT_TRUE(saver.Timer1().Enabled());
+  EXPECT_TRUE(saver.SnowTimer().Enabled());
   EXPECT_EQ(rig.desk.ScreenSaverRunningCalls(), std::vector<bool>{true});
   // First run: the saver's creation stored the defaults, and the controls
   // show them.
   EXPECT_EQ(rig.desk.Reg().Dword(kSettingsKeyPath, "Fast"), 42u);
-  EXPECT_EQ(rig.settings->TrackBar1().Position(), 12);
-  EXPECT_EQ(rig.settings->TrackBar2().Position(), 2);
-  EXPECT_EQ(rig.settings->TrackBar3().Position(), 10);
-  EXPECT_EQ(rig.settings->TrackBar4().Position(), 42);
-  EXPECT_EQ(rig.settings->TrackBar5().Position(), 0);
-  EXPECT_FALSE(rig.settings->CheckBox1().Checked());
-  EXPECT_FALSE(rig.settings->CheckBox2().Checked());
+  EXPECT_EQ(rig.settings->AlgorithmSlider().Position(), 12);
+  EXPECT_EQ(rig.settings->SizeSlider().Position(), 2);
+  EXPECT_EQ(rig.settings->OpacitySlider().Position(), 10);
+  EXPECT_EQ(rig.settings->SpeedSlider().Position(), 42);
+  EXPECT_EQ(rig.settings->ColorSlider().Position(), 0);
+  EXPECT_FALSE(rig.settings->AnyKeyBox().Checked());
+  EXPECT_FALSE(rig.settings->RandomBox().Checked());
 
   // The snow runs: the saver ticks while the window is up.
   rig.desk.AdvanceMs(1000);
@@ -232,8 +232,8 @@ TEST_P(SettingsWindowCreateEqual, HandlersFiredAtCreationChangeNothing) {
   alone.Start();
 
   EXPECT_EQ(Targets(rig.field), Targets(alone.field));
-  EXPECT_EQ(rig.Saver().Timer1().Interval(), alone.saver->Timer1().Interval());
-  EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+  EXPECT_EQ(rig.Saver().SnowTimer().Interval(), alone.saver->SnowTimer().Interval());
+  EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
   EXPECT_EQ(rig.field.WipeInterval, 30);
   EXPECT_EQ(rig.desk.Memory().BitmapsMade(), 1);
@@ -248,10 +248,10 @@ TEST_P(SettingsWindowCreateEqual, HandlersFiredAtCreationChangeNothing) {
     sim::SimTrackBar& bar = rig.Bar(n);
     EXPECT_EQ(bar.ChangeEvents(), bar.Position() != bar.Min() ? 1 : 0);
   }
-  EXPECT_EQ(SettingsRig::Box(rig.settings->CheckBox1()).ClickEvents(), rig.field.Key_Exit ? 1 : 0);
-  EXPECT_EQ(SettingsRig::Box(rig.settings->CheckBox2()).ClickEvents(), rig.field.Rands_Algorithm ? 1 : 0);
-  EXPECT_EQ(rig.settings->CheckBox1().Checked(), rig.field.Key_Exit);
-  EXPECT_EQ(rig.settings->CheckBox2().Checked(), rig.field.Rands_Algorithm);
+  EXPECT_EQ(SettingsRig::Box(rig.settings->AnyKeyBox()).ClickEvents(), rig.field.Key_Exit ? 1 : 0);
+  EXPECT_EQ(SettingsRig::Box(rig.settings->RandomBox()).ClickEvents(), rig.field.Rands_Algorithm ? 1 : 0);
+  EXPECT_EQ(rig.settings->AnyKeyBox().Checked(), rig.field.Key_Exit);
+  EXPECT_EQ(rig.settings->RandomBox().Checked(), rig.field.Rands_Algorithm);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -299,16 +299,16 @@ TEST_P(SettingsWindowCreateAbove, TheBarsMaximumBecomesTheSetting) {
     EXPECT_EQ(rig.field.WipeInterval, 15);
     ASSERT_NE(rig.Saver().CurrentStrip(), nullptr);
     EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 15u);
-    EXPECT_FALSE(rig.Saver().Timer1().Enabled());
+    EXPECT_FALSE(rig.Saver().SnowTimer().Enabled());
     ASSERT_TRUE(rig.RunWipeToEnd());
-    EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+    EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
     EXPECT_EQ(rig.field.WipeInterval, 30);
   } else {
     EXPECT_TRUE(sameLayout);
     EXPECT_EQ(rig.desk.LiveStrips(), 0);
     EXPECT_EQ(rig.field.WipeInterval, 30);
-    EXPECT_TRUE(rig.Saver().Timer1().Enabled());
-    EXPECT_EQ(rig.Saver().Timer1().Interval(), 2u);
+    EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
+    EXPECT_EQ(rig.Saver().SnowTimer().Interval(), 2u);
   }
   // Nothing reaches the registry before "Save Settings".
   EXPECT_EQ(rig.desk.Reg().Dword(kSettingsKeyPath, c.setting), c.stored);
@@ -359,7 +359,7 @@ TEST(SettingsWindowCreate, TransparentBelowTheMinimumStaysUntilTheBarMoves) {
   SettingsRig rig(1280, 800);
   rig.StoreSettings(With(kQuiet, {{"Transparent", 0}}));
   rig.Start();
-  EXPECT_EQ(rig.settings->TrackBar3().Position(), 1);
+  EXPECT_EQ(rig.settings->OpacitySlider().Position(), 1);
   EXPECT_EQ(rig.Bar(3).ChangeEvents(), 0);
   EXPECT_EQ(rig.field.Transparent, 0);
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
@@ -400,7 +400,7 @@ TEST_P(SettingsWindowSlider, ANewLayoutAndOneWipe) {
 
   rig.Bar(c.bar).Scroll(c.to);
   EXPECT_EQ(rig.field.*row.byte, c.to);
-  EXPECT_FALSE(rig.Saver().Timer1().Enabled());
+  EXPECT_FALSE(rig.Saver().SnowTimer().Enabled());
   EXPECT_EQ(rig.field.Phase, 0);
   EXPECT_EQ(rig.field.CurRow, 0);
   EXPECT_EQ(rig.field.CurCol, 0);
@@ -419,10 +419,10 @@ TEST_P(SettingsWindowSlider, ANewLayoutAndOneWipe) {
 
   // 80 steps of 15 ms from the first move.
   rig.desk.AdvanceMs(80 * 15 - 150 - 1);
-  EXPECT_FALSE(rig.Saver().Timer1().Enabled());
+  EXPECT_FALSE(rig.Saver().SnowTimer().Enabled());
   rig.desk.AdvanceMs(1);
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
-  EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+  EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
   EXPECT_EQ(rig.field.WipeInterval, 30);
   EXPECT_FALSE(rig.desk.LoopEnded());
 }
@@ -444,7 +444,7 @@ TEST(SettingsWindowSlider, AScrollToTheSameValueDoesNothing) {
   const int row = rig.field.CurRow, col = rig.field.CurCol;
   for (int n : {1, 2, 3, 5}) rig.Bar(n).Scroll(rig.Bar(n).Position());
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
-  EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+  EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
   EXPECT_EQ(rig.field.CurRow, row);
   EXPECT_EQ(rig.field.CurCol, col);
 }
@@ -512,9 +512,9 @@ TEST(SettingsWindowSlider, DuringTheSaversOwnWipeASecondStripStarts) {
 
   // 48 steps of 15 ms for the new strip, which ends the wipe.
   rig.desk.AdvanceMs(48 * 15 - 1);
-  EXPECT_FALSE(rig.Saver().Timer1().Enabled());
+  EXPECT_FALSE(rig.Saver().SnowTimer().Enabled());
   rig.desk.AdvanceMs(1);
-  EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+  EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
   EXPECT_EQ(rig.field.WipeInterval, 30);
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
 
@@ -523,7 +523,7 @@ TEST(SettingsWindowSlider, DuringTheSaversOwnWipeASecondStripStarts) {
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
   rig.desk.AdvanceMs(1);
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
-  EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+  EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
   EXPECT_EQ(rig.field.WipeInterval, 30);
   EXPECT_FALSE(rig.desk.LoopEnded());
 }
@@ -540,8 +540,8 @@ TEST(SettingsWindowSlider, FastOnlyRetimesTheSnow) {
 
   rig.Bar(4).Scroll(50);
   EXPECT_EQ(rig.field.Fast, 50);
-  EXPECT_EQ(rig.Saver().Timer1().Interval(), 2u);
-  EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+  EXPECT_EQ(rig.Saver().SnowTimer().Interval(), 2u);
+  EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
   EXPECT_EQ(rig.field.WipeInterval, 30);
   EXPECT_EQ(Targets(rig.field), layout);
@@ -551,17 +551,17 @@ TEST(SettingsWindowSlider, FastOnlyRetimesTheSnow) {
   rig.Form().ClickButton("UpScreen");
   rig.Bar(4).Drag({30, 31, 32});
   EXPECT_EQ(rig.field.Fast, 32);
-  EXPECT_EQ(rig.Saver().Timer1().Interval(), 38u);
-  EXPECT_FALSE(rig.Saver().Timer1().Enabled());
+  EXPECT_EQ(rig.Saver().SnowTimer().Interval(), 38u);
+  EXPECT_FALSE(rig.Saver().SnowTimer().Enabled());
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
   ASSERT_TRUE(rig.RunWipeToEnd());
-  EXPECT_TRUE(rig.Saver().Timer1().Enabled());
-  EXPECT_EQ(rig.Saver().Timer1().Interval(), 38u);
+  EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
+  EXPECT_EQ(rig.Saver().SnowTimer().Interval(), 38u);
 }
 
 // --- Check boxes and buttons ---------------------------------------------------------
 
-// Key_Exit follows CheckBox1 at once; the saver reads it at its next key (in
+// Key_Exit follows the any-key box at once; the saver reads it at its next key (in
 // settings mode a key accepted there only wipes).
 TEST(SettingsWindowCheckBoxes, ExitAnyKeyFollowsTheBoxAndNothingElseHappens) {
   SettingsRig rig(1280, 800);
@@ -570,11 +570,11 @@ TEST(SettingsWindowCheckBoxes, ExitAnyKeyFollowsTheBoxAndNothingElseHappens) {
   rig.desk.AdvanceMs(500);
   const auto layout = Targets(rig.field);
 
-  SettingsRig::Box(rig.settings->CheckBox1()).Click();
-  EXPECT_TRUE(rig.settings->CheckBox1().Checked());
+  SettingsRig::Box(rig.settings->AnyKeyBox()).Click();
+  EXPECT_TRUE(rig.settings->AnyKeyBox().Checked());
   EXPECT_TRUE(rig.field.Key_Exit);
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
-  EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+  EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
   EXPECT_EQ(Targets(rig.field), layout);
 
   rig.desk.PressKey('A');  // on the saver window
@@ -582,7 +582,7 @@ TEST(SettingsWindowCheckBoxes, ExitAnyKeyFollowsTheBoxAndNothingElseHappens) {
   EXPECT_FALSE(rig.field.ExitPending);
   ASSERT_TRUE(rig.RunWipeToEnd());
 
-  SettingsRig::Box(rig.settings->CheckBox1()).Click();
+  SettingsRig::Box(rig.settings->AnyKeyBox()).Click();
   EXPECT_FALSE(rig.field.Key_Exit);
   rig.desk.PressKey('A');
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
@@ -590,14 +590,14 @@ TEST(SettingsWindowCheckBoxes, ExitAnyKeyFollowsTheBoxAndNothingElseHappens) {
 }
 
 // "Random" on: every layout picks its own pattern and stores it in
-// Algorithm; TrackBar1 does not follow. A move of the bar onto the pattern in
+// Algorithm; the algorithm slider does not follow. A move of the bar onto the pattern in
 // use changes nothing; a move elsewhere lays out anew with a random pattern.
 TEST(SettingsWindowCheckBoxes, RandomPatternsAndTheAlgorithmBar) {
   SettingsRig rig(1280, 800);
   rig.StoreSettings(With(kQuiet, {{"Algorithm", 12}}));
   rig.Start();
 
-  SettingsRig::Box(rig.settings->CheckBox2()).Click();
+  SettingsRig::Box(rig.settings->RandomBox()).Click();
   EXPECT_TRUE(rig.field.Rands_Algorithm);
   EXPECT_EQ(rig.field.Algorithm, 12);  // read only at the next layout
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
@@ -607,7 +607,7 @@ TEST(SettingsWindowCheckBoxes, RandomPatternsAndTheAlgorithmBar) {
     ASSERT_TRUE(rig.Form().ClickButton("UpScreen"));
     EXPECT_LE(rig.field.Algorithm, 9);
     seen.push_back(rig.field.Algorithm);
-    EXPECT_EQ(rig.settings->TrackBar1().Position(), 12);
+    EXPECT_EQ(rig.settings->AlgorithmSlider().Position(), 12);
     ASSERT_TRUE(rig.RunWipeToEnd());
   }
   EXPECT_GT(std::set<int>(seen.begin(), seen.end()).size(), 2u);
@@ -619,7 +619,7 @@ TEST(SettingsWindowCheckBoxes, RandomPatternsAndTheAlgorithmBar) {
   EXPECT_EQ(rig.field.Algorithm, inUse);
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
   EXPECT_EQ(Targets(rig.field), layout);
-  EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+  EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
 
   // Elsewhere: a new layout of a randomly picked pattern, and a wipe.
   rig.Bar(1).Scroll(inUse == 11 ? 12 : 11);
@@ -641,7 +641,7 @@ TEST(SettingsWindowButtons, UpScreenTwiceStartsTwoStrips) {
   ASSERT_TRUE(rig.Form().ClickButton("UpScreen"));
   EXPECT_NE(Targets(rig.field), layout);
   EXPECT_EQ(rig.field.CurRow + rig.field.CurCol + rig.field.Phase, 0);
-  EXPECT_FALSE(rig.Saver().Timer1().Enabled());
+  EXPECT_FALSE(rig.Saver().SnowTimer().Enabled());
   EXPECT_EQ(rig.field.WipeInterval, 15);
   EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 15u);
   rig.desk.AdvanceMs(300);
@@ -651,10 +651,10 @@ TEST(SettingsWindowButtons, UpScreenTwiceStartsTwoStrips) {
 
   rig.desk.AdvanceMs(80 * 15 - 300);  // the first strip ends silently
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
-  EXPECT_FALSE(rig.Saver().Timer1().Enabled());
+  EXPECT_FALSE(rig.Saver().SnowTimer().Enabled());
   rig.desk.AdvanceMs(300);
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
-  EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+  EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
   EXPECT_EQ(rig.field.WipeInterval, 30);
 }
 
@@ -671,8 +671,8 @@ TEST(SettingsWindowSave, SaveSettingsWritesTheSevenValuesAsShown) {
   rig.Bar(3).Scroll(3);
   rig.Bar(4).Scroll(33);
   rig.Bar(5).Scroll(9);
-  SettingsRig::Box(rig.settings->CheckBox1()).Click();
-  SettingsRig::Box(rig.settings->CheckBox2()).Click();
+  SettingsRig::Box(rig.settings->AnyKeyBox()).Click();
+  SettingsRig::Box(rig.settings->RandomBox()).Click();
   EXPECT_TRUE(rig.desk.Reg().Writes().empty());  // changes stay in memory
   ASSERT_TRUE(rig.Form().ClickButton("Save Settings"));
 
@@ -713,7 +713,7 @@ TEST(SettingsWindowSave, AFailedWriteShowsTheBoxAndTheWindowGoesOn) {
   EXPECT_EQ(rig.desk.Reg().OpenKeyCount(), 0);
 
   EXPECT_TRUE(rig.Form().Visible());
-  EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+  EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
   rig.Bar(5).Scroll(6);
   EXPECT_EQ(rig.field.Color_s, 6);
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
@@ -731,7 +731,7 @@ TEST(SettingsWindowSave, UnsavedChangesAreLostAtTheEnd) {
   rig.Bar(2).Scroll(15);
   rig.Bar(5).Scroll(8);
   rig.Bar(4).Scroll(49);
-  SettingsRig::Box(rig.settings->CheckBox1()).Click();
+  SettingsRig::Box(rig.settings->AnyKeyBox()).Click();
   rig.Form().PressKey(27);
   ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 60000));
 
@@ -757,7 +757,7 @@ TEST(SettingsWindowClose, CloseButtonKeepsTheWindowUntilTheWipeEnds) {
 
   ASSERT_TRUE(rig.Form().ClickButton("Close"));
   EXPECT_TRUE(rig.field.ExitPending);
-  EXPECT_FALSE(rig.Saver().Timer1().Enabled());
+  EXPECT_FALSE(rig.Saver().SnowTimer().Enabled());
   EXPECT_EQ(rig.field.WipeInterval, 30);
   ASSERT_NE(rig.Saver().CurrentStrip(), nullptr);
   EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 30u);
@@ -812,7 +812,7 @@ TEST_P(SettingsWindowCloseNow, HidesAtOnceAndEndsAfterTheWipe) {
   EXPECT_FALSE(rig.Form().Visible());
   EXPECT_TRUE(rig.Form().KeysPassedOn().empty());
   EXPECT_TRUE(rig.field.ExitPending);
-  EXPECT_FALSE(rig.Saver().Timer1().Enabled());
+  EXPECT_FALSE(rig.Saver().SnowTimer().Enabled());
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
   EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 30u);
   EXPECT_TRUE(rig.Saver().IsOpen());
@@ -857,7 +857,7 @@ TEST(SettingsWindowKeys, EscapeOnTheSaverWindowWipesWithoutExit) {
   EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 30u);
   EXPECT_TRUE(rig.Form().Visible());
   ASSERT_TRUE(rig.RunWipeToEnd());
-  EXPECT_TRUE(rig.Saver().Timer1().Enabled());
+  EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
   rig.desk.RequestClose();  // the system's close command on the saver window
   ASSERT_TRUE(rig.RunWipeToEnd());
   rig.desk.AdvanceMs(5000);

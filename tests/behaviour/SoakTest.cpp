@@ -126,7 +126,7 @@ TEST(SoakRunMode, HoursOfRandomPatternsLeaveNothingBehind) {
 
   SaverRig rig(320, 180);
   rig.StoreSettings({{"Rands_Algorithm", 1}, {"Fast", 50}});
-  TForm1& saver = rig.Start();
+  SaverWindow& saver = rig.Start();
   // The saver at rest between wipes: its sprite bitmap, its graphics, no
   // strip, the snow timer.
   WipeWatch watch;
@@ -184,11 +184,11 @@ TEST(SoakSettingsMode, SlidersDraggedAcrossTheirRangesAgainAndAgain) {
   sim::SimForms forms(desk);
   SnowField field;
   for (const SettingRow& row : kSettings) desk.Reg().SetDword(kSettingsKeyPath, row.name, row.defaultValue);
-  auto settings = std::make_unique<TForm2>(field, desk, forms);
-  TForm1& saver = settings->Form1();
+  auto settings = std::make_unique<SettingsWindow>(field, desk, forms);
+  SaverWindow& saver = settings->Saver();
   sim::SimForm& form = *forms.Last();
-  TrackBar* bars[] = {&settings->TrackBar1(), &settings->TrackBar2(), &settings->TrackBar3(),
-                      &settings->TrackBar4(), &settings->TrackBar5()};
+  TrackBar* bars[] = {&settings->AlgorithmSlider(), &settings->SizeSlider(), &settings->OpacitySlider(),
+                      &settings->SpeedSlider(), &settings->ColorSlider()};
 
   const LiveCounts steady = Count(desk);
   ASSERT_EQ(steady, (LiveCounts{1, 1, 0, 1}));
@@ -220,8 +220,8 @@ TEST(SoakSettingsMode, SlidersDraggedAcrossTheirRangesAgainAndAgain) {
       ++upScreens;
     }
     // Settings of this round's own, so the snow between rounds varies.
-    dynamic_cast<sim::SimTrackBar&>(settings->TrackBar2()).Drag({round % 21});
-    dynamic_cast<sim::SimTrackBar&>(settings->TrackBar4()).Drag({50});
+    dynamic_cast<sim::SimTrackBar&>(settings->SizeSlider()).Drag({round % 21});
+    dynamic_cast<sim::SimTrackBar&>(settings->SpeedSlider()).Drag({50});
     settle();
     desk.AdvanceMs(2000);
     resident.Sample(round >= rounds / 4);

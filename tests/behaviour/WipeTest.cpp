@@ -35,7 +35,7 @@ class RunModeExit : public ::testing::TestWithParam<ExitCase> {};
 TEST_P(RunModeExit, EndsWhenTheStripReachesTheBottom) {
   const ExitCase& c = GetParam();
   SaverRig rig(c.width, c.height);
-  TForm1& saver = rig.Start();
+  SaverWindow& saver = rig.Start();
   rig.desk.AdvanceMs(3000);  // some snow first
   if (c.height >= 100) {
     ASSERT_GT(RowsWithSnow(rig, 0, c.height), 0);
@@ -44,7 +44,7 @@ TEST_P(RunModeExit, EndsWhenTheStripReachesTheBottom) {
 
   rig.desk.PressKey(27);
   EXPECT_TRUE(rig.field.ExitPending);
-  EXPECT_FALSE(saver.Timer1().Enabled());
+  EXPECT_FALSE(saver.SnowTimer().Enabled());
   ASSERT_NE(saver.CurrentStrip(), nullptr);
   EXPECT_EQ(saver.CurrentStrip()->StepInterval(), 30u);
 
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Heights, RunModeExit,
 
 TEST(RunModeExit, ASecondEscapeDuringTheWipeEndsAtOnce) {
   SaverRig rig(1920, 1080);
-  TForm1& saver = rig.Start();
+  SaverWindow& saver = rig.Start();
   rig.desk.AdvanceMs(1000);
   rig.desk.PressKey(27);
   rig.desk.AdvanceMs(450);
@@ -91,7 +91,7 @@ TEST(RunModeExit, ASecondEscapeDuringTheWipeEndsAtOnce) {
 
 TEST(SettingsModeKeys, EscapeOnTheSaverWindowWipesAndLaysOutAnewWithoutExiting) {
   SaverRig rig(1280, 800);
-  TForm1& saver = rig.Start();
+  SaverWindow& saver = rig.Start();
   rig.field.SettingsMode = true;  // as the settings window does after creating the saver
   rig.desk.AdvanceMs(2000);
   ASSERT_GT(rig.field.CurRow + rig.field.CurCol, 0);
@@ -99,14 +99,14 @@ TEST(SettingsModeKeys, EscapeOnTheSaverWindowWipesAndLaysOutAnewWithoutExiting) 
   rig.desk.PressKey(27);
   EXPECT_FALSE(rig.field.ExitPending);
   EXPECT_TRUE(saver.IsOpen());
-  EXPECT_FALSE(saver.Timer1().Enabled());
+  EXPECT_FALSE(saver.SnowTimer().Enabled());
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
   EXPECT_EQ(rig.field.Phase, 0);  // a new layout
   EXPECT_EQ(rig.field.CurRow, 0);
   EXPECT_EQ(rig.field.CurCol, 0);
 
   ASSERT_TRUE(rig.RunWipeToEnd());
-  EXPECT_TRUE(saver.Timer1().Enabled());
+  EXPECT_TRUE(saver.SnowTimer().Enabled());
   EXPECT_FALSE(rig.desk.LoopEnded());
   rig.desk.PressKey(27);
   rig.desk.AdvanceMs(20000);
@@ -118,19 +118,19 @@ TEST(SettingsModeKeys, EscapeOnTheSaverWindowWipesAndLaysOutAnewWithoutExiting) 
 // timer on and WipeInterval back at 30.
 TEST(WipeEnd, WithoutAnExitTheSnowRunsAgain) {
   SaverRig rig(1920, 1080);
-  TForm1& saver = rig.Start();
-  saver.Timer1().SetEnabled(false);
+  SaverWindow& saver = rig.Start();
+  saver.SnowTimer().SetEnabled(false);
   rig.field.WipeInterval = 15;
   saver.StartWipe();
   EXPECT_EQ(saver.CurrentStrip()->StepInterval(), 15u);
 
   rig.desk.AdvanceMs(15u * 107);
   EXPECT_NE(saver.CurrentStrip(), nullptr);
-  EXPECT_FALSE(saver.Timer1().Enabled());
+  EXPECT_FALSE(saver.SnowTimer().Enabled());
   EXPECT_EQ(rig.field.WipeInterval, 15);
   rig.desk.AdvanceMs(15);
   EXPECT_EQ(saver.CurrentStrip(), nullptr);
-  EXPECT_TRUE(saver.Timer1().Enabled());
+  EXPECT_TRUE(saver.SnowTimer().Enabled());
   EXPECT_EQ(rig.field.WipeInterval, 30);
   EXPECT_FALSE(rig.desk.LoopEnded());
 }
@@ -139,7 +139,7 @@ TEST(WipeEnd, WithoutAnExitTheSnowRunsAgain) {
 // later wipe starts a fresh strip at the top.
 TEST(WipeEnd, RunsOnceAndLeavesNothingBehind) {
   SaverRig rig(800, 600);
-  TForm1& saver = rig.Start();
+  SaverWindow& saver = rig.Start();
   saver.UpScreen();
   EXPECT_EQ(rig.desk.LiveTimers(), 2);
   ASSERT_TRUE(rig.RunWipeToEnd());
@@ -149,9 +149,9 @@ TEST(WipeEnd, RunsOnceAndLeavesNothingBehind) {
   EXPECT_EQ(saver.StripCount(), 0);
 
   // The snow timer was switched on exactly once: the pattern goes on.
-  saver.Timer1().SetEnabled(false);
+  saver.SnowTimer().SetEnabled(false);
   rig.desk.AdvanceMs(5000);
-  EXPECT_FALSE(saver.Timer1().Enabled());
+  EXPECT_FALSE(saver.SnowTimer().Enabled());
 
   saver.UpScreen();
   ASSERT_NE(saver.CurrentStrip(), nullptr);
@@ -163,9 +163,9 @@ TEST(WipeEnd, RunsOnceAndLeavesNothingBehind) {
 // second strip reaches the bottom; the first ends silently.
 TEST(WipeEnd, TwoStripsOnlyTheNewerEndsTheWipe) {
   SaverRig rig(1920, 1080);
-  TForm1& saver = rig.Start();
+  SaverWindow& saver = rig.Start();
   auto pressUpScreen = [&] {
-    saver.Timer1().SetEnabled(false);
+    saver.SnowTimer().SetEnabled(false);
     rig.field.Phase = 0;
     saver.UpAlgorithm();
     rig.field.WipeInterval = 15;
@@ -181,15 +181,15 @@ TEST(WipeEnd, TwoStripsOnlyTheNewerEndsTheWipe) {
 
   rig.desk.AdvanceMs(108u * 15 - 300);  // the first strip passes the bottom
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
-  EXPECT_FALSE(saver.Timer1().Enabled());
+  EXPECT_FALSE(saver.SnowTimer().Enabled());
   EXPECT_EQ(rig.field.WipeInterval, 15);  // no end of wipe yet
   EXPECT_NE(saver.CurrentStrip(), nullptr);
 
   rig.desk.AdvanceMs(299);
-  EXPECT_FALSE(saver.Timer1().Enabled());
+  EXPECT_FALSE(saver.SnowTimer().Enabled());
   rig.desk.AdvanceMs(1);
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
-  EXPECT_TRUE(saver.Timer1().Enabled());
+  EXPECT_TRUE(saver.SnowTimer().Enabled());
   EXPECT_EQ(rig.field.WipeInterval, 30);
 }
 
@@ -198,7 +198,7 @@ TEST(WipeEnd, TwoStripsOnlyTheNewerEndsTheWipe) {
 // desktop again while the snow further down is untouched.
 TEST(WipeScreen, TheBandsLeftBehindAreTheDesktopAgain) {
   SaverRig rig(1280, 1024);
-  TForm1& saver = rig.Start();
+  SaverWindow& saver = rig.Start();
   rig.desk.AdvanceMs(6000);
   ASSERT_GT(RowsWithSnow(rig, 300, 1024), 0);
 

@@ -87,7 +87,7 @@ TEST(FlakeBitmapTest, DrawRebuildsWithoutAllocating) {
   sim::MemoryScreen pixelScreen = test::MakeScreen(1920, 1080);
   SnowField bulk, pixel;
   for (auto [f, screen] : {std::pair{&bulk, &bulkScreen}, std::pair{&pixel, &pixelScreen}}) {
-    f->ScreenDC = screen;
+    f->Display = screen;
     f->Size = 2;
     f->Algorithm = 1;
     f->Transparent = 7;
@@ -116,7 +116,7 @@ TEST(FlakeBitmapTest, DrawRebuildsWithoutAllocating) {
         pixel.Occupied(pixel.CurRow, pixel.CurCol) = 1;
         RebuildFlakeBitmapPerPixel(pixel);
       }
-      pixel.ScreenGraphics->DrawImage(pixel.FlakeBitmap.get(), pixel.TargetX(pixel.CurRow, pixel.CurCol),
+      pixel.DisplayGraphics->DrawImage(pixel.FlakeBitmap.get(), pixel.TargetX(pixel.CurRow, pixel.CurCol),
                                       pixel.TargetY(pixel.CurRow, pixel.CurCol), pixel.CellSize, pixel.FlakeSize);
     }
   }
@@ -129,7 +129,7 @@ TEST(FlakeBitmapTest, DrawRebuildsWithoutAllocating) {
 TEST(FlakeBitmapTest, GeometrySizesTheBuffer) {
   sim::MemoryScreen screen = test::MakeScreen(1600, 1200);
   SnowField f;
-  f.ScreenDC = &screen;
+  f.Display = &screen;
   f.Size = 20;
   UpGeometry(f);
   EXPECT_EQ(f.FlakePixels.size(), 160u * 160u);

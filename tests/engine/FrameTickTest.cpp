@@ -62,14 +62,14 @@ struct Position {
 class FrameTickTest : public ::testing::Test {
  protected:
   FrameTickTest() : screen_(test::MakeScreen(280, 160)), host_(f_) {
-    f_.ScreenDC = &screen_;
+    f_.Display = &screen_;
     f_.Size = 2;
     f_.Transparent = 10;
     UpGeometry(f_);
     CreateDrawingObjects(f_);
-    auto recorder = std::make_unique<RecordingGraphics>(f_, std::move(f_.ScreenGraphics));
+    auto recorder = std::make_unique<RecordingGraphics>(f_, std::move(f_.DisplayGraphics));
     recorder_ = recorder.get();
-    f_.ScreenGraphics = std::move(recorder);
+    f_.DisplayGraphics = std::move(recorder);
   }
 
   void Start(int algorithm) {
@@ -84,7 +84,7 @@ class FrameTickTest : public ::testing::Test {
     }
   }
 
-  void Tick() { Timer1Timer(f_, host_); }
+  void Tick() { FrameTick(f_, host_); }
 
   // Ticks until the first UpScreen; the number of ticks, or -1 past the cap.
   int TicksToComplete(int cap) {
@@ -682,7 +682,7 @@ TEST_P(FrameTickExtremeTest, EveryPatternCompletesInsideTheGrids) {
   const ExtremeCase& e = GetParam();
   SizeOnlyScreen screen(e.width, e.height);
   SnowField f;
-  f.ScreenDC = &screen;
+  f.Display = &screen;
   f.Size = static_cast<std::uint8_t>(e.size);
   f.Transparent = 10;
   UpGeometry(f);
@@ -691,7 +691,7 @@ TEST_P(FrameTickExtremeTest, EveryPatternCompletesInsideTheGrids) {
   f.FlakeSize = std::min(f.FlakeSize, 4);
   auto graphics = std::make_unique<CountingGraphics>();
   CountingGraphics* counter = graphics.get();
-  f.ScreenGraphics = std::move(graphics);
+  f.DisplayGraphics = std::move(graphics);
   for (int algorithm = 0; algorithm <= 12; ++algorithm) {
     f.Algorithm = static_cast<std::uint8_t>(algorithm);
     f.DriftA = 0.01L;
@@ -706,7 +706,7 @@ TEST_P(FrameTickExtremeTest, EveryPatternCompletesInsideTheGrids) {
     const long long cap = 5 * slots + 10;
     long long ticks = 0;
     while (host.calls == 0 && ticks < cap) {
-      Timer1Timer(f, host);
+      FrameTick(f, host);
       ++ticks;
     }
     EXPECT_EQ(host.calls, 1) << "pattern " << algorithm << " after " << ticks << " ticks";

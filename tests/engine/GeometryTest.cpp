@@ -18,7 +18,7 @@ TEST_P(GeometryTest, FollowsTheRule) {
   const GeometryCase& c = GetParam();
   auto screen = test::MakeScreen(c.width, c.height);
   SnowField f;
-  f.ScreenDC = &screen;
+  f.Display = &screen;
   f.Size = static_cast<std::uint8_t>(c.size);
   UpGeometry(f);
   EXPECT_EQ(f.GridCols, c.gridCols);
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GeometryTest, RegrowingKeepsOverlappingEntries) {
   auto big = test::MakeScreen(1920, 1080);
   SnowField f;
-  f.ScreenDC = &big;
+  f.Display = &big;
   f.Size = 20;
   UpGeometry(f);
   f.PlaneA(3, 4) = 77;

@@ -22,7 +22,7 @@ class PatternsTest : public ::testing::Test {
   }
 
   PatternsTest() {
-    f_.ScreenDC = screen_;
+    f_.Display = screen_;
     f_.Size = 2;
     UpGeometry(f_);
   }

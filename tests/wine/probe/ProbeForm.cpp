@@ -214,7 +214,7 @@ int FormClick(int argc, char** argv) {
   return 1;
 }
 
-int FormClose(int argc, char** argv) {
+int OnClosed(int argc, char** argv) {
   if (argc < 3) return 2;
   HWND form = FindForm(argv[2]);
   if (!form) return 1;
@@ -233,7 +233,7 @@ bool RunFormCommand(int argc, char** argv, int* rc) {
   else if (command == "form-controls") *rc = FormControls(argc, argv);
   else if (command == "form-track") *rc = FormTrack(argc, argv);
   else if (command == "form-click") *rc = FormClick(argc, argv);
-  else if (command == "form-close") *rc = FormClose(argc, argv);
+  else if (command == "form-close") *rc = OnClosed(argc, argv);
   else return false;
   return true;
 }
