@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "engine/Surface.h"
+#include "platform/ErrorBox.h"
 #include "platform/Registry.h"
 
 namespace ollindra {

@@ -46,12 +46,4 @@ class Registry {
   virtual std::unique_ptr<RegistryKey> Open(const std::string& path, bool create) = 0;
 };
 
-// The program's one kind of message: an error box with an OK button, an
-// error icon and the application title as its caption.
-class ErrorBox {
- public:
-  virtual ~ErrorBox() = default;
-  virtual void Show(const std::string& text) = 0;
-};
-
 }  // namespace ollindra

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/SnowField.h"
+#include "platform/ErrorBox.h"
 #include "platform/Registry.h"
 
 namespace ollindra {

@@ -9,7 +9,7 @@
 #include "platform/win32/GdiplusScreen.h"
 #include "platform/win32/Win32Platform.h"
 #include "platform/win32/Win32Preview.h"
-#include "platform/win32/Win32SettingsWindow.h"
+#include "platform/win32/Win32Form.h"
 #include "saver/SaverWindow.h"
 #include "settings/SettingsWindow.h"
 

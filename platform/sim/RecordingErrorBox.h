@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Registry.h"
+#include "platform/ErrorBox.h"
 
 namespace ollindra {
 

@@ -42,9 +42,6 @@ LRESULT AppWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_CLOSE:
       OnClose();
       return 0;
-    case WM_NCDESTROY:
-      window_ = nullptr;
-      break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }

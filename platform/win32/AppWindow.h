@@ -8,9 +8,11 @@
 
 #include <windows.h>
 
+#include "platform/win32/WindowProc.h"
+
 namespace ollindra::win32 {
 
-class AppWindow {
+class AppWindow : public WindowOwner {
  public:
   AppWindow(HINSTANCE instance, const char* title);
   ~AppWindow();
@@ -28,7 +30,6 @@ class AppWindow {
   void OnSetFocus();
   void OnClose();
 
-  HWND window_ = nullptr;
   HWND main_ = nullptr;
 };
 

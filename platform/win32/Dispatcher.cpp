@@ -91,9 +91,6 @@ LRESULT Dispatcher::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
     case kDeferredMessage:
       OnDeferred();
       return 0;
-    case WM_NCDESTROY:
-      window_ = nullptr;
-      break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }

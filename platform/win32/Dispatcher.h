@@ -17,11 +17,13 @@
 #include <functional>
 #include <unordered_map>
 
+#include "platform/win32/WindowProc.h"
+
 namespace ollindra::win32 {
 
 class Win32Timer;
 
-class Dispatcher {
+class Dispatcher : public WindowOwner {
  public:
   explicit Dispatcher(HINSTANCE instance);
   ~Dispatcher();
@@ -52,7 +54,6 @@ class Dispatcher {
   void OnDeferred();
   void PostDeferred();
 
-  HWND window_ = nullptr;
   bool running_ = false;
   int depth_ = 0;
   bool deferredPosted_ = false;

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/Registry.h"
+#include "platform/ErrorBox.h"
 
 namespace ollindra::win32 {
 

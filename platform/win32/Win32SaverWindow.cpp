@@ -68,9 +68,6 @@ LRESULT Win32SaverWindow::HandleMessage(HWND window, UINT message, WPARAM wParam
     case WM_DESTROY:
       OnDestroy();
       return 0;
-    case WM_NCDESTROY:
-      window_ = nullptr;
-      break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }

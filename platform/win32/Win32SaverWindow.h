@@ -9,10 +9,11 @@
 
 #include "platform/Platform.h"
 #include "platform/win32/Dispatcher.h"
+#include "platform/win32/WindowProc.h"
 
 namespace ollindra::win32 {
 
-class Win32SaverWindow final : public MainWindow {
+class Win32SaverWindow final : public MainWindow, public WindowOwner {
  public:
   static constexpr int kLeft = 459;
   static constexpr int kTop = 408;
@@ -38,7 +39,6 @@ class Win32SaverWindow final : public MainWindow {
 
   Dispatcher& dispatcher_;
   SaverWindowEvents& events_;
-  HWND window_ = nullptr;
   bool open_ = false;
 };
 

@@ -66,9 +66,6 @@ LRESULT Win32StripWindow::HandleMessage(HWND window, UINT message, WPARAM wParam
   switch (message) {
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
-    case WM_NCDESTROY:
-      window_ = nullptr;
-      break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }

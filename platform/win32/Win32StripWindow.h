@@ -7,10 +7,11 @@
 #include <windows.h>
 
 #include "platform/Platform.h"
+#include "platform/win32/WindowProc.h"
 
 namespace ollindra::win32 {
 
-class Win32StripWindow final : public StripWindow {
+class Win32StripWindow final : public StripWindow, public WindowOwner {
  public:
   Win32StripWindow(HINSTANCE instance, HWND owner);
   ~Win32StripWindow() override;
@@ -31,7 +32,6 @@ class Win32StripWindow final : public StripWindow {
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
-  HWND window_ = nullptr;
   int left_ = 0;
   int top_ = 0;
   int width_ = 0;

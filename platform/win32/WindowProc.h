@@ -2,13 +2,27 @@
 // CreateWindowEx's creation parameter and is kept in GWLP_USERDATA, and one
 // window procedure per class forwards every message to the object's
 // HandleMessage. Nothing lives in globals; a message that comes before
-// WM_NCCREATE or after WM_NCDESTROY gets the default handling.
+// WM_NCCREATE or after WM_NCDESTROY gets the default handling, and the
+// object forgets its window's handle with WM_NCDESTROY, the window's last
+// message.
 #pragma once
 
 #include <windows.h>
 
 namespace ollindra::win32 {
 
+// The handle an object keeps of the window it owns; null before the window
+// is made and once it is gone.
+class WindowOwner {
+ public:
+  void ForgetWindow() { window_ = nullptr; }
+
+ protected:
+  HWND window_ = nullptr;
+};
+
+// Owner derives from WindowOwner and has
+//   LRESULT HandleMessage(HWND, UINT, WPARAM, LPARAM).
 template <class Owner>
 LRESULT CALLBACK ForwardingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
@@ -16,9 +30,12 @@ LRESULT CALLBACK ForwardingWindowProc(HWND window, UINT message, WPARAM wParam, 
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
   auto* owner = reinterpret_cast<Owner*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (message == WM_NCDESTROY) SetWindowLongPtrA(window, GWLP_USERDATA, 0);
   if (!owner) return DefWindowProcA(window, message, wParam, lParam);
-  return owner->HandleMessage(window, message, wParam, lParam);
+  if (message != WM_NCDESTROY) return owner->HandleMessage(window, message, wParam, lParam);
+  SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+  const LRESULT result = owner->HandleMessage(window, message, wParam, lParam);
+  static_cast<WindowOwner*>(owner)->ForgetWindow();
+  return result;
 }
 
 // Registers the class once per process (a second registration of the same

@@ -1,7 +1,7 @@
-// The settings form on Windows: a top-level window with a caption, the
-// program's icon, a single fixed border and the system menu only, staying on
-// top, in the button-face colour, holding comctl32 track bars, check boxes,
-// push buttons and static labels.
+// A dialog-like form on Windows (the settings window is one): a top-level
+// window with a caption, the program's icon, a single fixed border and the
+// system menu only, staying on top, in the button-face colour, holding
+// comctl32 track bars, check boxes, push buttons and static labels.
 //
 // - Key preview: every focusable control is subclassed, so a key press goes
 //   to the behaviour before the control sees it, whatever has the focus.
@@ -24,12 +24,13 @@
 
 #include "platform/Controls.h"
 #include "platform/win32/Dispatcher.h"
+#include "platform/win32/WindowProc.h"
 
 namespace ollindra::win32 {
 
 class Win32Platform;
 
-class Win32Form final : public FormWindow {
+class Win32Form final : public FormWindow, public WindowOwner {
  public:
   Win32Form(HINSTANCE instance, HWND owner, Dispatcher& dispatcher, const FormDesign& design, FormEvents& events);
   ~Win32Form() override;
@@ -81,7 +82,6 @@ class Win32Form final : public FormWindow {
   Dispatcher& dispatcher_;
   FormEvents& events_;
   int border_;
-  HWND window_ = nullptr;
   HFONT formFont_ = nullptr;
   HFONT captionFont_ = nullptr;
   std::vector<std::unique_ptr<Control>> controls_;

@@ -1,4 +1,4 @@
-#include "platform/win32/Win32SettingsWindow.h"
+#include "platform/win32/Win32Form.h"
 
 #include <commctrl.h>
 
@@ -318,9 +318,6 @@ LRESULT Win32Form::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
         TakeFocus();
       }
       return 0;
-    case WM_NCDESTROY:
-      window_ = nullptr;
-      break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
