@@ -1,0 +1,82 @@
+// The command line of the X11 hack, `ollindra`, in the convention every
+// XScreenSaver hack follows: where to draw (-root, -window, -window-id ID)
+// and one option per setting, read from the settings table (kSettings), so
+// the daemon's settings dialog, --help and the registry store agree on names,
+// ranges and defaults. Portable: no X header, tested on any machine.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "settings/Settings.h"
+
+namespace ollindra::x11 {
+
+// A command line that cannot be run: the message names the argument; main
+// prints it with the usage and exits with kExitUsage.
+struct HackUsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+constexpr int kExitUsage = 2;
+
+enum class HackMode {
+  Window,    // a window of its own (the default when no mode is given)
+  Root,      // the root window, or the daemon's window in XSCREENSAVER_WINDOW
+  WindowId,  // the window given by -window-id
+};
+
+// How each setting is spelled on the command line. A byte setting takes a
+// number; a switch has an option that turns it on and one that turns it off.
+struct SettingOption {
+  const char* setting;    // the row's name in kSettings
+  const char* option;     // without dashes: "size"
+  const char* offOption;  // a switch's "no-" form; null for a byte setting
+  const char* meaning;    // one line for --help
+};
+
+inline constexpr std::array<SettingOption, kSettings.size()> kSettingOptions{{
+    {"Size", "size", nullptr, "flake size: the grid has 30 - N columns"},
+    {"Algorithm", "algorithm", nullptr, "placement pattern"},
+    {"Transparent", "transparent", nullptr, "opacity of the flakes"},
+    {"Fast", "fast", nullptr, "speed: one step every 102 - 2 x N ms"},
+    {"Color_s", "color", nullptr, "colour scheme"},
+    {"Key_Exit", "any-key", "no-any-key", "with -window, any key ends it (else only Escape)"},
+    {"Rands_Algorithm", "random", "no-random", "every new layout picks its pattern at random"},
+}};
+
+// The option of a settings row (by its name), or null.
+const SettingOption* OptionOf(const SettingRow& row);
+
+struct HackOptions {
+  HackMode mode = HackMode::Window;
+  std::uint64_t windowId = 0;  // with HackMode::WindowId
+  // One value per row of kSettings, in its order, inside the row's range:
+  // the defaults, changed by the options given.
+  std::array<std::uint32_t, kSettings.size()> values{};
+  std::optional<std::uint64_t> seed;  // -seed: a fixed start instead of the clock
+  bool help = false;                  // --help: print Usage() and exit 0
+};
+
+// Parses the arguments after the program's name. Options take one or two
+// dashes ("-size 5", "--size 5", "--size=5"); when one is given twice the
+// last counts, as with every X program. A number outside its setting's range
+// is pulled to the nearest end of it (as the settings window's sliders
+// would); anything that is not a number, an unknown option, a missing value
+// or a stray word is a HackUsageError.
+HackOptions ParseHackOptions(const std::vector<std::string>& args);
+
+// A window id as X programs write it: decimal, or hexadecimal after 0x.
+// Anything else, 0, or a number past 32 bits is a HackUsageError naming
+// `what`.
+std::uint64_t ParseWindowId(const std::string& text, const std::string& what);
+
+// The --help text: the modes, then every setting's option with its range
+// and default, then -seed.
+std::string Usage();
+
+}  // namespace ollindra::x11
