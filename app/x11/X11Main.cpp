@@ -1,0 +1,103 @@
+// main of `ollindra`, the XScreenSaver hack: reads the command line, opens
+// the display and the window to draw on, and runs the saver window's
+// behaviour over the X11 platform until it closes (-window: Escape, then the
+// last wipe), the window goes away, or a signal stops it.
+//
+// Exit codes: 0 done; 1 no display (or one without RENDER); 2 a bad command
+// line or a window that does not exist. Stopped by SIGTERM or SIGINT it
+// clears up and then ends by that same signal, as its parent expects.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/x11/HackOptions.h"
+#include "app/x11/OptionsRegistry.h"
+#include "engine/SnowField.h"
+#include "platform/x11/X11Platform.h"
+#include "platform/x11/XConnection.h"
+#include "saver/SaverWindow.h"
+
+namespace {
+
+using namespace ollindra;
+using namespace ollindra::x11;
+
+constexpr int kExitNoDisplay = 1;
+
+int UsageFailure(const std::string& message) {
+  std::fprintf(stderr, "ollindra: %s\n\n%s", message.c_str(), Usage().c_str());
+  return kExitUsage;
+}
+
+// Runs the saver to its end; the signal that stopped it, or 0.
+int RunSaver(X11Platform& platform) {
+  // Torn down in reverse: the saver (its strips), then the field's graphics
+  // and bitmap, while the window they draw on still exists.
+  SnowField field;
+  SaverWindow saver(field, platform);
+  platform.RunMessageLoop();
+  return platform.StoppedBySignal();
+}
+
+int Run(const std::vector<std::string>& args) {
+  HackOptions options;
+  try {
+    options = ParseHackOptions(args);
+  } catch (const HackUsageError& e) {
+    return UsageFailure(e.what());
+  }
+  if (options.help) {
+    std::fputs(Usage().c_str(), stdout);
+    return 0;
+  }
+
+  DrawTarget target;
+  if (options.mode == HackMode::WindowId) {
+    target = {DrawTarget::Existing, static_cast<Window>(options.windowId)};
+  } else if (options.mode == HackMode::Root) {
+    // The daemon names the window it made for this hack; by hand it is the
+    // root window itself.
+    target.kind = DrawTarget::Existing;
+    const char* daemonWindow = std::getenv("XSCREENSAVER_WINDOW");
+    if (daemonWindow && *daemonWindow) {
+      try {
+        target.window = static_cast<Window>(ParseWindowId(daemonWindow, "XSCREENSAVER_WINDOW"));
+      } catch (const HackUsageError& e) {
+        std::fprintf(stderr, "ollindra: %s\n", e.what());
+        return kExitUsage;
+      }
+    }
+  }
+
+  std::string why;
+  std::unique_ptr<XConnection> x = XConnection::Open(&why);
+  if (!x) {
+    std::fprintf(stderr, "ollindra: %s\n", why.c_str());
+    return kExitNoDisplay;
+  }
+  if (target.kind == DrawTarget::Existing && target.window == None) target.window = x->Root();
+
+  OptionsRegistry registry(options);
+  StderrErrorBox errors;
+  std::unique_ptr<X11Platform> platform = X11Platform::Open(*x, target, registry, errors, options.seed, &why);
+  if (!platform) {
+    std::fprintf(stderr, "ollindra: %s\n", why.c_str());
+    return kExitUsage;
+  }
+  platform->CatchStopSignals();
+  const int stopSignal = RunSaver(*platform);
+  platform.reset();
+  x.reset();
+  if (stopSignal) {
+    std::signal(stopSignal, SIG_DFL);
+    std::raise(stopSignal);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return Run(std::vector<std::string>(argv + 1, argv + argc)); }

@@ -1,0 +1,454 @@
+#include "platform/x11/X11Platform.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+namespace ollindra::x11 {
+
+namespace {
+
+// The write end of the signal pipe, for the handler.
+volatile int gSignalFd = -1;
+
+void OnStopSignal(int signal) {
+  const int saved = errno;
+  const unsigned char byte = static_cast<unsigned char>(signal);
+  if (gSignalFd >= 0) (void)!write(gSignalFd, &byte, 1);
+  errno = saved;
+}
+
+// The hack's own window shows a night-blue gradient, light enough at the
+// foot that coloured flakes show on it too; the wipe brings it back.
+Pixmap MakeGradient(XConnection& x, Window window, int depth, Visual* visual, int height) {
+  Display* dpy = x.Dpy();
+  XRenderPictFormat* format = XRenderFindVisualFormat(dpy, visual);
+  if (!format || height <= 0) return None;
+  constexpr int kTileWidth = 8;  // the tile repeats across the window
+  const Pixmap tile = XCreatePixmap(dpy, window, kTileWidth, static_cast<unsigned>(height), static_cast<unsigned>(depth));
+  const Picture picture = XRenderCreatePicture(dpy, tile, format, 0, nullptr);
+  for (int y = 0; y < height; ++y) {
+    XRenderColor c;
+    c.red = static_cast<unsigned short>((20 + 20 * y / height) * 257);
+    c.green = static_cast<unsigned short>((40 + 60 * y / height) * 257);
+    c.blue = static_cast<unsigned short>((90 + 80 * y / height) * 257);
+    c.alpha = 0xFFFF;
+    XRenderFillRectangle(dpy, PictOpSrc, picture, &c, 0, y, kTileWidth, 1);
+  }
+  XRenderFreePicture(dpy, picture);
+  return tile;
+}
+
+unsigned long ButtonFacePixel(Display* dpy, Colormap colormap, unsigned long fallback) {
+  XColor colour{};
+  colour.red = colour.green = colour.blue = 240 * 257;
+  colour.flags = DoRed | DoGreen | DoBlue;
+  return XAllocColor(dpy, colormap, &colour) ? colour.pixel : fallback;
+}
+
+}  // namespace
+
+std::uint16_t VirtualKeyOf(KeySym key) {
+  if (key == XK_Escape) return 27;
+  if (key == XK_Return || key == XK_KP_Enter) return 13;
+  if (key == XK_space) return 32;
+  if (key >= XK_a && key <= XK_z) return static_cast<std::uint16_t>('A' + (key - XK_a));
+  if (key >= XK_A && key <= XK_Z) return static_cast<std::uint16_t>('A' + (key - XK_A));
+  if (key >= XK_0 && key <= XK_9) return static_cast<std::uint16_t>('0' + (key - XK_0));
+  if (key >= XK_F1 && key <= XK_F12) return static_cast<std::uint16_t>(112 + (key - XK_F1));
+  return 0xFF;
+}
+
+// --- Timers -------------------------------------------------------------------
+
+class X11Timer final : public Timer {
+ public:
+  X11Timer(X11Platform* platform, std::uint32_t interval, TimerHandler onTick)
+      : platform_(platform), id_(platform->nextTimerId_++), interval_(interval), onTick_(std::move(onTick)) {
+    Restart();
+    platform_->timers_.push_back(this);
+  }
+  ~X11Timer() override {
+    auto& list = platform_->timers_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+
+  void SetInterval(std::uint32_t ms) override {
+    if (ms == interval_) return;
+    interval_ = ms;
+    Restart();
+  }
+  std::uint32_t Interval() const override { return interval_; }
+  void SetEnabled(bool enabled) override {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    Restart();
+  }
+  bool Enabled() const override { return enabled_; }
+
+  bool Running() const { return enabled_ && interval_ > 0; }
+  std::uint64_t DueUs() const { return dueUs_; }
+  std::uint64_t Id() const { return id_; }
+
+  // The next tick one interval after this one was due; a timer that fell
+  // behind by more than that starts afresh from now, so ticks never pile up.
+  void Fire(std::uint64_t nowUs) {
+    dueUs_ += std::uint64_t{interval_} * 1000;
+    if (dueUs_ <= nowUs) dueUs_ = nowUs + std::uint64_t{interval_} * 1000;
+    onTick_();
+  }
+
+ private:
+  void Restart() { dueUs_ = platform_->NowUs() + std::uint64_t{interval_} * 1000; }
+
+  X11Platform* platform_;
+  std::uint64_t id_;
+  std::uint32_t interval_;
+  bool enabled_ = true;
+  std::uint64_t dueUs_ = 0;
+  TimerHandler onTick_;
+};
+
+// --- Strip windows --------------------------------------------------------------
+
+class X11Strip final : public StripWindow {
+ public:
+  explicit X11Strip(X11Platform* platform) : platform_(platform) {
+    Display* dpy = platform_->x_.Dpy();
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = platform_->stripPixel_;
+    // Placed by the hack alone, also on the root under a window manager.
+    attributes.override_redirect = True;
+    window_ = XCreateWindow(dpy, platform_->Target(), 0, 0, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent,
+                            CWBackPixel | CWOverrideRedirect, &attributes);
+    XGCValues values{};
+    values.graphics_exposures = False;
+    gc_ = XCreateGC(dpy, window_, GCGraphicsExposures, &values);
+  }
+
+  ~X11Strip() override {
+    Close();
+    XFreeGC(platform_->x_.Dpy(), gc_);
+  }
+
+  void SetBounds(int left, int top, int clientWidth, int clientHeight) override {
+    left_ = left;
+    top_ = top;
+    width_ = clientWidth;
+    height_ = clientHeight;
+    if (!closed_)
+      XMoveResizeWindow(platform_->x_.Dpy(), window_, left, top, static_cast<unsigned>(std::max(clientWidth, 1)),
+                        static_cast<unsigned>(std::max(clientHeight, 1)));
+  }
+  int Top() const override { return top_; }
+  void SetTop(int top) override {
+    top_ = top;
+    if (!closed_) XMoveWindow(platform_->x_.Dpy(), window_, left_, top);
+  }
+  int ClientWidth() const override { return width_; }
+  int ClientHeight() const override { return height_; }
+
+  void Show() override {
+    if (!closed_) XMapRaised(platform_->x_.Dpy(), window_);
+  }
+
+  // The server repaints the band the window leaves from the target's
+  // background.
+  void Close() override {
+    if (closed_) return;
+    closed_ = true;
+    XDestroyWindow(platform_->x_.Dpy(), window_);
+  }
+
+  // What lies outside the target, or under another window, is not copied.
+  void CopyFromScreen(int srcLeft, int srcTop, int width, int height) override {
+    const int w = std::min(width, width_), h = std::min(height, height_);
+    if (closed_ || w <= 0 || h <= 0) return;
+    XCopyArea(platform_->x_.Dpy(), platform_->Target(), window_, gc_, srcLeft, srcTop, static_cast<unsigned>(w),
+              static_cast<unsigned>(h), 0, 0);
+  }
+
+ private:
+  X11Platform* platform_;
+  Window window_ = None;
+  GC gc_ = nullptr;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  bool closed_ = false;
+};
+
+// --- The saver window ---------------------------------------------------------------
+
+// With -window the saver window is the hack's own window, which takes keys
+// and the window manager's close; elsewhere it has no window of its own
+// (keys belong to the daemon) and only ends the loop.
+class X11SaverWindow final : public MainWindow {
+ public:
+  X11SaverWindow(X11Platform* platform, SaverWindowEvents& events) : platform_(platform), events_(events) {
+    platform_->saverWindow_ = this;
+  }
+  ~X11SaverWindow() override {
+    Destroy();
+    if (platform_->saverWindow_ == this) platform_->saverWindow_ = nullptr;
+  }
+
+  void Destroy() override {
+    if (!open_) return;
+    open_ = false;
+    // Gone from the screen at once; the window itself goes with the platform,
+    // after the pictures drawn onto it.
+    if (platform_->ownWindow_) XUnmapWindow(platform_->x_.Dpy(), platform_->Target());
+    platform_->EndLoop();
+  }
+  bool IsOpen() const override { return open_; }
+  SaverWindowEvents& Events() { return events_; }
+
+ private:
+  X11Platform* platform_;
+  SaverWindowEvents& events_;
+  bool open_ = true;
+};
+
+// --- The platform -----------------------------------------------------------------
+
+std::unique_ptr<X11Platform> X11Platform::Open(XConnection& x, const DrawTarget& target, Registry& registry,
+                                               ErrorBox& errors, std::optional<std::uint64_t> seed,
+                                               std::string* why) {
+  Display* dpy = x.Dpy();
+  if (target.kind == DrawTarget::Existing) {
+    XWindowAttributes attributes;
+    bool found = false;
+    {
+      ErrorTrap trap(x);
+      found = XGetWindowAttributes(dpy, target.window, &attributes) != 0 && !trap.Failed();
+    }
+    if (!found) {
+      char text[128];
+      std::snprintf(text, sizeof text, "there is no window 0x%lx on display '%s'", target.window, DisplayString(dpy));
+      *why = text;
+      return nullptr;
+    }
+    if (attributes.c_class != InputOutput) {
+      char text[128];
+      std::snprintf(text, sizeof text, "window 0x%lx cannot be drawn on (an input-only window)", target.window);
+      *why = text;
+      return nullptr;
+    }
+    const unsigned long pixel = ButtonFacePixel(dpy, attributes.colormap, WhitePixel(dpy, x.ScreenNumber()));
+    // Its size and its end: this client's own selection on the window,
+    // beside whatever its owner selected.
+    XSelectInput(dpy, target.window, StructureNotifyMask);
+    return std::unique_ptr<X11Platform>(new X11Platform(x, target.window, false, attributes.width, attributes.height,
+                                                        pixel, registry, errors, seed));
+  }
+
+  const int screen = x.ScreenNumber();
+  Visual* visual = DefaultVisual(dpy, screen);
+  const int depth = DefaultDepth(dpy, screen);
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = BlackPixel(dpy, screen);
+  attributes.event_mask = KeyPressMask | StructureNotifyMask;
+  const Window window = XCreateWindow(dpy, x.Root(), 0, 0, kOwnWindowWidth, kOwnWindowHeight, 0, depth, InputOutput,
+                                      visual, CWBackPixel | CWEventMask, &attributes);
+  if (const Pixmap gradient = MakeGradient(x, window, depth, visual, DisplayHeight(dpy, screen))) {
+    XSetWindowBackgroundPixmap(dpy, window, gradient);
+    XFreePixmap(dpy, gradient);  // the window keeps it
+  }
+  XStoreName(dpy, window, "Ollindra");
+  XClassHint hint{const_cast<char*>("ollindra"), const_cast<char*>("Ollindra")};
+  XSetClassHint(dpy, window, &hint);
+  const unsigned long pid = static_cast<unsigned long>(getpid());
+  XChangeProperty(dpy, window, XInternAtom(dpy, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  const unsigned long pixel = ButtonFacePixel(dpy, DefaultColormap(dpy, screen), WhitePixel(dpy, screen));
+  std::unique_ptr<X11Platform> platform(new X11Platform(x, window, true, kOwnWindowWidth, kOwnWindowHeight, pixel,
+                                                        registry, errors, seed));
+  platform->deleteWindow_ = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(dpy, window, &platform->deleteWindow_, 1);
+  return platform;
+}
+
+X11Platform::X11Platform(XConnection& x, Window target, bool own, int width, int height, unsigned long stripPixel,
+                         Registry& registry, ErrorBox& errors, std::optional<std::uint64_t> seed)
+    : x_(x),
+      screen_(x, target, width, height),
+      ownWindow_(own),
+      stripPixel_(stripPixel),
+      registry_(registry),
+      errors_(errors),
+      seed_(seed) {
+  errorsSeen_ = x_.ErrorCount();
+}
+
+X11Platform::~X11Platform() {
+  if (ownWindow_) XDestroyWindow(x_.Dpy(), Target());
+  XSync(x_.Dpy(), False);
+  if (signalPipe_[0] >= 0) {
+    gSignalFd = -1;
+    close(signalPipe_[0]);
+    close(signalPipe_[1]);
+  }
+}
+
+std::unique_ptr<Timer> X11Platform::NewTimer(std::uint32_t intervalMs, TimerHandler onTick) {
+  return std::make_unique<X11Timer>(this, intervalMs, std::move(onTick));
+}
+
+std::unique_ptr<StripWindow> X11Platform::NewStrip() { return std::make_unique<X11Strip>(this); }
+
+std::unique_ptr<MainWindow> X11Platform::NewSaverWindow(SaverWindowEvents& events) {
+  return std::make_unique<X11SaverWindow>(this, events);
+}
+
+// Several hacks start at once under the daemon (one per monitor): the
+// process id keeps their snow apart.
+std::uint64_t X11Platform::ClockSeed() {
+  if (seed_) return *seed_;
+  timeval now{};
+  gettimeofday(&now, nullptr);
+  const std::uint64_t us = static_cast<std::uint64_t>(now.tv_sec) * 1000000u + static_cast<std::uint64_t>(now.tv_usec);
+  return us ^ (static_cast<std::uint64_t>(getpid()) << 40);
+}
+
+void X11Platform::CatchStopSignals() {
+  if (signalPipe_[0] >= 0 || pipe2(signalPipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  gSignalFd = signalPipe_[1];
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+std::uint64_t X11Platform::NowUs() const {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
+}
+
+int X11Platform::RunMessageLoop() {
+  if (!saverWindow_) return 0;
+  Display* dpy = x_.Dpy();
+  if (ownWindow_) XMapRaised(dpy, Target());
+  XFlush(dpy);
+
+  while (!loopEnded_) {
+    while (!loopEnded_ && XPending(dpy) > 0) {
+      XEvent event;
+      XNextEvent(dpy, &event);
+      HandleEvent(event);
+      RunPosted();
+      CheckErrors();
+    }
+    if (loopEnded_) break;
+    FireDueTimers();
+    CheckErrors();
+    if (loopEnded_) break;
+    XFlush(dpy);
+    if (QLength(dpy) > 0) continue;
+
+    pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {signalPipe_[0], POLLIN, 0}};
+    const nfds_t count = signalPipe_[0] >= 0 ? 2 : 1;
+    const int waitMs = MsUntilNextTimer();
+    poll(fds, count, waitMs);
+    if (count == 2 && (fds[1].revents & POLLIN)) {
+      unsigned char signal = 0;
+      if (read(signalPipe_[0], &signal, 1) == 1) stopSignal_ = signal;
+      loopEnded_ = true;
+    }
+  }
+
+  // Stopped from outside: the snow goes with the hack, in one request.
+  if (stopSignal_ && !ownWindow_ && !targetGone_) XClearArea(dpy, Target(), 0, 0, 0, 0, False);
+  XFlush(dpy);
+  return 0;
+}
+
+void X11Platform::HandleEvent(XEvent& event) {
+  const bool onTarget = event.xany.window == Target();
+  switch (event.type) {
+    case KeyPress:
+      if (ownWindow_ && onTarget && saverWindow_ && saverWindow_->IsOpen())
+        saverWindow_->Events().OnKeyDown(VirtualKeyOf(XLookupKeysym(&event.xkey, 0)));
+      break;
+    case ClientMessage:
+      if (ownWindow_ && onTarget && event.xclient.format == 32 &&
+          static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow_ && saverWindow_ && saverWindow_->IsOpen())
+        saverWindow_->Events().OnCloseRequest();
+      break;
+    case ConfigureNotify:
+      if (event.xconfigure.window == Target()) screen_.SetSize(event.xconfigure.width, event.xconfigure.height);
+      break;
+    case DestroyNotify:
+      if (event.xdestroywindow.window == Target()) {
+        targetGone_ = true;
+        EndLoop();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void X11Platform::FireDueTimers() {
+  const std::uint64_t now = NowUs();
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> due;  // (due, id)
+  for (const X11Timer* t : timers_)
+    if (t->Running() && t->DueUs() <= now) due.emplace_back(t->DueUs(), t->Id());
+  std::sort(due.begin(), due.end());
+  for (const auto& entry : due) {
+    if (loopEnded_) return;
+    // A tick before may have released or re-timed this one.
+    const auto it = std::find_if(timers_.begin(), timers_.end(), [&](const X11Timer* t) { return t->Id() == entry.second; });
+    if (it == timers_.end() || !(*it)->Running() || (*it)->DueUs() > now) continue;
+    (*it)->Fire(now);
+    RunPosted();
+  }
+}
+
+int X11Platform::MsUntilNextTimer() const {
+  std::uint64_t next = UINT64_MAX;
+  for (const X11Timer* t : timers_)
+    if (t->Running()) next = std::min(next, t->DueUs());
+  if (next == UINT64_MAX) return -1;
+  const std::uint64_t now = NowUs();
+  if (next <= now) return 0;
+  // Rounded up, so the loop never wakes just before a timer is due.
+  return static_cast<int>(std::min<std::uint64_t>((next - now + 999) / 1000, 60000));
+}
+
+void X11Platform::RunPosted() {
+  while (!posted_.empty()) {
+    auto task = std::move(posted_.front());
+    posted_.pop_front();
+    task();
+  }
+}
+
+// An error on a window the daemon has just destroyed ends the hack quietly;
+// any other is a fault worth a line.
+void X11Platform::CheckErrors() {
+  const unsigned long count = x_.ErrorCount();
+  if (count == errorsSeen_) return;
+  const std::string last = x_.LastError();
+  const bool gone = !ownWindow_ && !x_.WindowExists(Target());
+  errorsSeen_ = x_.ErrorCount();
+  if (gone) {
+    targetGone_ = true;
+    EndLoop();
+    return;
+  }
+  std::fprintf(stderr, "ollindra: X error: %s\n", last.c_str());
+}
+
+}  // namespace ollindra::x11
