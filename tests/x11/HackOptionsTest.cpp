@@ -1,0 +1,191 @@
+// The X11 hack's command line: modes, settings from the table, clamping, the
+// errors, --help, and the settings key that start-up loads them from.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/x11/HackOptions.h"
+#include "app/x11/OptionsRegistry.h"
+#include "platform/sim/RecordingErrorBox.h"
+#include "platform/x11/X11Platform.h"
+
+namespace ollindra::x11 {
+namespace {
+
+using Values = std::array<std::uint32_t, kSettings.size()>;  // Size, Algorithm, Transparent, Fast, Color_s, Key_Exit, Rands_Algorithm
+constexpr Values kDefaults = {2, 12, 10, 42, 0, 0, 0};
+
+TEST(HackOptions, EverySettingHasOneOptionAndNoNameIsUsedTwice) {
+  std::set<std::string> names = {"root", "window", "window-id", "seed", "help", "h"};
+  for (const SettingRow& row : kSettings) {
+    const SettingOption* o = OptionOf(row);
+    ASSERT_NE(o, nullptr) << row.name;
+    EXPECT_EQ(o->offOption != nullptr, row.kind == SettingKind::Switch) << row.name;
+    EXPECT_TRUE(names.insert(o->option).second) << o->option;
+    if (o->offOption) {
+      EXPECT_TRUE(names.insert(o->offOption).second) << o->offOption;
+    }
+  }
+}
+
+struct ParseCase {
+  std::vector<std::string> args;
+  HackMode mode;
+  std::uint64_t windowId;
+  Values values;
+};
+
+class Parse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(Parse, GivesModeAndSettings) {
+  const ParseCase& c = GetParam();
+  const HackOptions o = ParseHackOptions(c.args);
+  EXPECT_EQ(o.mode, c.mode);
+  EXPECT_EQ(o.windowId, c.windowId);
+  EXPECT_EQ(o.values, c.values);
+  EXPECT_FALSE(o.help);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Parse,
+    ::testing::Values(
+        ParseCase{{}, HackMode::Window, 0, kDefaults},
+        ParseCase{{"-root"}, HackMode::Root, 0, kDefaults},
+        ParseCase{{"--root", "-window"}, HackMode::Window, 0, kDefaults},
+        ParseCase{{"-window-id", "0x1a00007"}, HackMode::WindowId, 0x1a00007, kDefaults},
+        ParseCase{{"--window-id=4194311"}, HackMode::WindowId, 4194311, kDefaults},
+        ParseCase{{"-window-id", "0XFFFFFFFF"}, HackMode::WindowId, 0xFFFFFFFF, kDefaults},
+        ParseCase{{"-size", "5", "-algorithm", "3", "-transparent", "4", "-fast", "50", "-color", "10", "-any-key",
+                   "-random"},
+                  HackMode::Window, 0, {5, 3, 4, 50, 10, 1, 1}},
+        ParseCase{{"--size=0", "--fast", "0", "-random", "-no-random", "-any-key", "-no-any-key"},
+                  HackMode::Window, 0, {0, 12, 10, 0, 0, 0, 0}},
+        // The last of an option given twice counts.
+        ParseCase{{"-size", "3", "-size", "7"}, HackMode::Window, 0, {7, 12, 10, 42, 0, 0, 0}},
+        // Out of range: pulled to the nearest end, as the sliders would.
+        ParseCase{{"-size", "99", "-algorithm", "-1", "-transparent", "0", "-fast", "+51", "-color", "255"},
+                  HackMode::Window, 0, {20, 0, 1, 50, 10, 0, 0}},
+        ParseCase{{"-size", "-99999999999999999999999", "-fast", "99999999999999999999999"}, HackMode::Window, 0,
+                  {0, 12, 10, 50, 0, 0, 0}},
+        ParseCase{{"-transparent", "1", "-size", "20"}, HackMode::Window, 0, {20, 12, 1, 42, 0, 0, 0}}));
+
+TEST(HackOptions, SeedAndHelp) {
+  EXPECT_FALSE(ParseHackOptions({}).seed.has_value());
+  EXPECT_EQ(ParseHackOptions({"-seed", "18446744073709551615"}).seed, 18446744073709551615ull);
+  EXPECT_EQ(ParseHackOptions({"--seed=0"}).seed, 0u);
+  EXPECT_TRUE(ParseHackOptions({"--help"}).help);
+  EXPECT_TRUE(ParseHackOptions({"-h"}).help);
+}
+
+struct BadCase {
+  std::vector<std::string> args;
+  const char* said;  // part of the message
+};
+
+class Bad : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(Bad, IsAUsageErrorThatNamesTheArgument) {
+  const BadCase& c = GetParam();
+  try {
+    ParseHackOptions(c.args);
+    FAIL() << "accepted";
+  } catch (const HackUsageError& e) {
+    EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Bad,
+    ::testing::Values(BadCase{{"-size", "big"}, "-size: 'big' is not a whole number"},
+                      BadCase{{"-size", ""}, "'' is not a whole number"},
+                      BadCase{{"-size", "5x"}, "'5x' is not a whole number"},
+                      BadCase{{"-fast", "1.5"}, "'1.5' is not a whole number"},
+                      BadCase{{"-fast", "-"}, "'-' is not a whole number"},
+                      BadCase{{"-size"}, "-size needs a value"},
+                      BadCase{{"-bogus"}, "unknown option '-bogus'"},
+                      BadCase{{"---root"}, "unknown option '---root'"},
+                      BadCase{{"-Size", "3"}, "unknown option '-Size'"},
+                      BadCase{{"root"}, "unexpected argument 'root'"},
+                      BadCase{{"-"}, "unexpected argument '-'"},
+                      BadCase{{"--random=1"}, "-random takes no value"},
+                      BadCase{{"-window-id"}, "-window-id needs a value"},
+                      BadCase{{"-window-id", "zz"}, "'zz' is not a window id"},
+                      BadCase{{"-window-id", "0x"}, "'0x' is not a window id"},
+                      BadCase{{"-window-id", "-5"}, "'-5' is not a window id"},
+                      BadCase{{"-window-id", "0"}, "'0' is no possible window id"},
+                      BadCase{{"-window-id", "0x100000000"}, "is no possible window id"},
+                      BadCase{{"-window-id", "99999999999999999999999"}, "is no possible window id"},
+                      BadCase{{"-seed", "-1"}, "'-1' is not an unsigned whole number"},
+                      BadCase{{"-seed", "18446744073709551616"}, "is past 2^64 - 1"}));
+
+TEST(HackOptions, UsageListsEveryOptionWithItsRangeAndDefault) {
+  const std::string usage = Usage();
+  for (const char* mode : {"-root", "-window ", "-window-id ID", "-seed N", "--help"})
+    EXPECT_NE(usage.find(mode), std::string::npos) << mode;
+  for (const SettingRow& row : kSettings) {
+    const SettingOption* o = OptionOf(row);
+    if (row.kind == SettingKind::Switch) {
+      const std::string line = std::string("-") + o->option + ", -" + o->offOption;
+      const std::string byDefault = std::string("default: -") + (row.defaultValue ? o->option : o->offOption);
+      const auto at = usage.find(line);
+      ASSERT_NE(at, std::string::npos) << line;
+      EXPECT_NE(usage.substr(at, usage.find('\n', at) - at).find(byDefault), std::string::npos) << line;
+    } else {
+      const std::string line = std::string("-") + o->option + " N";
+      const std::string range = std::to_string(row.min) + ".." + std::to_string(row.max) + ", default " +
+                                std::to_string(row.defaultValue);
+      const auto at = usage.find(line);
+      ASSERT_NE(at, std::string::npos) << line;
+      EXPECT_NE(usage.substr(at, usage.find('\n', at) - at).find(range), std::string::npos) << line;
+    }
+  }
+}
+
+// Start-up loads the options through the settings key exactly as it loads
+// the registry on Windows: every value arrives, no error, no default applied
+// over a value given (Transparent's minimum of 1 keeps the first-run test
+// from ever firing).
+TEST(OptionsRegistry, LoadSettingsGivesTheOptionsValues) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"-size", "0", "-algorithm", "0", "-transparent", "0", "-fast", "0", "-color", "0"},
+        {"-size", "20", "-algorithm", "12", "-transparent", "10", "-fast", "50", "-color", "10", "-any-key",
+         "-random"}}) {
+    const HackOptions options = ParseHackOptions(args);
+    OptionsRegistry registry(options);
+    RecordingErrorBox box;
+    SnowField field;
+    LoadSettings(field, registry, box);
+    EXPECT_TRUE(box.shown.empty());
+    for (std::size_t i = 0; i < kSettings.size(); ++i)
+      EXPECT_EQ(StoredValue(field, kSettings[i]), options.values[i]) << kSettings[i].name;
+  }
+}
+
+TEST(OptionsRegistry, OnlyTheSettingsKeyOpensAndWritesStay) {
+  OptionsRegistry registry(ParseHackOptions({"-size", "4"}));
+  EXPECT_EQ(registry.Open("Software\\Other\\", true), nullptr);
+  auto key = registry.Open("software\\ollindra\\", false);
+  ASSERT_NE(key, nullptr);
+  const ValueRead read = key->Read("Size", 4);
+  EXPECT_EQ(read.status, ReadStatus::Ok);
+  EXPECT_EQ(read.type, kRegDword);
+  EXPECT_EQ(read.data, (std::vector<std::uint8_t>{4, 0, 0, 0}));
+  EXPECT_EQ(key->Read("Nothing", 4).status, ReadStatus::Missing);
+  EXPECT_TRUE(key->WriteDword("Algorithm", 7));
+  EXPECT_FALSE(key->WriteDword("Nothing", 7));
+  EXPECT_EQ(registry.Value(1), 7u);
+}
+
+TEST(VirtualKeys, EscapeIsTheOnlyKeyThatReads27) {
+  const std::pair<KeySym, std::uint16_t> cases[] = {
+      {XK_Escape, 27}, {XK_Return, 13}, {XK_KP_Enter, 13}, {XK_space, 32}, {XK_a, 'A'}, {XK_Z, 'Z'},
+      {XK_0, '0'},     {XK_9, '9'},     {XK_F1, 112},      {XK_F12, 123}, {XK_Shift_L, 0xFF}, {XK_Left, 0xFF}};
+  for (const auto& [key, code] : cases) EXPECT_EQ(VirtualKeyOf(key), code) << key;
+}
+
+}  // namespace
+}  // namespace ollindra::x11
