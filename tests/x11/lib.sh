@@ -1,5 +1,6 @@
 # Sourced by the X11 tests: an Xvfb of the test's own on a free display
-# (Xvfb picks it: -displayfd), the hack and the probe, a work folder, and a
+# (Xvfb picks it: -displayfd; -noreset, so that what a test sets on the root
+# outlives the client that set it), the hack and the probe, a work folder, and a
 # cleanup that ends only what the test started, by pid.
 #   usage in a test: source lib.sh "$@"   (args: ollindra, ollindra-x11-probe,
 #   then the test's own, left in TEST_ARGS)
@@ -43,7 +44,7 @@ fail() {
 xvfb_start() {
   local size=${1:-1024x768} fifo="$WORK/displayfd" n=""
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -br 3>"$fifo" </dev/null >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -br -noreset 3>"$fifo" </dev/null >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   read -r -t 20 n <"$fifo" || true
   [ -n "$n" ] || { cat "$WORK/xvfb.log" >&2; fail "Xvfb gave no display number"; }

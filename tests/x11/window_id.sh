@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# -window-id: snow inside a window the test made (its id in hex and in
+# decimal); SIGINT ends the hack at once, by that signal, with the window
+# clear again. A window that does not exist: a clear error and exit 2.
+source "$(dirname "$0")/lib.sh" "$@"
+xvfb_start 1024x768
+
+"$PROBE" window 640x400 >"$WORK/window.id" &
+window_pid=$!
+CLEANUPS+=("kill $window_pid 2>/dev/null; wait $window_pid 2>/dev/null")
+wait_until 10 "the test's window" test -s "$WORK/window.id"
+win=$(cat "$WORK/window.id")
+
+for id in "$win" "$((win))"; do
+  hack_start -window-id "$id" -fast 50 -size 16 -seed 3
+  wait_until 10 "snow in window $id" bright_over "$win" 1000
+  probe snap "$win" "$WORK/snow.ppm"
+  kill -INT "$HACK_PID"
+  hack_expect_exit 2 130 "SIGINT"
+  bright_none "$win" || fail "snow left in the window after SIGINT"
+  echo "-window-id $id: snow, then SIGINT cleared it"
+done
+keep_shot snow "$WORK/snow.ppm"
+
+# The window the test made goes away while the hack draws in it: the hack
+# ends quietly with 0.
+hack_start -window-id "$win" -fast 50 -seed 3
+wait_until 10 "snow in the window" bright_over "$win" 100
+kill "$window_pid"
+wait "$window_pid" || true
+hack_expect_exit 5 0 "the window went away"
+echo "its window went away: ended with 0"
+
+hack_start -window-id 0x7ffff00
+hack_wait_exit 10 || fail "a missing window: the hack runs on"
+[ "$HACK_RC" = 2 ] || fail "a missing window: exit code $HACK_RC"
+grep -q "there is no window 0x7ffff00 on display" "$WORK/hack.err" || fail "a missing window: $(cat "$WORK/hack.err")"
+echo "a missing window: $(cat "$WORK/hack.err")"
+echo "PASS"
