@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 fonts-wine xvfb x11-utils xdotool imagemagick
+  libx11-dev libxrender-dev xscreensaver xrestop libxml2-utils man-db procps
 )
 
 missing=()
