@@ -5,6 +5,8 @@
 #   bash scripts/run.sh /c         the settings window over the running saver
 #   bash scripts/run.sh --sim ...  the simulated desktop instead of Wine
 #                                  (ollindra-lab run; pictures in out/run)
+#   bash scripts/run.sh --x11 ...  the X11 build (the XScreenSaver hack,
+#                                  `ollindra -window` unless options follow)
 #
 # With an X display ($DISPLAY set and reachable) the saver runs on it: press
 # Escape to stop it (the screen is wiped, then it ends), or Ctrl+C here.
@@ -27,6 +29,56 @@ if [ "${1:-}" = "--sim" ]; then
   rm -rf out/run
   "$build/ollindra-lab" run "${args[@]}" --out out/run
   echo "Pictures of the simulated screen: $root/out/run (t<seconds>-<moment>.png)"
+  exit 0
+fi
+
+if [ "${1:-}" = "--x11" ]; then
+  shift
+  build=${OLLINDRA_BUILD_DIR:-build/native}
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target ollindra_x11
+  hack=$root/$build/app/x11/ollindra
+  args=("$@")
+  [ ${#args[@]} -gt 0 ] || args=(-window)
+  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+    echo "Ollindra runs on $DISPLAY: Escape in its window stops it (with -window), or Ctrl+C here."
+    exec "$hack" "${args[@]}"
+  fi
+  # No display: a virtual one of our own (Xvfb picks a free number).
+  rm -rf out/run
+  mkdir -p out/run
+  fifo=$(mktemp -u "${TMPDIR:-/tmp}/ollindra-run.XXXXXX")
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -br -noreset 3>"$fifo" </dev/null >/dev/null 2>&1 &
+  xvfb=$!
+  hack_pid=""
+  trap '[ -n "$hack_pid" ] && kill "$hack_pid" 2>/dev/null; kill "$xvfb" 2>/dev/null; rm -f "$fifo"' EXIT
+  read -r n <"$fifo"
+  export DISPLAY=":$n"
+  until xdpyinfo >/dev/null 2>&1; do sleep 0.1; done
+  seconds=${OLLINDRA_RUN_SECONDS:-20}
+  echo "No display: ollindra ${args[*]} runs in a virtual 1280x800 screen ($DISPLAY) for $seconds s."
+  "$hack" "${args[@]}" </dev/null &
+  hack_pid=$!
+  for ((t = 2; t <= seconds; t += 2)); do
+    sleep 2
+    import -window root "out/run/x11-$(printf '%03d' "$t")s.png" 2>/dev/null || true
+  done
+  window=$(xdotool search --name '^Ollindra$' 2>/dev/null | head -1 || true)
+  if [ -n "$window" ]; then
+    echo "Pressing Escape: the strip wipes the window, then the hack ends."
+    xdotool keydown --window "$window" Escape 2>/dev/null || true
+    sleep 1
+    import -window root out/run/x11-wiping.png 2>/dev/null || true
+  else
+    echo "Stopping the hack (SIGTERM)."
+    kill -TERM "$hack_pid" 2>/dev/null || true
+  fi
+  rc=0
+  wait "$hack_pid" || rc=$?
+  hack_pid=""
+  echo "The hack ended with exit code $rc."
+  echo "Screenshots: $root/out/run"
   exit 0
 fi
 
