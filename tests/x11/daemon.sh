@@ -46,7 +46,8 @@ wait_until 20 "the daemon" daemon_up
 xscreensaver-command -activate >/dev/null
 
 # The hack's process: the one that runs this build's program under the user.
-hack_pids() { pgrep -u "$hack_user" -f -- "^$HACK -root" || true; }
+# (The daemon may write -root as --root.)
+hack_pids() { pgrep -u "$hack_user" -f -- "^$HACK --?root" || true; }
 hack_up() { [ -n "$(hack_pids)" ]; }
 wait_until 20 "the daemon to start the hack" hack_up
 hack_pid=$(hack_pids)
@@ -56,7 +57,7 @@ hack_gone() { ! grep -q '^State:[[:space:]]*[^Z]' "/proc/$hack_pid/status" 2>/de
 wait_until 20 "snow on the screen" bright_over root 3000
 probe snap root "$WORK/snow.ppm"
 keep_shot snow "$WORK/snow.ppm"
-grep -q "forked \"$HACK -root .* on window 0x" "$WORK/daemon.log" ||
+grep -q "forked \"$HACK --\?root .* on window 0x" "$WORK/daemon.log" ||
   fail "the daemon's log does not show the hack on its window: $(grep -i forked "$WORK/daemon.log")"
 echo "activated: the daemon runs the hack (pid $hack_pid); $(probe bright root) bright pixels on the screen"
 
