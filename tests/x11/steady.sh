@@ -14,8 +14,9 @@ win=$(own_window)
 
 # One line a second: windows GCs pixmaps pictures pixmap-bytes rss-KB strip
 sample() {
-  xrestop -b -m 1 | awk -v pid="PID:$HACK_PID " '
-    /^[0-9]+ - / { mine = index($0, pid) > 0 }
+  # xrestop pads the pid: "( PID: 1904 )".
+  xrestop -b -m 1 | awk -v pid="$HACK_PID" '
+    /^[0-9]+ - / { mine = $0 ~ ("PID: *" pid " ") }
     mine && $1 == "windows" { w = $3 } mine && $1 == "GCs" { g = $3 } mine && $1 == "pixmaps" { p = $3 }
     mine && $1 == "pictures" { q = $3 } mine && $1 == "pixmap" && $2 == "bytes" { b = $4 }
     END { printf "%s %s %s %s %s", w, g, p, q, b }'
@@ -26,7 +27,9 @@ strips=0
 end=$((SECONDS + seconds))
 while [ $SECONDS -lt $end ]; do
   hack_running || fail "the hack ended: $(cat "$WORK/hack.err")"
-  sample >>"$WORK/samples"
+  line=$(sample)
+  [[ $line =~ ^([0-9]+ ){6} ]] || fail "no figures for the hack (pid $HACK_PID) from xrestop: '$line'"
+  echo "$line" >>"$WORK/samples"
   sleep 1
 done
 wipes_seen=$(grep -c 'top=' "$WORK/samples" || true)
