@@ -197,13 +197,7 @@ int WipeHalf(Display* dpy, Window window, const char* outFile) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
-  Display* dpy = XOpenDisplay(nullptr);
-  if (!dpy) {
-    std::fprintf(stderr, "ollindra-x11-probe: no display\n");
-    return 1;
-  }
+int Run(Display* dpy, int argc, char** argv) {
   const std::string command = argv[1];
   if (command == "window" && argc == 3) return MakeWindow(dpy, argv[2]);
   if (command == "root-background" && argc == 2) return RootBackground(dpy);
@@ -227,4 +221,16 @@ int main(int argc, char** argv) {
   }
   if (command == "wipe-half" && argc == 4) return WipeHalf(dpy, window, argv[3]);
   return Usage();
+}
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) {
+    std::fprintf(stderr, "ollindra-x11-probe: no display\n");
+    return 1;
+  }
+  const int rc = Run(dpy, argc, argv);
+  XCloseDisplay(dpy);
+  return rc;
 }
