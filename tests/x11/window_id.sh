@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # -window-id: snow inside a window the test made (its id in hex and in
 # decimal); SIGINT ends the hack at once, by that signal, with the window
-# clear again. A window that does not exist: a clear error and exit 2.
+# clear again; the window going away ends it quietly; odd window sizes run.
+# A window that does not exist: a clear error and exit 2.
 source "$(dirname "$0")/lib.sh" "$@"
 xvfb_start 1024x768
 
@@ -30,6 +31,26 @@ kill "$window_pid"
 wait "$window_pid" || true
 hack_expect_exit 5 0 "the window went away"
 echo "its window went away: ended with 0"
+
+# Odd window sizes: the hack runs on them (through a few patterns and wipes
+# at this speed) without a fault, and stops on SIGTERM.
+for size in 1x1 3x900 900x2; do
+  "$PROBE" window "$size" >"$WORK/odd.id" &
+  odd_pid=$!
+  wait_until 10 "a $size window" test -s "$WORK/odd.id"
+  hack_start -window-id "$(cat "$WORK/odd.id")" -fast 50 -size 20 -seed 3
+  for _ in $(seq 30); do
+    hack_running || break
+    sleep 0.05
+  done
+  hack_running || fail "a $size window: the hack ended ($(cat "$WORK/hack.err"))"
+  kill -TERM "$HACK_PID"
+  hack_expect_exit 5 143 "a $size window, SIGTERM"
+  kill "$odd_pid"
+  wait "$odd_pid" || true
+  : >"$WORK/odd.id"
+done
+echo "odd window sizes: ran and stopped cleanly"
 
 hack_start -window-id 0x7ffff00
 hack_wait_exit 10 || fail "a missing window: the hack runs on"
