@@ -19,6 +19,18 @@ namespace {
 using Values = std::array<std::uint32_t, kSettings.size()>;  // Size, Algorithm, Transparent, Fast, Color_s, Key_Exit, Rands_Algorithm
 constexpr Values kDefaults = {2, 12, 10, 42, 0, 0, 0};
 
+// A test name from the case's arguments (letters and digits only), so the
+// name is the same in every run: ctest runs each case by its name.
+std::string NameOf(const std::vector<std::string>& args, std::size_t index) {
+  std::string name = "Case" + std::to_string(index);
+  for (const std::string& arg : args) {
+    name += '_';
+    for (char c : arg)
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) name += c;
+  }
+  return name;
+}
+
 TEST(HackOptions, EverySettingHasOneOptionAndNoNameIsUsedTwice) {
   std::set<std::string> names = {"root", "window", "window-id", "seed", "help", "h"};
   for (const SettingRow& row : kSettings) {
@@ -71,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                   HackMode::Window, 0, {20, 0, 1, 50, 10, 0, 0}},
         ParseCase{{"-size", "-99999999999999999999999", "-fast", "99999999999999999999999"}, HackMode::Window, 0,
                   {0, 12, 10, 50, 0, 0, 0}},
-        ParseCase{{"-transparent", "1", "-size", "20"}, HackMode::Window, 0, {20, 12, 1, 42, 0, 0, 0}}));
+        ParseCase{{"-transparent", "1", "-size", "20"}, HackMode::Window, 0, {20, 12, 1, 42, 0, 0, 0}}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) { return NameOf(info.param.args, info.index); });
 
 TEST(HackOptions, SeedAndHelp) {
   EXPECT_FALSE(ParseHackOptions({}).seed.has_value());
@@ -120,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"-window-id", "0x100000000"}, "is no possible window id"},
                       BadCase{{"-window-id", "99999999999999999999999"}, "is no possible window id"},
                       BadCase{{"-seed", "-1"}, "'-1' is not an unsigned whole number"},
-                      BadCase{{"-seed", "18446744073709551616"}, "is past 2^64 - 1"}));
+                      BadCase{{"-seed", "18446744073709551616"}, "is past 2^64 - 1"}),
+    [](const ::testing::TestParamInfo<BadCase>& info) { return NameOf(info.param.args, info.index); });
 
 TEST(HackOptions, UsageListsEveryOptionWithItsRangeAndDefault) {
   const std::string usage = Usage();
