@@ -20,8 +20,10 @@ enum class SettingKind {
 };
 
 struct SettingRow {
-  const char* name;    // the registry value name, identical to the field's name
-  const char* option;  // the command-line option of the lab and the X11 hack, without dashes
+  const char* name;       // the registry value name, identical to the field's name
+  const char* option;     // the command-line option of the lab and the X11 hack, without dashes
+  const char* offOption;  // a switch's option that turns it off; null for a byte
+  const char* meaning;    // one line for a command's help
   SettingKind kind;
   std::uint8_t min;  // the range the settings window offers (0..1 for a switch)
   std::uint8_t max;
@@ -32,13 +34,20 @@ struct SettingRow {
 
 // In registry order: the order in which they are read and written.
 inline constexpr std::array<SettingRow, 7> kSettings{{
-    {"Size", "size", SettingKind::Byte, 0, 20, 2, &SnowField::Size, nullptr},
-    {"Algorithm", "algorithm", SettingKind::Byte, 0, 12, 12, &SnowField::Algorithm, nullptr},
-    {"Transparent", "transparent", SettingKind::Byte, 1, 10, 10, &SnowField::Transparent, nullptr},
-    {"Fast", "fast", SettingKind::Byte, 0, 50, 42, &SnowField::Fast, nullptr},
-    {"Color_s", "color", SettingKind::Byte, 0, 10, 0, &SnowField::Color_s, nullptr},
-    {"Key_Exit", "any-key", SettingKind::Switch, 0, 1, 0, nullptr, &SnowField::Key_Exit},
-    {"Rands_Algorithm", "random", SettingKind::Switch, 0, 1, 0, nullptr, &SnowField::Rands_Algorithm},
+    {"Size", "size", nullptr, "flake size: the grid has 30 - N columns",
+     SettingKind::Byte, 0, 20, 2, &SnowField::Size, nullptr},
+    {"Algorithm", "algorithm", nullptr, "placement pattern",
+     SettingKind::Byte, 0, 12, 12, &SnowField::Algorithm, nullptr},
+    {"Transparent", "transparent", nullptr, "opacity of the flakes",
+     SettingKind::Byte, 1, 10, 10, &SnowField::Transparent, nullptr},
+    {"Fast", "fast", nullptr, "speed: one step every 102 - 2 x N ms",
+     SettingKind::Byte, 0, 50, 42, &SnowField::Fast, nullptr},
+    {"Color_s", "color", nullptr, "colour scheme",
+     SettingKind::Byte, 0, 10, 0, &SnowField::Color_s, nullptr},
+    {"Key_Exit", "any-key", "no-any-key", "any key ends the saver (else only Escape)",
+     SettingKind::Switch, 0, 1, 0, nullptr, &SnowField::Key_Exit},
+    {"Rands_Algorithm", "random", "no-random", "every new layout picks its pattern at random",
+     SettingKind::Switch, 0, 1, 0, nullptr, &SnowField::Rands_Algorithm},
 }};
 
 // The rows by role, for the code that handles one setting in particular.

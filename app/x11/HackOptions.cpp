@@ -46,7 +46,7 @@ bool Lookup(const std::string& name, Known* known) {
   else if (name == "help" || name == "h") *known = {Known::Help};
   else {
     for (std::size_t i = 0; i < kSettings.size(); ++i) {
-      const SettingOption* o = OptionOf(kSettings[i]);
+      const SettingRow* o = &kSettings[i];
       if (name == o->option) {
         *known = {o->offOption ? Known::SwitchOn : Known::Byte, i};
         return true;
@@ -62,12 +62,6 @@ bool Lookup(const std::string& name, Known* known) {
 }
 
 }  // namespace
-
-const SettingOption* OptionOf(const SettingRow& row) {
-  for (const SettingOption& o : kSettingOptions)
-    if (std::strcmp(o.setting, row.name) == 0) return &o;
-  return nullptr;
-}
 
 std::uint64_t ParseWindowId(const std::string& text, const std::string& what) {
   const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
@@ -158,7 +152,7 @@ std::string Usage() {
          "\n"
          "Settings (a number outside the range counts as its nearest end):\n";
   for (const SettingRow& row : kSettings) {
-    const SettingOption* o = OptionOf(row);
+    const SettingRow* o = &row;
     std::string left;
     std::string range;
     if (o->offOption) {

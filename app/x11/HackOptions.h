@@ -30,27 +30,9 @@ enum class HackMode {
   WindowId,  // the window given by -window-id
 };
 
-// How each setting is spelled on the command line. A byte setting takes a
-// number; a switch has an option that turns it on and one that turns it off.
-struct SettingOption {
-  const char* setting;    // the row's name in kSettings
-  const char* option;     // without dashes: "size"
-  const char* offOption;  // a switch's "no-" form; null for a byte setting
-  const char* meaning;    // one line for --help
-};
-
-inline constexpr std::array<SettingOption, kSettings.size()> kSettingOptions{{
-    {"Size", "size", nullptr, "flake size: the grid has 30 - N columns"},
-    {"Algorithm", "algorithm", nullptr, "placement pattern"},
-    {"Transparent", "transparent", nullptr, "opacity of the flakes"},
-    {"Fast", "fast", nullptr, "speed: one step every 102 - 2 x N ms"},
-    {"Color_s", "color", nullptr, "colour scheme"},
-    {"Key_Exit", "any-key", "no-any-key", "with -window, any key ends it (else only Escape)"},
-    {"Rands_Algorithm", "random", "no-random", "every new layout picks its pattern at random"},
-}};
-
-// The option of a settings row (by its name), or null.
-const SettingOption* OptionOf(const SettingRow& row);
+// Each setting's option, its "no-" form for a switch and its help line come
+// from the settings table (settings/Settings.h): a byte setting takes a
+// number, a switch has an option that turns it on and one that turns it off.
 
 struct HackOptions {
   HackMode mode = HackMode::Window;

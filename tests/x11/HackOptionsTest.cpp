@@ -34,7 +34,7 @@ std::string NameOf(const std::vector<std::string>& args, std::size_t index) {
 TEST(HackOptions, EverySettingHasOneOptionAndNoNameIsUsedTwice) {
   std::set<std::string> names = {"root", "window", "window-id", "seed", "help", "h"};
   for (const SettingRow& row : kSettings) {
-    const SettingOption* o = OptionOf(row);
+    const SettingRow* o = &row;
     ASSERT_NE(o, nullptr) << row.name;
     EXPECT_EQ(o->offOption != nullptr, row.kind == SettingKind::Switch) << row.name;
     EXPECT_TRUE(names.insert(o->option).second) << o->option;
@@ -141,7 +141,7 @@ TEST(HackOptions, UsageListsEveryOptionWithItsRangeAndDefault) {
   for (const char* mode : {"-root", "-window ", "-window-id ID", "-seed N", "--help"})
     EXPECT_NE(usage.find(mode), std::string::npos) << mode;
   for (const SettingRow& row : kSettings) {
-    const SettingOption* o = OptionOf(row);
+    const SettingRow* o = &row;
     if (row.kind == SettingKind::Switch) {
       const std::string line = std::string("-") + o->option + ", -" + o->offOption;
       const std::string byDefault = std::string("default: -") + (row.defaultValue ? o->option : o->offOption);

@@ -49,7 +49,7 @@ struct SettingsXml : ::testing::Test {
   std::string xml = ReadFile(OLLINDRA_SOURCE_DIR "/app/x11/ollindra.xml");
   std::vector<Element> elements = Elements(xml);
 
-  const Element* ForOption(const SettingOption& o) const {
+  const Element* ForOption(const SettingRow& o) const {
     const Element* found = nullptr;
     for (const Element& e : elements) {
       for (const char* key : {"arg", "arg-set", "arg-unset"}) {
@@ -86,7 +86,7 @@ TEST_F(SettingsXml, NamesTheHackAndRunsItOnTheDaemonsWindow) {
 // any key ends the screen saver.
 TEST_F(SettingsXml, EverySettingButTheExitKeyHasItsRangeAndDefault) {
   for (const SettingRow& row : kSettings) {
-    const SettingOption& o = *OptionOf(row);
+    const SettingRow& o = row;
     const Element* e = ForOption(o);
     if (std::string(row.name) == "Key_Exit") {
       EXPECT_EQ(e, nullptr) << "the exit key is the daemon's";
@@ -154,7 +154,7 @@ TEST(ManualPage, ListsEveryOption) {
     return out;
   };
   std::vector<std::string> options = {"-root", "-window", "-window-id", "-seed", "--help"};
-  for (const SettingOption& o : kSettingOptions) {
+  for (const SettingRow& o : kSettings) {
     options.push_back(std::string("-") + o.option);
     if (o.offOption) options.push_back(std::string("-") + o.offOption);
   }
