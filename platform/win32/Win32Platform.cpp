@@ -8,6 +8,13 @@
 
 namespace ollindra::win32 {
 
+std::uint64_t TimeOfDaySeed() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return ((static_cast<std::uint64_t>(now.wHour) * 60 + now.wMinute) * 60 + now.wSecond) * 1000 +
+         now.wMilliseconds;
+}
+
 Win32Platform::Win32Platform(HINSTANCE instance, const char* title)
     : instance_(instance), dispatcher_(instance), app_(instance, title), errors_(app_.Window(), title) {}
 
@@ -31,13 +38,7 @@ void Win32Platform::SetScreenSaverRunning(bool running) {
   SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, running ? 1 : 0, nullptr, 0);
 }
 
-std::uint64_t Win32Platform::ClockSeed() {
-  // The time of day in milliseconds.
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  return ((static_cast<std::uint64_t>(now.wHour) * 60 + now.wMinute) * 60 + now.wSecond) * 1000 +
-         now.wMilliseconds;
-}
+std::uint64_t Win32Platform::ClockSeed() { return TimeOfDaySeed(); }
 
 void Win32Platform::RunLater(std::function<void()> task) { dispatcher_.Defer(std::move(task)); }
 

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/Platform.h"
@@ -18,6 +19,10 @@ namespace ollindra::win32 {
 
 // Names the task-bar entry and captions the error box.
 constexpr const char* kApplicationTitle = "Ollindra Screensaver";
+
+// The time of day in milliseconds: the clock seed of the saver and of the
+// preview.
+std::uint64_t TimeOfDaySeed();
 
 class Win32Platform final : public Platform {
  public:
