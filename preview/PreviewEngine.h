@@ -4,9 +4,10 @@
 // Two threads share this state. The drawing thread measures the window and
 // calls PreviewSetUp once; the window's own thread calls PreviewPaint for every
 // paint request, and PreviewPaint runs PreviewStep on every fifth paint. The
-// Win32 layer around it only supplies what needs the OS: the window's size,
-// the clock seed, a bitmap factory, a graphics object on the window's DC, the
-// 10 ms invalidation loop and the 30 ms sleep after each paint.
+// window's behaviour around it (preview/PreviewWindow) measures the window,
+// seeds the generator, hands in a bitmap factory and a graphics object on the
+// window, and paces the two threads: the 10 ms repaint requests and the 30 ms
+// pause after each paint.
 //
 // Publication: PreviewSetUp fills every field below (and the SnowField's
 // geometry and planes) and only then stores Ready with release order.

@@ -1,26 +1,17 @@
 #include "platform/win32/Win32Preview.h"
 
 #include <cstdint>
-#include <memory>
+#include <optional>
 
+#include "engine/SnowField.h"
 #include "platform/win32/GdiplusScreen.h"
+#include "platform/win32/Win32Platform.h"
+#include "preview/PreviewWindow.h"
 #include "preview/WindowHandle.h"
 
 namespace ollindra::win32 {
 
 namespace {
-
-// The time of day in milliseconds.
-std::uint64_t ClockSeed() {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  return ((static_cast<std::uint64_t>(now.wHour) * 60 + now.wMinute) * 60 + now.wSecond) * 1000 +
-         now.wMilliseconds;
-}
-
-PreviewSession* SessionOf(HWND window) {
-  return reinterpret_cast<PreviewSession*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-}
 
 // A handle travels as a signed 32-bit number; 64-bit Windows widens it with
 // its sign.
@@ -28,30 +19,10 @@ HWND WindowFromNumber(std::int32_t number) {
   return reinterpret_cast<HWND>(static_cast<std::intptr_t>(number));
 }
 
-LRESULT OnNcCreate(HWND window, WPARAM wParam, LPARAM lParam) {
-  const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-  SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  // The default processing stores the window's name, by which the control
-  // panel and tests find it; creation goes on whatever it answers.
-  DefWindowProcA(window, WM_NCCREATE, wParam, lParam);
-  return TRUE;
-}
-
-void OnKeyDown(PreviewSession& session, HWND window) {
-  session.Preview.QuitPreview.store(CheckSaverPassword(window, session.Password));
-}
-
-// The popup has no parent rectangle to take its size from.
-void ParentSize(HWND parent, int& width, int& height) {
-  if (!parent) {
-    width = kPopupWidth;
-    height = kPopupHeight;
-    return;
-  }
+WindowSize WindowSizeOf(HWND window) {
   RECT r{};
-  GetWindowRect(parent, &r);
-  width = r.right - r.left;
-  height = r.bottom - r.top;
+  GetWindowRect(window, &r);
+  return {r.right - r.left, r.bottom - r.top};
 }
 
 void RunMessageLoop() {
@@ -74,121 +45,137 @@ void WaitForThread(HANDLE thread) {
 
 }  // namespace
 
-HWND CreatePreviewWindow(PreviewSession& session, HINSTANCE instance, int width, int height, HWND parent) {
+bool Win32PreviewWindow::CreatePreviewWindow(HINSTANCE instance, int width, int height, HWND parent) {
   WNDCLASSA wc{};
   wc.style = CS_PARENTDC;
-  wc.lpfnWndProc = &PreviewWndProc;
+  wc.lpfnWndProc = &ForwardingWindowProc<Win32PreviewWindow>;
   wc.hInstance = instance;
   wc.lpszClassName = kPreviewClass;
   RegisterClassA(&wc);  // a second registration in one process fails harmlessly
 
   const DWORD style = parent ? WS_CHILD | WS_VISIBLE | WS_DISABLED : WS_POPUP | WS_VISIBLE;
-  HWND window = CreateWindowExA(0, kPreviewClass, kPreviewName, style, 0, 0, width, height, parent, nullptr,
-                                instance, &session);
-  session.PreviewWnd = window;
-  if (window && !parent) SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW);
-  return window;
+  window_ = CreateWindowExA(0, kPreviewClass, kPreviewName, style, 0, 0, width, height, parent, nullptr, instance,
+                            this);
+  if (window_ && !parent) SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW);
+  drawingWindow_ = window_;
+  return window_ != nullptr;
 }
 
-void PaintPreviewWindow(PreviewSession& session, HWND window) {
-  // BeginPaint and EndPaint validate the window: a paint that left it
-  // invalid would be asked for again at once, for ever.
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window, &paint);
-  if (dc) {
-    GdiplusGraphics graphics(dc);
-    PreviewPaint(session.Field, session.Preview, graphics);
-  }
-  EndPaint(window, &paint);
-  // Paints are at least this far apart, so a flake (every fifth paint) comes
-  // at most every 150 ms however often the drawing thread invalidates.
-  Sleep(kPaintPauseMs);
-}
-
-LRESULT CALLBACK PreviewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) return OnNcCreate(window, wParam, lParam);
-  PreviewSession* session = SessionOf(window);
-  // Before WM_NCCREATE (a popup's WM_GETMINMAXINFO) and after WM_NCDESTROY.
-  if (!session) return DefWindowProcA(window, message, wParam, lParam);
-
-  switch (message) {
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    case WM_PAINT:
-      PaintPreviewWindow(*session, window);
-      return 0;
-    case WM_KEYDOWN:
-      OnKeyDown(*session, window);
-      return 0;
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-      // The mouse never ends the preview.
-      return 0;
-    case WM_NCDESTROY:
-      SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-      break;
-    default:
-      break;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
-DWORD WINAPI PreviewThread(LPVOID parameter) {
-  PreviewSession& session = *static_cast<PreviewSession*>(parameter);
-  const HWND window = session.PreviewWnd;
-
-  session.Field.Rng.Seed(ClockSeed());
-  RECT r{};
-  GetWindowRect(window, &r);
-  ShowWindow(window, SW_SHOW);
-  UpdateWindow(window);  // this paint finds nothing set up yet and draws nothing
-  session.Field.Rng.Seed(ClockSeed());
-  PreviewSetUp(session.Field, session.Preview, r.right - r.left, r.bottom - r.top,
-               [](int width, int height) { return std::make_unique<GdiplusBitmap>(width, height); });
-
-  do {
-    InvalidateRect(window, nullptr, FALSE);
-    Sleep(kInvalidateIntervalMs);
-  } while (!session.Preview.QuitPreview.load() && !session.Stopping.load());
-
-  // A key press passed the password check: the window procedure answers
-  // this by ending the message loop.
-  if (!session.Stopping.load()) PostMessageA(window, WM_DESTROY, 0, 0);
-  return 0;
-}
-
-int RunPreviewFor(HINSTANCE instance, HWND parent, SaverPasswordSystem& password) {
-  // On the heap: the engine record is large.
-  const auto session = std::make_unique<PreviewSession>(password);
-  int width = 0;
-  int height = 0;
-  ParentSize(parent, width, height);
-  const HWND window = CreatePreviewWindow(*session, instance, width, height, parent);
+void Win32PreviewWindow::Run(HINSTANCE instance, int width, int height, HWND parent, PreviewWindowEvents& events) {
+  events_ = &events;
   // No window (a parent handle that names none): no WM_DESTROY would ever
   // end the loop.
-  if (!window) return 0;
+  if (!CreatePreviewWindow(instance, width, height, parent)) return;
+  const HWND window = window_;
 
-  const HANDLE thread = CreateThread(nullptr, 0, &PreviewThread, session.get(), 0, nullptr);
+  const HANDLE thread = CreateThread(nullptr, 0, &DrawingThread, this, 0, nullptr);
   RunMessageLoop();
 
   // The loop ended: the parent went (and the window with it) or a key press
   // passed the check. The drawing thread is told and waited for, so it never
-  // runs on after the session and GDI+ are gone.
-  session->Stopping.store(true);
+  // runs on after the behaviour and GDI+ are gone.
+  stopping_.store(true);
   if (thread) {
     WaitForThread(thread);
     CloseHandle(thread);
   }
   // A window still there (the drawing thread only posted WM_DESTROY) goes
-  // now, before its session; detached first, so its destruction posts no
+  // now, before this object; detached first, so its destruction posts no
   // second WM_QUIT.
   if (IsWindow(window)) {
     SetWindowLongPtrA(window, GWLP_USERDATA, 0);
     DestroyWindow(window);
   }
+}
+
+DWORD WINAPI Win32PreviewWindow::DrawingThread(LPVOID parameter) {
+  auto& self = *static_cast<Win32PreviewWindow*>(parameter);
+  PreviewWindowEvents& preview = *self.events_;
+  preview.ShowPreview();
+  std::optional<std::uint32_t> pause = preview.SetUpAnimation();
+  while (pause) {
+    Sleep(*pause);
+    if (self.stopping_.load()) break;
+    pause = preview.NextRound();
+  }
+  return 0;
+}
+
+void Win32PreviewWindow::OnPaint(HWND window) {
+  // BeginPaint and EndPaint validate the window: a paint that left it
+  // invalid would be asked for again at once, for ever.
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  std::uint32_t pause = 0;
+  if (dc) {
+    GdiplusGraphics graphics(dc);
+    pause = events_->OnPaint(&graphics);
+  } else {
+    pause = events_->OnPaint(nullptr);
+  }
+  EndPaint(window, &paint);
+  Sleep(pause);
+}
+
+LRESULT Win32PreviewWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCCREATE:
+      // The default processing stores the window's name, by which the
+      // control panel and tests find it; creation goes on whatever it
+      // answers.
+      DefWindowProcA(window, message, wParam, lParam);
+      return TRUE;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    case WM_PAINT:
+      OnPaint(window);
+      return 0;
+    case WM_KEYDOWN:
+      events_->OnKeyDown();
+      return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      // No default processing either.
+      events_->OnMouse();
+      return 0;
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+WindowSize Win32PreviewWindow::Size() { return WindowSizeOf(drawingWindow_); }
+
+void Win32PreviewWindow::ShowAndUpdate() {
+  ShowWindow(drawingWindow_, SW_SHOW);
+  UpdateWindow(drawingWindow_);
+}
+
+void Win32PreviewWindow::Invalidate() { InvalidateRect(drawingWindow_, nullptr, FALSE); }
+
+void Win32PreviewWindow::PostDestroy() {
+  if (!stopping_.load()) PostMessageA(drawingWindow_, WM_DESTROY, 0, 0);
+}
+
+std::uint64_t Win32PreviewWindow::ClockSeed() { return TimeOfDaySeed(); }
+
+std::unique_ptr<Bitmap> Win32PreviewWindow::NewBitmap(int width, int height) {
+  return std::make_unique<GdiplusBitmap>(width, height);
+}
+
+// On the window's thread, inside WM_KEYDOWN: the window is there.
+bool Win32PreviewWindow::MayEnd() { return CheckSaverPassword(window_, password_); }
+
+int RunPreviewFor(HINSTANCE instance, HWND parent, SaverPasswordSystem& password) {
+  // On the heap: the engine record is large.
+  const auto field = std::make_unique<SnowField>();
+  Win32PreviewWindow window(password);
+  PreviewWindow preview(*field, window);
+  const WindowSize size =
+      PreviewWindowSize(parent ? std::optional<WindowSize>(WindowSizeOf(parent)) : std::nullopt);
+  window.Run(instance, size.width, size.height, parent, preview);
   return 0;
 }
 

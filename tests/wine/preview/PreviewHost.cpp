@@ -29,11 +29,12 @@
 #include "platform/win32/GdiplusScreen.h"
 #include "platform/win32/SaverPassword.h"
 #include "platform/win32/Win32Preview.h"
+#include "preview/PreviewWindow.h"
 
 namespace {
 
-using ollindra::win32::kPopupHeight;
-using ollindra::win32::kPopupWidth;
+using ollindra::kPopupHeight;
+using ollindra::kPopupWidth;
 using ollindra::win32::kPreviewClass;
 using ollindra::win32::kPreviewName;
 

@@ -21,6 +21,7 @@
 #include "platform/win32/GdiplusScreen.h"
 #include "platform/win32/Win32Preview.h"
 #include "preview/PreviewEngine.h"
+#include "preview/PreviewWindow.h"
 
 namespace ollindra::win32 {
 namespace {
