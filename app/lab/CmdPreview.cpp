@@ -7,6 +7,18 @@
 // (flake pixels white with their alpha). With --as-window it writes what the
 // window shows instead: the paints that bring about those N steps, plus the
 // four that follow the last one, blended onto the window one after another.
+//
+// preview-run --window WxH --ms N [--seed S] [--key-at T [--refuse]] --out FILE.png
+// Runs preview mode in a simulated window for N milliseconds of virtual time
+// with its real pacing: the drawing thread's repaint requests every 10 ms,
+// the 30 ms pause after each paint, a flake every fifth paint. S is the
+// clock's seed. --key-at presses a key at T milliseconds, which the password
+// check allows (or with --refuse refuses). Writes what the window shows at
+// the end and prints "paints P", "flakes F", "first-flake-ms T" (when there
+// was one), "invalidations I", "password-checks C" and, when the preview
+// ended, "ended-ms T".
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -16,7 +28,9 @@
 #include "app/lab/Png.h"
 #include "engine/SnowField.h"
 #include "platform/sim/MemoryScreen.h"
+#include "platform/sim/SimPreviewWindow.h"
 #include "preview/PreviewEngine.h"
+#include "preview/PreviewWindow.h"
 
 namespace ollindra::lab {
 
@@ -87,6 +101,62 @@ int RunPreview(const std::vector<std::string>& args, std::ostream&, std::ostream
   return kExitOk;
 }
 
+int RunPreviewRun(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
+  const Options o(args, {{"--window"}, {"--ms"}, {"--seed"}, {"--key-at"}, {"--refuse", true}, {"--out"}});
+  const ScreenSize size = WindowOf(o);
+  const auto ms = static_cast<std::uint64_t>(o.Int("--ms", 1, 3600000));
+  const std::uint64_t seed = o.Seed("--seed", 1);
+  std::optional<std::uint64_t> keyAt;
+  if (o.Has("--key-at")) keyAt = static_cast<std::uint64_t>(o.Int("--key-at", 0, static_cast<long long>(ms)));
+  const bool refuse = o.Switch("--refuse");
+  const std::string path = o.Text("--out");
+  if (size.width == 0 || size.height == 0)
+    throw UsageError("--window: an empty window gives no picture to write to " + path);
+
+  // Members go bottom up: the behaviour, whose bitmap belongs to the
+  // window's surface, before the window.
+  sim::SimPreviewWindow window(size.width, size.height);
+  SnowField field;
+  PreviewWindow preview(field, window);
+  window.SetClockSeed(seed);
+  window.SetPasswordAnswer(!refuse);
+
+  // A flake step resets the paint count from 5; the paint that runs it then
+  // counts itself.
+  long long flakes = 0;
+  std::optional<std::uint64_t> firstFlake;
+  int paintCount = 0;
+  window.afterEvent = [&] {
+    const int now = preview.Animation().PaintCount;
+    if (paintCount == 5 && now == 1) {
+      ++flakes;
+      if (!firstFlake) firstFlake = window.NowMs();
+    }
+    paintCount = now;
+  };
+
+  window.Start(preview);
+  if (keyAt) {
+    window.AdvanceMs(*keyAt);
+    window.PressKey();
+  }
+  window.AdvanceMs(ms - window.NowMs());
+  window.afterEvent = nullptr;
+
+  Image image(size.width, size.height);
+  image.pixels = window.Surface().Pixels();
+  std::string error;
+  if (!WritePng(path, image, &error)) throw std::runtime_error(error);
+
+  out << "paints " << window.PaintTimes().size() << '\n';
+  out << "flakes " << flakes << '\n';
+  if (firstFlake) out << "first-flake-ms " << *firstFlake << '\n';
+  out << "invalidations " << window.InvalidateTimes().size() << '\n';
+  out << "password-checks " << window.PasswordChecks() << '\n';
+  if (window.EndedAtMs()) out << "ended-ms " << *window.EndedAtMs() << '\n';
+  return kExitOk;
+}
+
 }  // namespace
 
 }  // namespace ollindra::lab
@@ -94,3 +164,5 @@ int RunPreview(const std::vector<std::string>& args, std::ostream&, std::ostream
 OLLINDRA_LAB_COMMAND(PreviewSlots, {"preview-slots", "--window WxH", &ollindra::lab::RunPreviewSlots})
 OLLINDRA_LAB_COMMAND(Preview, {"preview", "--window WxH --steps N [--seed S] [--as-window] --out FILE.png",
                                &ollindra::lab::RunPreview})
+OLLINDRA_LAB_COMMAND(PreviewRun, {"preview-run", "--window WxH --ms N [--seed S] [--key-at T [--refuse]] --out FILE.png",
+                                  &ollindra::lab::RunPreviewRun})

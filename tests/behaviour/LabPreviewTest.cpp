@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/lab/Lab.h"
+#include "engine/SnowField.h"
 #include "platform/sim/MemoryScreen.h"
 #include "preview/PreviewEngine.h"
 
@@ -123,6 +124,46 @@ TEST(LabPreviewTest, AsTheWindowShowsIt) {
   std::remove(path.c_str());
 }
 
+// The paced run: the counts of one second of the usual window, and the
+// picture the same paints give straight on the animation.
+TEST(LabPreviewRunTest, OneSecondOfTheUsualWindow) {
+  const std::string path = TempPath("run.png");
+  const Result r = RunLabWords({"preview-run", "--window", "152x112", "--ms", "1000", "--seed", "4", "--out", path});
+  ASSERT_EQ(r.code, 0) << r.err;
+  // Paints at 0, 30, ... 990 ms, the first before set-up; repaint requests
+  // every 10 ms from 30 ms; flakes at paints 6, 11, ... after set-up.
+  EXPECT_EQ(r.out, "paints 34\nflakes 6\nfirst-flake-ms 180\ninvalidations 98\npassword-checks 0\n");
+
+  const Picture picture = ReadPng(path);
+  ASSERT_EQ(picture.width, 152u);
+  ASSERT_EQ(picture.height, 112u);
+  sim::MemoryScreen model(152, 112, [](int, int) { return MakeArgb(255, 0, 0, 0); });
+  SnowField f;
+  PreviewField p;
+  f.Rng.Seed(4);
+  PreviewSetUp(f, p, 152, 112, [&model](int w, int h) { return model.NewBitmap(w, h); });
+  const auto graphics = model.NewGraphics();
+  for (int paint = 0; paint < 33; ++paint) PreviewPaint(f, p, *graphics);
+  EXPECT_EQ(picture.pixels, model.Pixels());
+  std::remove(path.c_str());
+}
+
+TEST(LabPreviewRunTest, AKeyEndsItUnlessThePasswordCheckRefuses) {
+  const std::string path = TempPath("key.png");
+  const Result allowed =
+      RunLabWords({"preview-run", "--window", "152x112", "--ms", "2000", "--key-at", "500", "--out", path});
+  ASSERT_EQ(allowed.code, 0) << allowed.err;
+  EXPECT_NE(allowed.out.find("password-checks 1\nended-ms 540\n"), std::string::npos) << allowed.out;
+
+  const Result refused = RunLabWords(
+      {"preview-run", "--window", "152x112", "--ms", "2000", "--key-at", "500", "--refuse", "--out", path});
+  ASSERT_EQ(refused.code, 0) << refused.err;
+  EXPECT_NE(refused.out.find("paints 67\n"), std::string::npos) << refused.out;
+  EXPECT_NE(refused.out.find("password-checks 1\n"), std::string::npos) << refused.out;
+  EXPECT_EQ(refused.out.find("ended-ms"), std::string::npos) << refused.out;
+  std::remove(path.c_str());
+}
+
 struct BadCase {
   std::vector<std::string> words;
   const char* named;
@@ -149,7 +190,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"preview", "--window", "10x10", "--steps", "-1", "--out", "x.png"}, "--steps"},
                       BadCase{{"preview", "--window", "10x10", "--steps", "1"}, "--out"},
                       BadCase{{"preview", "--window", "10x10", "--steps", "1", "--seed", "x", "--out", "x.png"},
-                              "--seed"}));
+                              "--seed"},
+                      BadCase{{"preview-run", "--window", "10x10", "--out", "x.png"}, "--ms"},
+                      BadCase{{"preview-run", "--window", "10x10", "--ms", "0", "--out", "x.png"}, "--ms"},
+                      BadCase{{"preview-run", "--window", "10x0", "--ms", "10", "--out", "x.png"}, "--window"},
+                      BadCase{{"preview-run", "--window", "10x10", "--ms", "10", "--key-at", "11", "--out", "x.png"},
+                              "--key-at"},
+                      BadCase{{"preview-run", "--window", "10x10", "--ms", "10", "--refuse", "1", "--out", "x.png"},
+                              "1"}));
 
 }  // namespace
 }  // namespace ollindra::lab
