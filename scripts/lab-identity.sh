@@ -50,6 +50,8 @@ preview-slots-5x5          preview-slots --window 5x5
 preview-152x112            preview --window 152x112 --steps 40 --seed 9 --out OUT.png
 preview-152x112-window     preview --window 152x112 --steps 23 --seed 9 --as-window --out OUT.png
 preview-300x200            preview --window 300x200 --steps 120 --seed 11 --out OUT.png
+preview-run-152x112        preview-run --window 152x112 --ms 3000 --seed 9 --out OUT.png
+preview-run-key            preview-run --window 200x150 --ms 2000 --seed 3 --key-at 1200 --out OUT.png
 run-640x400-default        run --screen 640x400 --seconds 12 --seed 5 --out OUT
 run-800x600-fast-escape    run --screen 800x600 --seconds 8 --seed 6 --size 10 --algorithm 3 --fast 50 --color 4 --escape-at 5.5 --out OUT
 run-480x640-random         run --screen 480x640 --seconds 10 --seed 7 --size 14 --fast 48 --random --transparent 6 --out OUT
