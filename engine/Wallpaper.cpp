@@ -1,0 +1,162 @@
+#include "engine/Wallpaper.h"
+
+#include <algorithm>
+
+namespace ollindra {
+
+namespace {
+
+// No real screen comes near this; it keeps every offset and size the
+// placement computes within an int, whatever sizes it is handed.
+constexpr long long kMaxPlacedSide = 1LL << 30;
+
+long long Clamped(long long side) { return std::clamp<long long>(side, 1, kMaxPlacedSide); }
+
+// num / den to the nearest integer, halves up; both positive.
+long long RoundedQuotient(long long num, long long den) { return (2 * num + den) / (2 * den); }
+
+// A w x h box centred on a width x height area.
+PixelRect Centred(long long width, long long height, long long w, long long h) {
+  return PixelRect{static_cast<int>((width - w) / 2), static_cast<int>((height - h) / 2), static_cast<int>(w),
+                   static_cast<int>(h)};
+}
+
+// Scaled so that it covers (cover) or lies inside (!cover) the area, shape
+// kept, centred.
+PixelRect Scaled(long long width, long long height, long long w, long long h, bool cover) {
+  // width / w >= height / h: the area is relatively wider than the picture.
+  const bool wider = width * h >= height * w;
+  long long sw, sh;
+  if (wider == cover) {  // the widths match
+    sw = width;
+    sh = Clamped(RoundedQuotient(h * width, w));
+  } else {  // the heights match
+    sh = height;
+    sw = Clamped(RoundedQuotient(w * height, h));
+  }
+  return Centred(width, height, sw, sh);
+}
+
+long long FloorMod(long long a, long long m) {
+  const long long r = a % m;
+  return r < 0 ? r + m : r;
+}
+
+}  // namespace
+
+bool WallpaperSizeAcceptable(int width, int height) {
+  return width > 0 && height > 0 && width <= kMaxWallpaperSide && height <= kMaxWallpaperSide &&
+         static_cast<long long>(width) * height <= kMaxWallpaperPixels;
+}
+
+WallpaperPlacement PlaceWallpaper(WallpaperStyle style, const PixelRect& monitor, const PixelRect& virtualScreen,
+                                  int pictureWidth, int pictureHeight) {
+  if (monitor.width <= 0 || monitor.height <= 0 || pictureWidth <= 0 || pictureHeight <= 0) return {};
+  const long long width = std::min<long long>(monitor.width, kMaxPlacedSide);
+  const long long height = std::min<long long>(monitor.height, kMaxPlacedSide);
+  const long long w = pictureWidth, h = pictureHeight;
+  switch (style) {
+    case WallpaperStyle::Center:
+      return {Centred(width, height, w, h), false};
+    case WallpaperStyle::Tile:
+      return {PixelRect{0, 0, pictureWidth, pictureHeight}, true};
+    case WallpaperStyle::Stretch:
+      return {PixelRect{0, 0, static_cast<int>(width), static_cast<int>(height)}, false};
+    case WallpaperStyle::Fit:
+      return {Scaled(width, height, w, h, false), false};
+    case WallpaperStyle::Fill:
+      return {Scaled(width, height, w, h, true), false};
+    case WallpaperStyle::Span: {
+      // Filled over the virtual screen, then seen from this monitor.
+      const PixelRect& area =
+          virtualScreen.width > 0 && virtualScreen.height > 0 ? virtualScreen : monitor;
+      PixelRect r = Scaled(std::min<long long>(area.width, kMaxPlacedSide),
+                           std::min<long long>(area.height, kMaxPlacedSide), w, h, true);
+      r.left = static_cast<int>(std::clamp<long long>(
+          static_cast<long long>(r.left) + area.left - monitor.left, -kMaxPlacedSide, kMaxPlacedSide));
+      r.top = static_cast<int>(std::clamp<long long>(static_cast<long long>(r.top) + area.top - monitor.top,
+                                                     -kMaxPlacedSide, kMaxPlacedSide));
+      return {r, false};
+    }
+  }
+  return {};
+}
+
+std::optional<PicturePoint> PicturePixelAt(const WallpaperPlacement& placement, int pictureWidth, int pictureHeight,
+                                           int x, int y) {
+  const PixelRect& r = placement.picture;
+  if (r.width <= 0 || r.height <= 0 || pictureWidth <= 0 || pictureHeight <= 0) return std::nullopt;
+  long long dx = static_cast<long long>(x) - r.left;
+  long long dy = static_cast<long long>(y) - r.top;
+  if (placement.tiled) {
+    dx = FloorMod(dx, r.width);
+    dy = FloorMod(dy, r.height);
+  } else if (dx < 0 || dy < 0 || dx >= r.width || dy >= r.height) {
+    return std::nullopt;
+  }
+  // The centre of the pixel, (d + 1/2), mapped back into the picture.
+  const long long sx = (2 * dx + 1) * pictureWidth / (2LL * r.width);
+  const long long sy = (2 * dy + 1) * pictureHeight / (2LL * r.height);
+  return PicturePoint{static_cast<int>(std::min<long long>(sx, pictureWidth - 1)),
+                      static_cast<int>(std::min<long long>(sy, pictureHeight - 1))};
+}
+
+WallpaperStyle WallpaperStyleOfCodes(long long wallpaperStyle, bool tileWallpaper) {
+  switch (wallpaperStyle) {
+    case 2:
+      return WallpaperStyle::Stretch;
+    case 6:
+      return WallpaperStyle::Fit;
+    case 10:
+      return WallpaperStyle::Fill;
+    case 22:
+      return WallpaperStyle::Span;
+    default:
+      return tileWallpaper ? WallpaperStyle::Tile : WallpaperStyle::Center;
+  }
+}
+
+WallpaperCodes WallpaperCodesOf(WallpaperStyle style) {
+  switch (style) {
+    case WallpaperStyle::Center:
+      return {0, false};
+    case WallpaperStyle::Tile:
+      return {0, true};
+    case WallpaperStyle::Stretch:
+      return {2, false};
+    case WallpaperStyle::Fit:
+      return {6, false};
+    case WallpaperStyle::Fill:
+      return {10, false};
+    case WallpaperStyle::Span:
+      return {22, false};
+  }
+  return {};
+}
+
+namespace {
+
+struct StyleName {
+  WallpaperStyle style;
+  const char* name;
+};
+constexpr StyleName kStyleNames[] = {
+    {WallpaperStyle::Center, "center"},   {WallpaperStyle::Tile, "tile"}, {WallpaperStyle::Stretch, "stretch"},
+    {WallpaperStyle::Fit, "fit"},         {WallpaperStyle::Fill, "fill"}, {WallpaperStyle::Span, "span"},
+};
+
+}  // namespace
+
+const char* WallpaperStyleName(WallpaperStyle style) {
+  for (const StyleName& s : kStyleNames)
+    if (s.style == style) return s.name;
+  return "";
+}
+
+std::optional<WallpaperStyle> WallpaperStyleNamed(const std::string& name) {
+  for (const StyleName& s : kStyleNames)
+    if (name == s.name) return s.style;
+  return std::nullopt;
+}
+
+}  // namespace ollindra
