@@ -33,7 +33,8 @@ class RegistryKey {
   virtual ~RegistryKey() = default;
   // Reads the value into a buffer of `capacity` bytes, as RegQueryValueExA.
   virtual ValueRead Read(const std::string& name, std::uint32_t capacity) = 0;
-  // Writes a REG_DWORD (4 bytes, little-endian); false when it failed.
+  // Writes a REG_DWORD (4 bytes, little-endian); false when it failed (always
+  // on a key opened for reading).
   virtual bool WriteDword(const std::string& name, std::uint32_t value) = 0;
 };
 
@@ -44,6 +45,10 @@ class Registry {
   // `create`, creates it and any missing parent (non-volatile). Null when it
   // cannot be opened (no such key, no full access) or created.
   virtual std::unique_ptr<RegistryKey> Open(const std::string& path, bool create) = 0;
+  // Opens an existing subkey for reading only (KEY_READ): for the user's
+  // own settings of other programs, which are only looked at. Null when it
+  // is missing or cannot be read.
+  virtual std::unique_ptr<RegistryKey> OpenForReading(const std::string& path) = 0;
 };
 
 }  // namespace ollindra

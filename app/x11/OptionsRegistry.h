@@ -23,6 +23,8 @@ class OptionsRegistry final : public Registry {
 
   // Only the settings key opens; writes to it are kept.
   std::unique_ptr<RegistryKey> Open(const std::string& path, bool create) override;
+  // There are no other programs' settings here: nothing opens.
+  std::unique_ptr<RegistryKey> OpenForReading(const std::string&) override { return nullptr; }
 
   std::uint32_t Value(std::size_t row) const { return values_[row]; }
 

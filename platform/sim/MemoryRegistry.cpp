@@ -24,8 +24,8 @@ std::vector<std::string> Ancestors(const std::string& normalised) {
 // while open simply holds nothing any more.
 class MemoryRegistry::Key : public RegistryKey {
  public:
-  Key(MemoryRegistry& registry, std::string normalised, std::string givenPath)
-      : registry_(registry), normalised_(std::move(normalised)), givenPath_(std::move(givenPath)) {
+  Key(MemoryRegistry& registry, std::string normalised, std::string givenPath, bool readOnly = false)
+      : registry_(registry), normalised_(std::move(normalised)), givenPath_(std::move(givenPath)), readOnly_(readOnly) {
     ++registry_.openKeys_;
   }
   ~Key() override { --registry_.openKeys_; }
@@ -34,13 +34,14 @@ class MemoryRegistry::Key : public RegistryKey {
     return registry_.ReadFrom(normalised_, name, capacity);
   }
   bool WriteDword(const std::string& name, std::uint32_t value) override {
-    return registry_.WriteTo(normalised_, givenPath_, name, value);
+    return registry_.WriteTo(normalised_, givenPath_, name, value, readOnly_);
   }
 
  private:
   MemoryRegistry& registry_;
   std::string normalised_;
   std::string givenPath_;
+  bool readOnly_;
 };
 
 std::string MemoryRegistry::Normalise(const std::string& path) {
@@ -100,6 +101,14 @@ std::unique_ptr<RegistryKey> MemoryRegistry::Open(const std::string& path, bool 
   return std::make_unique<Key>(*this, normalised, path);
 }
 
+std::unique_ptr<RegistryKey> MemoryRegistry::OpenForReading(const std::string& path) {
+  const std::string normalised = Normalise(path);
+  const bool ok = Find(normalised) != nullptr;
+  opens_.push_back({path, false, ok, true});
+  if (!ok) return nullptr;
+  return std::make_unique<Key>(*this, normalised, path, true);
+}
+
 ValueRead MemoryRegistry::ReadFrom(const std::string& normalised, const std::string& name,
                                    std::uint32_t capacity) {
   ValueRead read;
@@ -117,7 +126,7 @@ ValueRead MemoryRegistry::ReadFrom(const std::string& normalised, const std::str
 }
 
 bool MemoryRegistry::WriteTo(const std::string& normalised, const std::string& givenPath,
-                             const std::string& name, std::uint32_t value) {
+                             const std::string& name, std::uint32_t value, bool readOnly) {
   RegistryWriteRecord record;
   record.path = givenPath;
   record.name = name;
@@ -126,7 +135,7 @@ bool MemoryRegistry::WriteTo(const std::string& normalised, const std::string& g
                  static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
 
   StoredKey* key = Find(normalised);
-  bool failing = failAllWrites_ || key == nullptr;
+  bool failing = failAllWrites_ || readOnly || key == nullptr;
   for (const std::string& f : failingWrites_) failing = failing || SameName(f, name);
   record.succeeded = !failing;
   if (key && !failing) {

@@ -30,6 +30,7 @@ struct RegistryOpenRecord {
   std::string path;  // as given
   bool create = false;
   bool opened = false;
+  bool readOnly = false;
 };
 
 struct RegistryWriteRecord {
@@ -49,6 +50,9 @@ class MemoryRegistry : public Registry {
   ~MemoryRegistry() override = default;
 
   std::unique_ptr<RegistryKey> Open(const std::string& path, bool create) override;
+  // Reading only: a key denied full access still opens; every write through
+  // it fails (and is recorded as failed).
+  std::unique_ptr<RegistryKey> OpenForReading(const std::string& path) override;
 
   // --- Setting up ---------------------------------------------------------
   // Creates the key and every missing parent.
@@ -101,7 +105,7 @@ class MemoryRegistry : public Registry {
 
   ValueRead ReadFrom(const std::string& normalised, const std::string& name, std::uint32_t capacity);
   bool WriteTo(const std::string& normalised, const std::string& givenPath, const std::string& name,
-               std::uint32_t value);
+               std::uint32_t value, bool readOnly);
 
   std::map<std::string, StoredKey> keys_;  // by normalised path; "" is the hive's root
   std::set<std::string> denied_;           // normalised paths

@@ -41,4 +41,10 @@ std::unique_ptr<RegistryKey> Win32Registry::Open(const std::string& path, bool c
   return std::make_unique<Win32RegistryKey>(key);
 }
 
+std::unique_ptr<RegistryKey> Win32Registry::OpenForReading(const std::string& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return nullptr;
+  return std::make_unique<Win32RegistryKey>(key);
+}
+
 }  // namespace ollindra::win32

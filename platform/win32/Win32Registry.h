@@ -26,6 +26,7 @@ class Win32RegistryKey final : public RegistryKey {
 class Win32Registry final : public Registry {
  public:
   std::unique_ptr<RegistryKey> Open(const std::string& path, bool create) override;
+  std::unique_ptr<RegistryKey> OpenForReading(const std::string& path) override;
 };
 
 }  // namespace ollindra::win32

@@ -69,6 +69,28 @@ TEST(MemoryRegistry, DeniedKeysNeitherOpenNorCreate) {
   EXPECT_NE(reg.Open("A\\D", true), nullptr);
 }
 
+// Reading only: an existing key opens even when full access is denied,
+// nothing is created, and every write through it fails.
+TEST(MemoryRegistry, KeysOpenedForReadingReadButNeverWriteOrCreate) {
+  MemoryRegistry reg;
+  reg.SetString("Control Panel\\Desktop", "WallpaperStyle", "10");
+  reg.DenyAccess("Control Panel\\Desktop");
+  EXPECT_EQ(reg.OpenForReading("Control Panel\\Colors"), nullptr);
+  EXPECT_FALSE(reg.HasKey("Control Panel\\Colors"));
+  auto key = reg.OpenForReading("control panel\\desktop\\");
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->Read("WallpaperStyle", 64).data, (std::vector<std::uint8_t>{'1', '0', 0}));
+  EXPECT_FALSE(key->WriteDword("WallpaperStyle", 2));
+  EXPECT_EQ(reg.Value("Control Panel\\Desktop", "WallpaperStyle")->type, kRegSz);
+  ASSERT_EQ(reg.Writes().size(), 1u);
+  EXPECT_FALSE(reg.Writes()[0].succeeded);
+  ASSERT_EQ(reg.Opens().size(), 2u);
+  EXPECT_FALSE(reg.Opens()[0].opened);
+  EXPECT_TRUE(reg.Opens()[1].opened);
+  EXPECT_TRUE(reg.Opens()[1].readOnly);
+  EXPECT_FALSE(reg.Opens()[1].create);
+}
+
 TEST(MemoryRegistry, WritesAreRecordedAndCanBeMadeToFail) {
   MemoryRegistry reg;
   reg.FailWrites("Fast");
