@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/Surface.h"
+#include "engine/Wallpaper.h"
 #include "platform/ErrorBox.h"
 #include "platform/Registry.h"
 
@@ -76,6 +78,32 @@ class StripWindow {
   virtual void CopyFromScreen(int srcLeft, int srcTop, int width, int height) = 0;
 };
 
+// What a backdrop shows and where: the user's wallpaper, placed on one
+// monitor by the user's style over the user's desktop colour.
+struct BackdropPlan {
+  PixelRect monitor;        // screen coordinates
+  PixelRect virtualScreen;  // around every monitor; the "span" style fills it
+  WallpaperStyle style = WallpaperStyle::Center;
+  Argb colour = 0;          // alpha ignored: the backdrop is opaque
+};
+
+// A window of ours that covers one monitor with the user's wallpaper,
+// beneath every other window of the program. It is there for a saver that
+// runs on a desktop of its own, where the user's wallpaper is not: what the
+// wipe strip (or any window that moves) uncovers is repainted from it, so
+// the snow is wiped back to the wallpaper, not to black. It never takes the
+// focus or the keyboard.
+//
+// The picture is read and scaled once, when the window is made. No
+// wallpaper, a file that is missing or cannot be read as a picture, or a
+// picture larger than WallpaperSizeAcceptable allows: the colour alone.
+class BackdropWindow {
+ public:
+  virtual ~BackdropWindow() = default;  // closes the window
+  // Whether the picture was read; false: the window shows the colour alone.
+  virtual bool ShowsPicture() const = 0;
+};
+
 // What the saver window reports to its behaviour.
 class SaverWindowEvents {
  public:
@@ -121,6 +149,17 @@ class Platform {
   // Creates the saver window (the main window), which reports to events;
   // events must outlive the window. Shown when the message loop starts.
   virtual std::unique_ptr<MainWindow> NewSaverWindow(SaverWindowEvents& events) = 0;
+
+  // The name of the desktop the window thread runs on: "Default" for the
+  // user's own; Windows runs a saver that locks the session on resume on a
+  // desktop of its own, "Screen-saver". Empty when it cannot be read.
+  virtual std::string ThreadDesktopName() = 0;
+  // The system's desktop colour (GetSysColor(COLOR_DESKTOP)), alpha 255.
+  virtual Argb SystemDesktopColour() = 0;
+  // A backdrop window, shown at once, painting the user's wallpaper (the
+  // platform knows where it is: SystemParametersInfo on Windows) as planned.
+  // Null from a platform that has none (one whose desktop name is empty).
+  virtual std::unique_ptr<BackdropWindow> NewBackdrop(const BackdropPlan& plan) = 0;
 
   // Tells the system whether a screen saver runs
   // (SystemParametersInfo SPI_SETSCREENSAVERRUNNING, no profile update).

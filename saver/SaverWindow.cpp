@@ -27,6 +27,9 @@ void SaverWindow::StartUp() {
   // The engine measures the screen through Display, so the screen is bound
   // before the geometry is computed; the drawing objects follow it.
   field_.Display = &platform_.GetScreen();
+  // On a desktop of its own, the user's wallpaper goes down before the first
+  // flake does.
+  backdrops_ = LayBackdrops(platform_);
   UpGeometry(field_);
   CreateDrawingObjects(field_);
   timer_->SetInterval(SnowTimerInterval(field_.Fast));

@@ -18,6 +18,7 @@
 #include "engine/FrameTick.h"
 #include "engine/SnowField.h"
 #include "platform/Platform.h"
+#include "saver/Backdrop.h"
 
 namespace ollindra {
 
@@ -76,6 +77,9 @@ class SaverWindow final : public SaverWindowEvents, public TickHost {
   // Strips that have not been released yet.
   int StripCount() const { return static_cast<int>(strips_.size()); }
   bool IsOpen() const { return window_ && window_->IsOpen(); }
+  // The wallpaper laid beneath the snow at start; none on the user's own
+  // desktop (saver/Backdrop.h).
+  const std::vector<std::unique_ptr<BackdropWindow>>& Backdrops() const { return backdrops_; }
 
   SnowField& Field() { return field_; }
   Platform& Host() { return platform_; }
@@ -90,6 +94,7 @@ class SaverWindow final : public SaverWindowEvents, public TickHost {
   SnowField& field_;
   Platform& platform_;
   std::unique_ptr<MainWindow> window_;
+  std::vector<std::unique_ptr<BackdropWindow>> backdrops_;
   std::unique_ptr<Timer> timer_;
   std::vector<std::unique_ptr<WipeStrip>> strips_;
   WipeStrip* currentStrip_ = nullptr;

@@ -153,6 +153,68 @@ class SimSaverWindow final : public MainWindow {
   bool open_ = true;
 };
 
+// --- Backdrop windows ---------------------------------------------------------------
+
+class SimBackdrop final : public BackdropWindow {
+ public:
+  // Paints the whole backdrop once, here, as the real window scales its
+  // picture once; showing it covers whatever was on its monitor.
+  SimBackdrop(SimDesktop* desktop, const BackdropPlan& plan, const SimPicture* picture)
+      : desktop_(desktop), plan_(plan) {
+    const int w = std::max(plan.monitor.width, 0), h = std::max(plan.monitor.height, 0);
+    const Argb colour = plan.colour | 0xFF000000u;
+    pixels_.assign(static_cast<std::size_t>(w) * h, colour);
+    showsPicture_ = picture != nullptr;
+    if (picture) {
+      const WallpaperPlacement placement =
+          PlaceWallpaper(plan.style, plan.monitor, plan.virtualScreen, picture->width, picture->height);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const auto from = PicturePixelAt(placement, picture->width, picture->height, x, y);
+          if (!from) continue;
+          // GDI+ draws the picture by its alpha over the colour.
+          const Argb p = picture->pixels[static_cast<std::size_t>(from->y) * picture->width + from->x];
+          const int a = static_cast<int>(p >> 24);
+          pixels_[static_cast<std::size_t>(y) * w + x] =
+              MakeArgb(255, BlendChannel((p >> 16) & 0xFF, (colour >> 16) & 0xFF, a),
+                       BlendChannel((p >> 8) & 0xFF, (colour >> 8) & 0xFF, a), BlendChannel(p & 0xFF, colour & 0xFF, a));
+        }
+    }
+    desktop_->backdrops_.push_back(this);
+    desktop_->Uncover(plan.monitor.left, plan.monitor.top, w, h);
+  }
+
+  ~SimBackdrop() override {
+    auto& list = desktop_->backdrops_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    desktop_->Uncover(plan_.monitor.left, plan_.monitor.top, plan_.monitor.width, plan_.monitor.height);
+  }
+
+  bool ShowsPicture() const override { return showsPicture_; }
+  const BackdropPlan& Plan() const { return plan_; }
+
+  // Puts its pixels back over the part of the screen rectangle it covers.
+  void Repaint(MemoryScreen& screen, int left, int top, int width, int height) const {
+    const PixelRect& m = plan_.monitor;
+    const long long x0 = std::max<long long>({left, m.left, 0});
+    const long long y0 = std::max<long long>({top, m.top, 0});
+    const long long x1 = std::min<long long>({static_cast<long long>(left) + width,
+                                              static_cast<long long>(m.left) + m.width, screen.Width()});
+    const long long y1 = std::min<long long>({static_cast<long long>(top) + height,
+                                              static_cast<long long>(m.top) + m.height, screen.Height()});
+    for (long long y = y0; y < y1; ++y)
+      for (long long x = x0; x < x1; ++x)
+        screen.SetScreenPixel(static_cast<int>(x), static_cast<int>(y),
+                              pixels_[static_cast<std::size_t>(y - m.top) * m.width + static_cast<std::size_t>(x - m.left)]);
+  }
+
+ private:
+  SimDesktop* desktop_;
+  BackdropPlan plan_;
+  std::vector<Argb> pixels_;
+  bool showsPicture_ = false;
+};
+
 // --- The desktop ------------------------------------------------------------------
 
 SimDesktop::SimDesktop(int width, int height)
@@ -163,7 +225,7 @@ SimDesktop::SimDesktop(int width, int height, std::function<Argb(int, int)> desk
 
 SimDesktop::~SimDesktop() {
   // Whatever is still alive must not call back into a dead desktop.
-  if (!timers_.empty() || !strips_.empty() || saverWindow_) {
+  if (!timers_.empty() || !strips_.empty() || !backdrops_.empty() || saverWindow_) {
     std::fprintf(stderr, "SimDesktop: destroyed while its timers or windows are alive\n");
     std::abort();
   }
@@ -181,6 +243,24 @@ std::unique_ptr<MainWindow> SimDesktop::NewSaverWindow(SaverWindowEvents& events
   window->main_ = !mainCreated_;
   mainCreated_ = true;
   return window;
+}
+
+std::unique_ptr<BackdropWindow> SimDesktop::NewBackdrop(const BackdropPlan& plan) {
+  std::optional<SimPicture> picture;
+  if (!wallpaperPath_.empty() && pictureReader_) picture = pictureReader_(wallpaperPath_);
+  // What a reader hands back is checked as the real loader checks what GDI+
+  // decoded: a size it would refuse, or pixels that do not match the size,
+  // leave the colour alone.
+  if (picture && (!WallpaperSizeAcceptable(picture->width, picture->height) ||
+                  picture->pixels.size() != static_cast<std::size_t>(picture->width) * picture->height))
+    picture.reset();
+  return std::make_unique<SimBackdrop>(this, plan, picture ? &*picture : nullptr);
+}
+
+std::vector<BackdropPlan> SimDesktop::BackdropPlans() const {
+  std::vector<BackdropPlan> plans;
+  for (const SimBackdrop* b : backdrops_) plans.push_back(b->Plan());
+  return plans;
 }
 
 int SimDesktop::RunMessageLoop() {
@@ -298,12 +378,14 @@ std::vector<Argb> SimDesktop::Screenshot() const {
   return shot;
 }
 
-// The windows beneath repaint what a window uncovers: here only the desktop,
-// which puts its own picture back and so removes the snow there. The part
+// The windows beneath repaint what a window uncovers: the desktop, which puts
+// its own picture back, and the backdrops over it, which put the wallpaper
+// back; either way the snow there is gone. The part
 // still under another shown window is repainted too; it shows when that
 // window moves on.
 void SimDesktop::Uncover(int left, int top, int width, int height) {
   screen_.RepaintDesktop(left, top, width, height);
+  for (const SimBackdrop* backdrop : backdrops_) backdrop->Repaint(screen_, left, top, width, height);
 }
 
 void SimDesktop::MainWindowDestroyed() {

@@ -18,6 +18,10 @@
 //   delivered before the quit).
 // - A timer destroyed inside its own tick stops the program with a message:
 //   the real platform would touch it after the handler returns.
+// - The desktop is the user's own ("Default") unless a test names another;
+//   backdrop windows lie right above the desktop picture, beneath every
+//   other window, and repaint what is uncovered over them. The wallpaper they
+//   show is a file read by the picture reader a test or the lab installs.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +45,18 @@ constexpr Argb kButtonFace = MakeArgb(255, 240, 240, 240);
 class SimTimer;
 class SimStrip;
 class SimSaverWindow;
+class SimBackdrop;
+
+// A picture as read from a file: width x height ARGB pixels, (x, y) at
+// index y * width + x.
+struct SimPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<Argb> pixels;
+};
+// Reads the picture in a file; nothing when it cannot (no such file, not a
+// picture, a picture too large to take on).
+using PictureReader = std::function<std::optional<SimPicture>(const std::string& path)>;
 
 // A window as the screenshot sees it: its rectangle and its pixels.
 struct SimStripState {
@@ -65,6 +81,10 @@ class SimDesktop final : public Platform {
   std::unique_ptr<Timer> NewTimer(std::uint32_t intervalMs, TimerHandler onTick) override;
   std::unique_ptr<StripWindow> NewStrip() override;
   std::unique_ptr<MainWindow> NewSaverWindow(SaverWindowEvents& events) override;
+  std::string ThreadDesktopName() override { return desktopName_; }
+  Argb SystemDesktopColour() override { return systemDesktopColour_; }
+  // Reads the wallpaper file with the picture reader (none: the colour alone).
+  std::unique_ptr<BackdropWindow> NewBackdrop(const BackdropPlan& plan) override;
   void SetScreenSaverRunning(bool running) override { saverRunningCalls_.push_back(running); }
   std::uint64_t ClockSeed() override { return clockSeed_; }
   void RunLater(std::function<void()> task) override { posted_.push_back(std::move(task)); }
@@ -87,6 +107,20 @@ class SimDesktop final : public Platform {
   void SetLoopLimitMs(std::uint64_t ms) { loopLimit_ = ms; }
   // Runs after every dispatched event and its posted tasks.
   std::function<void()> afterEvent;
+
+  // --- The user's desktop ------------------------------------------------------
+  // The name ThreadDesktopName reports ("Default" at first; "" as if it
+  // could not be read).
+  void SetDesktopName(std::string name) { desktopName_ = std::move(name); }
+  // GetSysColor(COLOR_DESKTOP); black at first.
+  void SetSystemDesktopColour(Argb colour) { systemDesktopColour_ = colour | 0xFF000000u; }
+  // The wallpaper file SystemParametersInfo would report ("" none), and what
+  // reads it.
+  void SetWallpaper(std::string path) { wallpaperPath_ = std::move(path); }
+  void SetPictureReader(PictureReader reader) { pictureReader_ = std::move(reader); }
+  int LiveBackdrops() const { return static_cast<int>(backdrops_.size()); }
+  // The plan of each live backdrop, in creation order.
+  std::vector<BackdropPlan> BackdropPlans() const;
 
   // --- Input -------------------------------------------------------------------
   // A key press on the saver window (ignored when it is not open).
@@ -120,11 +154,14 @@ class SimDesktop final : public Platform {
   friend class SimTimer;
   friend class SimStrip;
   friend class SimSaverWindow;
+  friend class SimBackdrop;
 
   SimTimer* NextDue(std::uint64_t limit) const;
   void Fire(SimTimer* timer);
   void Dispatch(const std::function<void()>& event);
   void RunPosted();
+  // What lies beneath the windows repaints the rectangle: the desktop
+  // picture, and over it the backdrops.
   void Uncover(int left, int top, int width, int height);
   void MainWindowDestroyed();
 
@@ -137,6 +174,7 @@ class SimDesktop final : public Platform {
   std::uint64_t nextTimerId_ = 0;
   std::vector<SimTimer*> timers_;  // live, in creation order
   std::vector<SimStrip*> strips_;  // live, in creation order
+  std::vector<SimBackdrop*> backdrops_;  // live, in creation order
   SimSaverWindow* saverWindow_ = nullptr;
   bool mainCreated_ = false;
   SimTimer* firing_ = nullptr;
@@ -144,6 +182,10 @@ class SimDesktop final : public Platform {
   std::vector<bool> saverRunningCalls_;
   bool loopEnded_ = false;
   std::optional<std::uint64_t> closedAt_;
+  std::string desktopName_ = "Default";
+  Argb systemDesktopColour_ = MakeArgb(255, 0, 0, 0);
+  std::string wallpaperPath_;
+  PictureReader pictureReader_;
 };
 
 }  // namespace ollindra::sim

@@ -10,10 +10,13 @@
 
 extern "C" {
 
-// Opaque objects owned by GDI+. A bitmap is an image.
+// Opaque objects owned by GDI+. A bitmap is an image; a texture is a brush.
 struct GpGraphics;
 struct GpImage;
 struct GpBitmap;
+struct GpBrush;
+struct GpTexture;
+struct GpImageAttributes;
 
 using GpStatus = int;  // 0 = Ok; never looked at by the saver
 constexpr GpStatus kGpOk = 0;
@@ -50,6 +53,17 @@ struct BitmapData {
 // them.
 constexpr UINT kImageLockModeWrite = 2;
 
+// Drawing a picture scaled (the wallpaper): source rectangles in pixels, the
+// interpolation and pixel-centre conventions, and the wrap mode that keeps a
+// scaled picture's edge pixels from fading into transparency.
+constexpr INT kUnitPixel = 2;                            // Unit
+constexpr INT kInterpolationModeNearestNeighbor = 5;     // InterpolationMode
+constexpr INT kInterpolationModeHighQualityBicubic = 7;
+constexpr INT kPixelOffsetModeHalf = 4;                  // PixelOffsetMode: pixel centres at .5
+constexpr INT kWrapModeTile = 0;                         // WrapMode
+constexpr INT kWrapModeTileFlipXY = 3;
+constexpr INT kMatrixOrderPrepend = 0;
+
 GpStatus WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, void* output);
 void WINAPI GdiplusShutdown(ULONG_PTR token);
 
@@ -63,5 +77,22 @@ GpStatus WINAPI GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT fl
 GpStatus WINAPI GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedBitmapData);
 GpStatus WINAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width, INT height);
 GpStatus WINAPI GdipDisposeImage(GpImage* image);
+
+GpStatus WINAPI GdipLoadImageFromFile(const WCHAR* filename, GpImage** image);
+GpStatus WINAPI GdipGetImageWidth(GpImage* image, UINT* width);
+GpStatus WINAPI GdipGetImageHeight(GpImage* image, UINT* height);
+GpStatus WINAPI GdipGraphicsClear(GpGraphics* graphics, DWORD argb);
+GpStatus WINAPI GdipSetInterpolationMode(GpGraphics* graphics, INT mode);
+GpStatus WINAPI GdipSetPixelOffsetMode(GpGraphics* graphics, INT mode);
+GpStatus WINAPI GdipCreateImageAttributes(GpImageAttributes** attributes);
+GpStatus WINAPI GdipSetImageAttributesWrapMode(GpImageAttributes* attributes, INT wrap, DWORD argb, BOOL clamp);
+GpStatus WINAPI GdipDisposeImageAttributes(GpImageAttributes* attributes);
+GpStatus WINAPI GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT dstx, INT dsty, INT dstwidth,
+                                       INT dstheight, INT srcx, INT srcy, INT srcwidth, INT srcheight, INT srcUnit,
+                                       const GpImageAttributes* attributes, void* abortCallback, void* callbackData);
+GpStatus WINAPI GdipCreateTexture(GpImage* image, INT wrapMode, GpTexture** texture);
+GpStatus WINAPI GdipTranslateTextureTransform(GpTexture* texture, float dx, float dy, INT order);
+GpStatus WINAPI GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width, INT height);
+GpStatus WINAPI GdipDeleteBrush(GpBrush* brush);
 
 }  // extern "C"

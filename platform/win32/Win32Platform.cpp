@@ -1,7 +1,10 @@
 #include "platform/win32/Win32Platform.h"
 
 #include <utility>
+#include <vector>
 
+#include "platform/win32/GdiplusWallpaper.h"
+#include "platform/win32/Win32BackdropWindow.h"
 #include "platform/win32/Win32SaverWindow.h"
 #include "platform/win32/Win32StripWindow.h"
 #include "platform/win32/Win32Timer.h"
@@ -32,6 +35,27 @@ std::unique_ptr<MainWindow> Win32Platform::NewSaverWindow(SaverWindowEvents& eve
   auto window = std::make_unique<Win32SaverWindow>(instance_, app_.Window(), dispatcher_, events);
   app_.SetMainWindow(window->Window());
   return window;
+}
+
+std::string Win32Platform::ThreadDesktopName() {
+  HDESK desktop = GetThreadDesktop(GetCurrentThreadId());
+  if (!desktop) return {};
+  DWORD needed = 0;
+  // The first call asks for the size (in bytes, the terminating NUL counted).
+  GetUserObjectInformationA(desktop, UOI_NAME, nullptr, 0, &needed);
+  if (needed == 0 || needed > 4096) return {};
+  std::vector<char> name(needed + 1, '\0');
+  if (!GetUserObjectInformationA(desktop, UOI_NAME, name.data(), needed, &needed)) return {};
+  return std::string(name.data());
+}
+
+Argb Win32Platform::SystemDesktopColour() {
+  const COLORREF colour = GetSysColor(COLOR_DESKTOP);
+  return MakeArgb(255, GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
+
+std::unique_ptr<BackdropWindow> Win32Platform::NewBackdrop(const BackdropPlan& plan) {
+  return std::make_unique<Win32BackdropWindow>(instance_, app_.Window(), plan, UserWallpaperPath());
 }
 
 void Win32Platform::SetScreenSaverRunning(bool running) {

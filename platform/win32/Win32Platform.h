@@ -38,6 +38,9 @@ class Win32Platform final : public Platform {
   std::unique_ptr<Timer> NewTimer(std::uint32_t intervalMs, TimerHandler onTick) override;
   std::unique_ptr<StripWindow> NewStrip() override;
   std::unique_ptr<MainWindow> NewSaverWindow(SaverWindowEvents& events) override;
+  std::string ThreadDesktopName() override;
+  Argb SystemDesktopColour() override;
+  std::unique_ptr<BackdropWindow> NewBackdrop(const BackdropPlan& plan) override;
   void SetScreenSaverRunning(bool running) override;
   std::uint64_t ClockSeed() override;
   void RunLater(std::function<void()> task) override;

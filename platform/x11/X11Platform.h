@@ -72,6 +72,11 @@ class X11Platform final : public Platform {
   std::unique_ptr<Timer> NewTimer(std::uint32_t intervalMs, TimerHandler onTick) override;
   std::unique_ptr<StripWindow> NewStrip() override;
   std::unique_ptr<MainWindow> NewSaverWindow(SaverWindowEvents& events) override;
+  // X has no desktops of that kind: the hack always draws on the user's own
+  // screen (its window, the root or the daemon's), so it lays no backdrop.
+  std::string ThreadDesktopName() override { return ""; }
+  Argb SystemDesktopColour() override { return MakeArgb(255, 0, 0, 0); }
+  std::unique_ptr<BackdropWindow> NewBackdrop(const BackdropPlan&) override { return nullptr; }
   // X has no such flag; the daemon knows it runs a hack.
   void SetScreenSaverRunning(bool) override {}
   std::uint64_t ClockSeed() override;

@@ -1,0 +1,77 @@
+#include "platform/win32/Win32BackdropWindow.h"
+
+namespace ollindra::win32 {
+
+namespace {
+
+COLORREF ColourRef(Argb colour) {
+  return RGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
+}
+
+}  // namespace
+
+Win32BackdropWindow::Win32BackdropWindow(HINSTANCE instance, HWND owner, const BackdropPlan& plan,
+                                         const std::wstring& wallpaperPath)
+    : plan_(plan), bitmap_(plan.monitor.width, plan.monitor.height) {
+  // The picture is read, scaled and let go here, once: the file is not held
+  // open while the saver runs, and no tick ever scales it again.
+  if (bitmap_.Dc()) {
+    const auto picture = WallpaperPicture::Load(wallpaperPath);
+    const WallpaperPlacement placement =
+        picture ? PlaceWallpaper(plan.style, plan.monitor, plan.virtualScreen, picture->Width(), picture->Height())
+                : WallpaperPlacement{};
+    PaintBackdrop(bitmap_.Dc(), bitmap_.Width(), bitmap_.Height(), plan.colour, picture.get(), placement);
+    showsPicture_ = picture != nullptr;
+  }
+  // No background brush: every paint covers the whole update region itself.
+  RegisterWindowClass<Win32BackdropWindow>(instance, kBackdropClassName, nullptr);
+  window_ = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kBackdropClassName, "", WS_POPUP,
+                            plan.monitor.left, plan.monitor.top, plan.monitor.width, plan.monitor.height, owner,
+                            nullptr, instance, this);
+  if (!window_) return;
+  SetWindowPos(window_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  // Painted now, before the first flake is drawn over it.
+  UpdateWindow(window_);
+}
+
+Win32BackdropWindow::~Win32BackdropWindow() {
+  if (window_) DestroyWindow(window_);
+}
+
+void Win32BackdropWindow::OnPaint(HWND window) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  const RECT& r = paint.rcPaint;
+  if (bitmap_.Dc()) {
+    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, bitmap_.Dc(), r.left, r.top, SRCCOPY);
+  } else {
+    HBRUSH brush = CreateSolidBrush(ColourRef(plan_.colour));
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+  }
+  EndPaint(window, &paint);
+}
+
+// Whatever asks to raise it (a click, the system bringing the program's
+// windows forward), it goes back beneath the others.
+void Win32BackdropWindow::KeepAtBottom(WINDOWPOS& position) {
+  if (!(position.flags & SWP_NOZORDER)) position.hwndInsertAfter = HWND_BOTTOM;
+}
+
+LRESULT Win32BackdropWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      OnPaint(window);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // the paint covers it
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_WINDOWPOSCHANGING:
+      KeepAtBottom(*reinterpret_cast<WINDOWPOS*>(lParam));
+      break;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace ollindra::win32
