@@ -1,5 +1,6 @@
 // run --screen WxH --seconds N [--seed N] [--size S --algorithm N
-//     --transparent T --fast F --color C --random] [--escape-at T] --out DIR
+//     --transparent T --fast F --color C --random] [--escape-at T]
+//     [--backdrop FILE [--style STYLE] [--background R,G,B]] --out DIR
 // Runs the saver in run mode on the simulated desktop for N seconds of
 // virtual time, with the real timer intervals. The settings given are stored
 // in the simulated registry first (the others at their defaults), so the
@@ -7,6 +8,12 @@
 // every virtual second and at each moment a wipe starts or ends; with
 // --escape-at it presses Escape at that virtual second (milliseconds
 // allowed) and prints "closed at S.mmm" when the saver window closes.
+//
+// With --backdrop the saver runs as Windows starts it when the session locks
+// on resume: on a desktop of its own ("Screen-saver") that starts empty
+// (black), with FILE (a PNG) as the user's wallpaper in STYLE (center, tile,
+// stretch, fit, fill or span; fill when not given) over the desktop colour
+// R,G,B (black when not given). It prints what the backdrop shows.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,7 +26,9 @@
 #include "app/lab/Args.h"
 #include "app/lab/Lab.h"
 #include "app/lab/Png.h"
+#include "engine/Wallpaper.h"
 #include "platform/sim/SimDesktop.h"
+#include "saver/Backdrop.h"
 #include "saver/SaverWindow.h"
 #include "settings/Settings.h"
 
@@ -59,10 +68,61 @@ std::map<std::string, std::uint32_t> StoredSettings(const Options& o) {
   return values;
 }
 
+// The user's desktop as --backdrop, --style and --background describe it.
+struct BackdropOptions {
+  std::string file;
+  WallpaperStyle style = WallpaperStyle::Fill;
+  std::optional<std::string> background;  // "R G B", as the registry holds it
+};
+
+std::optional<BackdropOptions> BackdropOf(const Options& o) {
+  if (!o.Has("--backdrop")) {
+    for (const char* option : {"--style", "--background"})
+      if (o.Has(option)) throw UsageError(std::string(option) + " needs --backdrop");
+    return std::nullopt;
+  }
+  BackdropOptions b;
+  b.file = o.Text("--backdrop");
+  if (o.Has("--style")) {
+    const auto style = WallpaperStyleNamed(o.Text("--style"));
+    if (!style)
+      throw UsageError("--style: '" + o.Text("--style") + "' is not center, tile, stretch, fit, fill or span");
+    b.style = *style;
+  }
+  if (o.Has("--background")) {
+    const std::vector<std::string> parts = SplitList(o.Text("--background"), ',');
+    if (parts.size() != 3) throw UsageError("--background: '" + o.Text("--background") + "' is not R,G,B");
+    std::string rgb;
+    for (const std::string& part : parts)
+      rgb += (rgb.empty() ? "" : " ") + std::to_string(ParseInt(part, 0, 255, "--background"));
+    b.background = rgb;
+  }
+  return b;
+}
+
+// Sets the simulated desktop up as Windows' own desktop for a saver that
+// locks the session: black, named "Screen-saver", the wallpaper settings in
+// the user's registry, and the PNG reader. A file that cannot be read is
+// told in *why.
+void SetUpBackdrop(sim::SimDesktop& desk, const BackdropOptions& b, std::string* why) {
+  desk.SetDesktopName("Screen-saver");
+  desk.SetWallpaper(b.file);
+  const WallpaperCodes codes = WallpaperCodesOf(b.style);
+  desk.Reg().SetString(kDesktopSettingsPath, "WallpaperStyle", std::to_string(codes.wallpaperStyle));
+  desk.Reg().SetString(kDesktopSettingsPath, "TileWallpaper", codes.tileWallpaper ? "1" : "0");
+  if (b.background) desk.Reg().SetString(kColourSettingsPath, "Background", *b.background);
+  desk.SetPictureReader([why](const std::string& path) -> std::optional<sim::SimPicture> {
+    Image image;
+    if (!ReadPng(path, &image, why, kMaxWallpaperSide, kMaxWallpaperPixels)) return std::nullopt;
+    return sim::SimPicture{image.width, image.height, std::move(image.pixels)};
+  });
+}
+
 int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const Options o(args, {{"--screen"}, {"--seconds"}, {"--seed"}, {"--size"}, {"--algorithm"},
                          {"--transparent"}, {"--fast"}, {"--color"}, {"--random", true}, {"--escape-at"},
-                         {"--out"}});
+                         {"--backdrop"}, {"--style"}, {"--background"}, {"--out"}});
+  const std::optional<BackdropOptions> backdrop = BackdropOf(o);
   const ScreenSize s = o.Screen();
   const auto seconds = static_cast<std::uint64_t>(o.Int("--seconds", 1, 3600));
   const std::string dir = o.Text("--out");
@@ -80,8 +140,15 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return kExitFailure;
   }
 
-  sim::SimDesktop desk(s.width, s.height);
+  // Without a backdrop the desktop shows its usual picture; with one it
+  // starts black, as a desktop of the saver's own does.
+  auto deskOwner = backdrop ? std::make_unique<sim::SimDesktop>(s.width, s.height,
+                                                            [](int, int) { return MakeArgb(255, 0, 0, 0); })
+                        : std::make_unique<sim::SimDesktop>(s.width, s.height);
+  sim::SimDesktop& desk = *deskOwner;
   desk.SetClockSeed(o.Seed("--seed", 1));
+  std::string unreadable;
+  if (backdrop) SetUpBackdrop(desk, *backdrop, &unreadable);
   for (const auto& [name, value] : StoredSettings(o)) desk.Reg().SetDword(kSettingsKeyPath, name, value);
 
   int pictures = 0;
@@ -102,6 +169,12 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
   SnowField field;
   auto saver = std::make_unique<SaverWindow>(field, desk);
   for (const std::string& text : desk.Errors().shown) err << "error box: " << text << '\n';
+  if (backdrop) {
+    if (!saver->Backdrops().empty() && saver->Backdrops().front()->ShowsPicture())
+      out << "backdrop: " << backdrop->file << ", " << WallpaperStyleName(backdrop->style) << '\n';
+    else
+      out << "backdrop: the desktop colour alone (" << (unreadable.empty() ? "no picture" : unreadable) << ")\n";
+  }
 
   bool wiping = false;
   desk.afterEvent = [&] {
@@ -141,5 +214,6 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
 OLLINDRA_LAB_COMMAND(Run, {"run",
                            "--screen WxH --seconds N [--seed N] [--size S --algorithm N --transparent T "
-                           "--fast F --color C --random] [--escape-at T] --out DIR",
+                           "--fast F --color C --random] [--escape-at T] [--backdrop FILE [--style STYLE] "
+                           "[--background R,G,B]] --out DIR",
                            &ollindra::lab::RunRun})

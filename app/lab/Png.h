@@ -1,5 +1,6 @@
 // Writes a picture of 32-bit ARGB pixels (non-premultiplied, as the engine
-// and the simulated screen hold them) as an 8-bit RGBA PNG file.
+// and the simulated screen hold them) as an 8-bit RGBA PNG file, and reads
+// any PNG file back into such a picture.
 #pragma once
 
 #include <string>
@@ -29,5 +30,13 @@ struct Image {
 // Returns false and puts a one-line reason in *error when the file cannot be
 // written (or the picture is empty or inconsistent).
 bool WritePng(const std::string& path, const Image& image, std::string* error);
+
+// Reads a PNG file of any colour type and depth into 8-bit ARGB (grey, a
+// palette and transparency expanded; 16 bits a channel cut to 8). Returns
+// false with a one-line reason in *error when the file is missing, is not a
+// PNG, is damaged or cut short, or declares a picture wider or higher than
+// maxSide or of more than maxPixels pixels (checked before any pixel is
+// decoded).
+bool ReadPng(const std::string& path, Image* image, std::string* error, int maxSide, long long maxPixels);
 
 }  // namespace ollindra::lab
