@@ -123,16 +123,18 @@ void Convert(const std::string& bmp, const std::string& target, const CLSID& enc
   GdipDisposeImage(image);
 }
 
-// Saves the memory DC as a PNG in OLLINDRA_PICTURE_DIR, when it is set.
+// Saves the memory DC as a PNG in OLLINDRA_PICTURE_DIR, when it is set (a
+// path from / is one on Wine's Z: drive, the host's root).
 void SaveForLooking(const MemoryDc& dc, const std::string& name) {
-  const char* dir = std::getenv("OLLINDRA_PICTURE_DIR");
-  if (!dir || !*dir) return;
+  const char* set = std::getenv("OLLINDRA_PICTURE_DIR");
+  if (!set || !*set) return;
+  const std::string dir = set[0] == '/' ? std::string("Z:") + set : std::string(set);
   GdiplusBitmap bitmap(dc.Width(), dc.Height());
   std::vector<Argb> pixels;
   for (int y = 0; y < dc.Height(); ++y)
     for (int x = 0; x < dc.Width(); ++x) pixels.push_back(0xFF000000u | dc.Pixel(x, y));
   bitmap.SetPixels(pixels.data(), dc.Width(), dc.Height());
-  const std::string path = std::string(dir) + "\\" + name + ".png";
+  const std::string path = dir + "\\" + name + ".png";
   GdipSaveImageToFile(reinterpret_cast<GpImage*>(bitmap.Native()), Widened(path).c_str(), &kPngEncoder, nullptr);
 }
 

@@ -19,6 +19,22 @@
 //                                    and count wipes
 //   probe form-... CAPTION ...       look at and work a dialog-like window by
 //                                    its caption (ProbeForm.h)
+//   probe on-desktop NAME [--timeout MS] PROGRAM [ARGS...]
+//                                    run PROGRAM on the desktop NAME of this
+//                                    window station (made when there is none),
+//                                    wait for it and exit with its exit code;
+//                                    one still running after MS (120000) is
+//                                    ended, and the code is 124
+//   probe backdrop-info              the desktop the probe runs on, and the
+//                                    backdrop window's place, styles and z-order
+//   probe shot FILE                  save the screen as a 24-bit BMP (from a
+//                                    desktop Wine does not show, the only view)
+//   probe colours [--key KEY --strip-below Y] L,T,W,H...
+//                                    for each rectangle of the screen, its most
+//                                    frequent colour and how many pixels differ
+//                                    from it; with --key, first post KEY to the
+//                                    saver window and wait for a wipe strip whose
+//                                    top is at Y or below
 //
 // Exit code 0 when the command did what it says, 1 when it timed out or found
 // nothing, 2 on a usage error.
@@ -26,19 +42,23 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <map>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "GdiCount.h"
+#include "MemoryDc.h"
 #include "ProbeForm.h"
 
 namespace {
 
 constexpr const char* kSaverClass = "OllindraSaver";
 constexpr const char* kStripClass = "OllindraStrip";
+constexpr const char* kBackdropClass = "OllindraBackdrop";
 
 DWORD Now() { return GetTickCount(); }
 
@@ -340,6 +360,178 @@ int Monitor(int argc, char** argv) {
   return 0;
 }
 
+// A command line that hands each argument over as it is.
+std::string Quoted(const std::string& argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
+  return "\"" + argument + "\"";
+}
+
+std::string ThreadDesktopName() {
+  char name[256] = {};
+  DWORD needed = 0;
+  if (!GetUserObjectInformationA(GetThreadDesktop(GetCurrentThreadId()), UOI_NAME, name, sizeof name - 1, &needed))
+    return "";
+  return name;
+}
+
+int OnDesktop(int argc, char** argv) {
+  if (argc < 4) return 2;
+  const std::string name = argv[2];
+  int first = 3;
+  DWORD timeout = 120000;
+  if (std::strcmp(argv[3], "--timeout") == 0 && argc >= 6) {
+    timeout = static_cast<DWORD>(std::strtoul(argv[4], nullptr, 10));
+    first = 5;
+  }
+  // The desktop lives while a handle to it is open: this one, until the
+  // program has ended.
+  HDESK desktop = OpenDesktopA(name.c_str(), 0, FALSE, GENERIC_ALL);
+  if (!desktop) desktop = CreateDesktopA(name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+  if (!desktop) {
+    std::printf("cannot make the desktop %s (error %lu)\n", name.c_str(), GetLastError());
+    return 2;
+  }
+  std::string line;
+  for (int i = first; i < argc; ++i) line += (line.empty() ? "" : " ") + Quoted(argv[i]);
+  std::string where = "WinSta0\\" + name;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.lpDesktop = &where[0];
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION process{};
+  std::fflush(stdout);
+  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+    std::printf("cannot start %s (error %lu)\n", line.c_str(), GetLastError());
+    CloseDesktop(desktop);
+    return 2;
+  }
+  CloseHandle(process.hThread);
+  DWORD code = 124;
+  if (WaitForSingleObject(process.hProcess, timeout) == WAIT_OBJECT_0)
+    GetExitCodeProcess(process.hProcess, &code);
+  else
+    TerminateProcess(process.hProcess, 124);
+  CloseHandle(process.hProcess);
+  CloseDesktop(desktop);
+  return static_cast<int>(code);
+}
+
+int BackdropInfo() {
+  std::printf("desktop=%s\n", ThreadDesktopName().c_str());
+  HWND backdrop = FindWindowA(kBackdropClass, nullptr);
+  if (!backdrop) {
+    std::printf("no backdrop window\n");
+    return 1;
+  }
+  RECT r;
+  GetWindowRect(backdrop, &r);
+  const LONG_PTR style = GetWindowLongPtrA(backdrop, GWL_STYLE);
+  const LONG_PTR exStyle = GetWindowLongPtrA(backdrop, GWL_EXSTYLE);
+  // Beneath the saver window: the saver is met going up the z-order from it.
+  HWND saver = FindWindowA(kSaverClass, nullptr);
+  bool saverAbove = false;
+  for (HWND w = GetWindow(backdrop, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV)) saverAbove = saverAbove || w == saver;
+  std::printf("rect=%ld,%ld,%ldx%ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+  std::printf("visible=%d\n", IsWindowVisible(backdrop) ? 1 : 0);
+  std::printf("popup=%d\n", (style & WS_POPUP) ? 1 : 0);
+  std::printf("topmost=%d\n", (exStyle & WS_EX_TOPMOST) ? 1 : 0);
+  std::printf("noactivate=%d\n", (exStyle & WS_EX_NOACTIVATE) ? 1 : 0);
+  std::printf("foreground=%d\n", GetForegroundWindow() == backdrop ? 1 : 0);
+  std::printf("saver_above=%d\n", saverAbove ? 1 : 0);
+  return 0;
+}
+
+// The screen's pixels in one rectangle, through the screen's device context.
+int Colours(int argc, char** argv) {
+  WORD key = 0;
+  long stripBelow = -1;
+  std::vector<RECT> rects;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--key") == 0 && i + 1 < argc) {
+      key = ParseKey(argv[++i]);
+    } else if (std::strcmp(argv[i], "--strip-below") == 0 && i + 1 < argc) {
+      stripBelow = std::strtol(argv[++i], nullptr, 10);
+    } else {
+      long l = 0, t = 0, w = 0, h = 0;
+      if (std::sscanf(argv[i], "%ld,%ld,%ld,%ld", &l, &t, &w, &h) != 4 || w <= 0 || h <= 0) return 2;
+      rects.push_back(RECT{l, t, l + w, t + h});
+    }
+  }
+  if (key) {
+    HWND saver = FindWindowA(kSaverClass, nullptr);
+    if (!saver) {
+      std::printf("no saver window\n");
+      return 1;
+    }
+    PostMessageA(saver, WM_KEYDOWN, key, 1);
+  }
+  if (stripBelow >= 0) {
+    const bool seen = WaitFor(10000, [&] {
+      HWND strip = FindWindowA(kStripClass, nullptr);
+      RECT r;
+      return strip && GetWindowRect(strip, &r) && r.top >= stripBelow;
+    });
+    if (!seen) {
+      std::printf("no strip at %ld or below\n", stripBelow);
+      return 1;
+    }
+  }
+  HDC screen = GetDC(nullptr);
+  for (const RECT& r : rects) {
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    MemoryDc copy(w, h, 0);
+    BitBlt(copy.Dc(), 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    std::map<std::uint32_t, int> counts;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) ++counts[copy.Pixel(x, y)];
+    auto most = counts.begin();
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+      if (it->second > most->second) most = it;
+    std::printf("rect=%ld,%ld,%d,%d colour=%06x others=%d\n", r.left, r.top, w, h, most->first, w * h - most->second);
+  }
+  ReleaseDC(nullptr, screen);
+  return 0;
+}
+
+int Shot(int argc, char** argv) {
+  if (argc < 3) return 2;
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  MemoryDc copy(w, h, 0);
+  HDC screen = GetDC(nullptr);
+  BitBlt(copy.Dc(), 0, 0, w, h, screen, 0, 0, SRCCOPY);
+  ReleaseDC(nullptr, screen);
+  const int stride = (w * 3 + 3) / 4 * 4;
+  BITMAPFILEHEADER file{};
+  BITMAPINFOHEADER info{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = file.bfOffBits + static_cast<DWORD>(stride) * h;
+  info.biSize = sizeof info;
+  info.biWidth = w;
+  info.biHeight = -h;
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  info.biCompression = BI_RGB;
+  std::FILE* out = std::fopen(argv[2], "wb");
+  if (!out) return 1;
+  std::fwrite(&file, sizeof file, 1, out);
+  std::fwrite(&info, sizeof info, 1, out);
+  std::vector<unsigned char> row(static_cast<std::size_t>(stride), 0);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t rgb = copy.Pixel(x, y);
+      row[x * 3] = static_cast<unsigned char>(rgb);
+      row[x * 3 + 1] = static_cast<unsigned char>(rgb >> 8);
+      row[x * 3 + 2] = static_cast<unsigned char>(rgb >> 16);
+    }
+    std::fwrite(row.data(), 1, row.size(), out);
+  }
+  return std::fclose(out) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -355,6 +547,10 @@ int main(int argc, char** argv) {
   else if (command == "box") rc = Box(argc, argv);
   else if (command == "strip-track") rc = StripTrack(argc, argv);
   else if (command == "monitor") rc = Monitor(argc, argv);
+  else if (command == "on-desktop") rc = OnDesktop(argc, argv);
+  else if (command == "backdrop-info") rc = BackdropInfo();
+  else if (command == "colours") rc = Colours(argc, argv);
+  else if (command == "shot") rc = Shot(argc, argv);
   else probe::RunFormCommand(argc, argv, &rc);
   std::fflush(stdout);
   return rc;
