@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
-#include "engine/Engine.h"
+#include "engine/FastSnowflake.h"
 #include "engine/FrameTick.h"
+#include "engine/Geometry.h"
+#include "engine/Patterns.h"
 #include "engine/Snowflake.h"
 #include "platform/sim/MemoryScreen.h"
 

@@ -15,7 +15,8 @@
 #include <memory>
 
 #include "bench/Rigs.h"
-#include "engine/Engine.h"
+#include "engine/Draw.h"
+#include "engine/FastSnowflake.h"
 #include "engine/FlakeBitmap.h"
 #include "engine/FrameTick.h"
 #include "engine/Snowflake.h"

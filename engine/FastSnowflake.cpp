@@ -36,7 +36,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/FastSnowflake.h"
 #include "engine/FlakeCore.h"
 #include "engine/Snowflake.h"
 #include "engine/WorkerPool.h"

@@ -4,7 +4,8 @@
 // rebuild and one draw (block 0 adds a scan of the occupancy grid).
 #include "engine/FrameTick.h"
 
-#include "engine/Engine.h"
+#include "engine/Draw.h"
+#include "engine/FastSnowflake.h"
 
 namespace ollindra {
 

@@ -1,8 +1,10 @@
+#include "engine/Geometry.h"
+
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/Engine.h"
 #include "engine/Numeric.h"
+#include "engine/Patterns.h"
 
 namespace ollindra {
 

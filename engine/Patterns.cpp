@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/Engine.h"
 #include "engine/Numeric.h"
 
 namespace ollindra {

@@ -1,14 +1,20 @@
-// Pieces of the placement patterns that are worth seeing on their own: the
-// random pattern choice and the intensity behind the ring mask of patterns
-// 11 and 12. UpAlgorithm and MaskRingSlots themselves are declared in
-// engine/Engine.h.
+// The placement patterns: where the flakes of the next pattern settle. Also
+// the pieces worth seeing on their own: the random pattern choice and the
+// intensity behind the ring mask of patterns 11 and 12.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/Random.h"
+#include "engine/SnowField.h"
 
 namespace ollindra {
+
+// Picks the pattern (at random when Rands_Algorithm is on), resets the
+// cursor, Phase and Occupied, and lays out the targets.
+void UpAlgorithm(SnowField& f);
+// The ring mask of patterns 11 and 12: clears slots by zeroing both targets.
+void MaskRingSlots(SnowField& f);
 
 // The pattern a re-layout picks when Rands_Algorithm is on: Random(20) of 10
 // or less gives 5 + Random(5), anything else Random(5). Patterns 5..9 come

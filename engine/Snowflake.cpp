@@ -12,7 +12,6 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
 #include "engine/FlakeCore.h"
 #include "engine/Numeric.h"
 

@@ -48,19 +48,13 @@ Rgb Emphasise(Rgb c);
 
 // The straightforward renderers: every pixel of the (F + 1) x (F + 1) square
 // computed on its own, in order, x outer and y inner. Snowflake and
-// SnowflakeMono (Engine.h) give the same planes and Radius, the same Shade
+// SnowflakeMono (FastSnowflake.h) give the same planes and Radius, the same Shade
 // wherever the pixel's coordinates mirror to the last bit (FastSnowflake.cpp
 // says where they do not), and leave the same IterX, IterY, IterL[0..5]
 // (those of the last inside pixel in loop order); these stay as the
 // yardstick for tests and benchmarks.
 void SnowflakeReference(SnowField& f);
 void SnowflakeMonoReference(SnowField& f);
-
-// The fast renderers with a given number of threads, the caller's included
-// (1: the caller's alone; more than the machine has is allowed). Snowflake and
-// SnowflakeMono choose by the sprite's size and the machine's cores.
-void SnowflakeThreads(SnowField& f, int threads);
-void SnowflakeMonoThreads(SnowField& f, int threads);
 
 // Grows the planes, once, when a caller set FlakeSize without UpGeometry, so
 // the renderers' indices 0..F stay inside; false when there is no sprite to

@@ -40,14 +40,16 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/Engine.h"
+#include "engine/FastSnowflake.h"
 #include "engine/FlakeCore.h"
 #include "engine/FrameTick.h"
+#include "engine/Geometry.h"
+#include "engine/Patterns.h"
 #include "engine/SnowField.h"
+#include "engine/Snowflake.h"
 #include "fuzz/CheckedScreen.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
-#include "engine/Snowflake.h"
 #include "preview/PreviewEngine.h"
 
 namespace {

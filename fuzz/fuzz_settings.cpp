@@ -48,7 +48,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
 #include "engine/SnowField.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"

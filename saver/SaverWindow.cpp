@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
+#include "engine/FastSnowflake.h"
+#include "engine/Geometry.h"
+#include "engine/Patterns.h"
 #include "saver/WipeStrip.h"
 #include "settings/Settings.h"
 

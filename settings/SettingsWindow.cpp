@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
+#include "engine/Geometry.h"
 #include "settings/Settings.h"
 
 namespace ollindra {

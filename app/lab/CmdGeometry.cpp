@@ -5,7 +5,7 @@
 #include "app/lab/Args.h"
 #include "app/lab/Lab.h"
 #include "app/lab/Support.h"
-#include "engine/Engine.h"
+#include "engine/Geometry.h"
 
 namespace ollindra::lab {
 

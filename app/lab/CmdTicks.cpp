@@ -8,8 +8,9 @@
 #include "app/lab/Args.h"
 #include "app/lab/Lab.h"
 #include "app/lab/Support.h"
-#include "engine/Engine.h"
 #include "engine/FrameTick.h"
+#include "engine/Geometry.h"
+#include "engine/Patterns.h"
 
 namespace ollindra::lab {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
+#include "engine/FastSnowflake.h"
 
 namespace ollindra::lab {
 

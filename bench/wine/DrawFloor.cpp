@@ -10,8 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/Engine.h"
+#include "engine/FastSnowflake.h"
 #include "engine/FlakeBitmap.h"
+#include "engine/Geometry.h"
 #include "platform/win32/GdiplusScreen.h"
 
 namespace {

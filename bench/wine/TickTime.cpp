@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "bench/Rigs.h"
+#include "engine/FastSnowflake.h"
 #include "engine/Snowflake.h"
 
 namespace {

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Geometry.h"
+#include "engine/Patterns.h"
 #include "tests/behaviour/SaverRig.h"
 
 namespace ollindra::testing {

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "FakeScreen.h"
-#include "engine/Engine.h"
+#include "engine/Draw.h"
+#include "engine/FastSnowflake.h"
 #include "engine/FlakeBitmap.h"
+#include "engine/Geometry.h"
+#include "engine/Patterns.h"
 #include "platform/sim/MemoryScreen.h"
 
 namespace ollindra {

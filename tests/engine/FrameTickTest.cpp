@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Engine.h"
 #include "engine/FrameTick.h"
+#include "engine/Geometry.h"
 #include "engine/Patterns.h"
 #include "tests/engine/FakeScreen.h"
 

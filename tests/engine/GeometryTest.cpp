@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
+#include "engine/Geometry.h"
 #include "engine/Numeric.h"
 #include "tests/engine/FakeScreen.h"
 

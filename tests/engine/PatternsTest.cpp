@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Geometry.h"
 #include "engine/Patterns.h"
 #include "tests/engine/FakeScreen.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/FastSnowflake.h"
 #include "engine/Numeric.h"
 #include "engine/Snowflake.h"
 
