@@ -19,37 +19,26 @@
 // that have one colour for the whole sprite), rounding by llrint instead of
 // nearbyint and a cast (the same value without saving the floating-point
 // environment or switching the x87 rounding mode), tables for boost and
-// damp, and sharing the columns among the machine's cores on large sprites.
-//
-// Sharing: the caller and the worker threads take columns from one counter.
-// The caller writes its columns straight into the planes; a worker writes
-// into a buffer of its own and marks the column ready, and the caller copies
-// it across. Once the counter runs out the caller takes over every column a
-// worker has not yet delivered and computes it itself, so a worker that the
-// system has parked (a busy machine) never holds the tick up; what that
-// worker computes later is dropped. The caller writes the mirrored columns.
+// damp, and sharing the columns among the machine's cores on large sprites
+// (ColumnSharing.h): the caller writes its columns straight into the planes,
+// a worker into a buffer column of its own that the caller copies across.
+// The caller writes the mirrored columns.
+#include "engine/FastSnowflake.h"
+
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <memory>
 #include <thread>
 #include <vector>
 
-#include "engine/FastSnowflake.h"
+#include "engine/ColumnSharing.h"
 #include "engine/FlakeCore.h"
 #include "engine/Snowflake.h"
-#include "engine/WorkerPool.h"
 
 namespace ollindra {
 
 namespace {
-
-// Per column of a job, who has it. A worker marks a column it has taken
-// kWorking, then kReady once its buffer holds the result; the caller turns a
-// column no worker has delivered into kTaken (atomically, so exactly one of
-// the two wins) and computes it itself.
-enum ColumnState : int { kFree, kWorking, kReady, kTaken, kCaller };
 
 // Where a column's values go: one plane row of each kind, or a worker's
 // buffer column. Colour arrays are null when the scheme writes no colour.
@@ -78,8 +67,9 @@ struct RenderJob {
 }  // namespace
 
 // The lasting state of the fast renderers: made once per field, on its first
-// render; the worker threads when a sprite first needs them.
-class FlakeRenderer {
+// render; the worker threads when a sprite first needs them. Column i of a
+// shared job is the column first[i].
+class FlakeRenderer final : public ColumnWork {
  public:
   FlakeRenderer()
       : coord(kMaxFlakeSize + 1), rep(kMaxFlakeSize + 1), exact(kMaxFlakeSize + 1), first(kMaxFlakeSize + 1) {
@@ -89,24 +79,16 @@ class FlakeRenderer {
     }
     const unsigned cores = std::thread::hardware_concurrency();
     machineThreads = static_cast<int>(std::clamp(cores, 1u, 8u));
-    state = std::make_unique<std::atomic<int>[]>(kMaxFlakeSize + 1);
   }
   // The threads go first: one may still be finishing a dropped column.
-  ~FlakeRenderer() { pool.reset(); }
+  ~FlakeRenderer() override { sharing.reset(); }
   FlakeRenderer(const FlakeRenderer&) = delete;
   FlakeRenderer& operator=(const FlakeRenderer&) = delete;
 
-  // The caller and `threads` - 1 workers, started the first time that many
-  // are asked for (once, not per call; a system that refuses some threads is
-  // not asked again).
-  WorkerPool& Pool(int threads) {
-    if (!pool || threads > poolAsked) {
-      pool.reset();
-      pool = std::make_unique<WorkerPool>(threads - 1);
-      poolAsked = threads;
-    }
-    return *pool;
-  }
+  // --- ColumnWork ---------------------------------------------------------------
+  void ComputeInPlace(int i) override;
+  void ComputeAside(int i) override;
+  void PlaceAside(int i) override;
 
   // Room in the workers' buffers for `columns` columns of side F; grown
   // when a larger sprite first needs it, never per call at the same size.
@@ -132,20 +114,16 @@ class FlakeRenderer {
   std::array<std::int32_t, 256> boost{}, damp{};
   int machineThreads = 1;
 
-  // The job in hand, and each column's state (indexed like `first`). They
-  // live here rather than on the caller's stack because a worker may still
-  // be inside the job after the render has returned; the next render waits
-  // for it before touching anything here.
+  // The job in hand. It lives here rather than on the caller's stack
+  // because a worker may still be inside the job after the render has
+  // returned; the next render waits for it before touching anything here.
   RenderJob job;
-  std::atomic<int> next{0};  // the next entry of `first` to take
-  std::unique_ptr<std::atomic<int>[]> state;
 
   // The workers' results, column i of `first` at entries i (F + 1) ...
   std::vector<long double> bufRadius, bufShade;
   std::vector<std::int32_t> bufA, bufR, bufG, bufB;
 
-  std::unique_ptr<WorkerPool> pool;
-  int poolAsked = 0;
+  std::unique_ptr<ColumnSharing> sharing = std::make_unique<ColumnSharing>(kMaxFlakeSize + 1);
 };
 
 namespace {
@@ -261,49 +239,6 @@ void ComputeIntoPlanes(const RenderJob& job, int x) {
   PlaceColumn(job, x, own);
 }
 
-// The caller's share: columns from the counter straight into the planes;
-// then every column a worker took, copied from its buffer if delivered,
-// otherwise taken over and computed here.
-void CallerShare(FlakeRenderer& R) {
-  RenderJob& job = R.job;
-  for (;;) {
-    const int i = R.next.fetch_add(1, std::memory_order_relaxed);
-    if (i >= job.columns) break;
-    R.state[i].store(kCaller, std::memory_order_relaxed);
-    ComputeIntoPlanes(job, R.first[i]);
-  }
-  for (int i = 0; i < job.columns; ++i) {
-    int s = R.state[i].load(std::memory_order_acquire);
-    while (s == kFree || s == kWorking) {
-      if (R.state[i].compare_exchange_weak(s, kTaken, std::memory_order_acquire, std::memory_order_acquire)) {
-        ComputeIntoPlanes(job, R.first[i]);
-        s = kTaken;
-      }
-    }
-    if (s == kReady) PlaceColumn(job, R.first[i], R.Buffer(i, job.F, job.colour));
-  }
-}
-
-void WorkerShare(FlakeRenderer& R) {
-  RenderJob& job = R.job;
-  for (;;) {
-    const int i = R.next.fetch_add(1, std::memory_order_relaxed);
-    if (i >= job.columns) return;
-    int s = kFree;
-    if (!R.state[i].compare_exchange_strong(s, kWorking, std::memory_order_relaxed)) continue;  // taken over
-    job.column(job, R.first[i], R.Buffer(i, job.F, job.colour));
-    // Publishes the buffer column; fails, and the result is dropped, when
-    // the caller has taken the column over meanwhile.
-    s = kWorking;
-    R.state[i].compare_exchange_strong(s, kReady, std::memory_order_release, std::memory_order_relaxed);
-  }
-}
-
-void Share(void* context, int participant) {
-  FlakeRenderer& R = *static_cast<FlakeRenderer*>(context);
-  participant == 0 ? CallerShare(R) : WorkerShare(R);
-}
-
 void (*ColumnRenderer(unsigned logs))(const RenderJob&, int, const RowView&) {
   switch (logs) {
     case 0: return RenderColumn<0>;
@@ -336,7 +271,7 @@ void Render(SnowField& f, bool mono, int threads) {
   FlakeRenderer& R = RendererOf(f);
   // A worker may still be finishing a column of the last render that the
   // caller took over; it must be out before the tables change.
-  if (R.pool) R.pool->Quiesce();
+  R.sharing->Quiesce();
   const int F = f.FlakeSize;
   IndexClasses(R, F);
 
@@ -365,15 +300,9 @@ void Render(SnowField& f, bool mono, int threads) {
     }
   }
   job.column = ColumnRenderer(logs);
-  R.next.store(0, std::memory_order_relaxed);
-  for (int i = 0; i < job.columns; ++i) R.state[i].store(kFree, std::memory_order_relaxed);
 
-  if (threads > 1) {
-    R.SizeBuffers(job.columns, F);
-    R.Pool(threads).Run(Share, &R);
-  } else {
-    CallerShare(R);
-  }
+  if (threads > 1) R.SizeBuffers(job.columns, F);
+  R.sharing->Run(R, job.columns, threads);
 
   // The scratch arrays end as the straightforward renderer leaves them: the
   // values of the last inside pixel in loop order (x outer, y inner),
@@ -395,6 +324,12 @@ int ThreadsFor(SnowField& f) {
 }
 
 }  // namespace
+
+void FlakeRenderer::ComputeInPlace(int i) { ComputeIntoPlanes(job, first[i]); }
+
+void FlakeRenderer::ComputeAside(int i) { job.column(job, first[i], Buffer(i, job.F, job.colour)); }
+
+void FlakeRenderer::PlaceAside(int i) { PlaceColumn(job, first[i], Buffer(i, job.F, job.colour)); }
 
 void Snowflake(SnowField& f) { Render(f, false, ThreadsFor(f)); }
 
