@@ -5,6 +5,7 @@
 #include "engine/FrameTick.h"
 
 #include "engine/Draw.h"
+#include "engine/Drift.h"
 #include "engine/FastSnowflake.h"
 
 namespace ollindra {
@@ -16,32 +17,16 @@ void FreshDraw(SnowField& f, std::int32_t a, std::int32_t b, std::int32_t c) {
   Snowflake(f);
 }
 
+void DriftStep(SnowField& f) {
+  DriftParameters(f);
+  Snowflake(f);
+}
+
 namespace {
 
 constexpr int kFirstPhase = 0;
 constexpr int kLastPhase = 4;
 constexpr int kPhases = 5;
-
-// Both tests are made, in this order: a parameter that has just crossed 1.5
-// turns back, as does one that has dropped below 0.
-void Bounce(long double param, long double& drift) {
-  if (param > 1.5L) drift = -drift;
-  if (param < 0) drift = -drift;
-}
-
-}  // namespace
-
-void DriftStep(SnowField& f) {
-  Bounce(f.ParamA, f.DriftA);
-  Bounce(f.ParamB, f.DriftB);
-  Bounce(f.ParamC, f.DriftC);
-  f.ParamA += f.DriftA;
-  f.ParamB += f.DriftB;
-  f.ParamC += f.DriftC;
-  Snowflake(f);
-}
-
-namespace {
 
 // --- Cursor advances, applied at phase 4 after that tick's draw -------------
 

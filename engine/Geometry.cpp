@@ -5,6 +5,7 @@
 
 #include "engine/Numeric.h"
 #include "engine/Patterns.h"
+#include "engine/Snowflake.h"
 
 namespace ollindra {
 
@@ -21,16 +22,10 @@ void SizeGrids(SnowField& f) {
   f.TargetX.Resize(rows, cols);
   f.TargetY.Resize(rows, cols);
 
-  // The generator writes indices 0..FlakeSize inclusive.
-  const int side = std::max(f.FlakeSize, 0) + 1;
-  f.Radius.Resize(side, side);
-  f.Shade.Resize(side, side);
-  f.PlaneR.Resize(side, side);
-  f.PlaneG.Resize(side, side);
-  f.PlaneB.Resize(side, side);
-  f.PlaneA.Resize(side, side);
+  SizeSpritePlanes(f);
   // The sprite bitmap's pixels, rebuilt in phase 0 without allocating.
-  f.FlakePixels.assign(static_cast<std::size_t>(side - 1) * (side - 1), 0);
+  const auto side = static_cast<std::size_t>(std::max(f.FlakeSize, 0));
+  f.FlakePixels.assign(side * side, 0);
 }
 
 }  // namespace

@@ -23,7 +23,23 @@ namespace {
 // to show; a negative one renders nothing either.
 bool Renderable(SnowField& f) { return PrepareFlakePlanes(f); }
 
+// The six grids the renderers write, each indexed [x][y].
+template <class Visit>
+void ForEachSpriteGrid(SnowField& f, Visit visit) {
+  visit(f.Radius);
+  visit(f.Shade);
+  visit(f.PlaneR);
+  visit(f.PlaneG);
+  visit(f.PlaneB);
+  visit(f.PlaneA);
+}
+
 }  // namespace
+
+void SizeSpritePlanes(SnowField& f) {
+  const int side = std::max(f.FlakeSize, 0) + 1;
+  ForEachSpriteGrid(f, [side](auto& grid) { grid.Resize(side, side); });
+}
 
 // The renderers write indices 0..F of every plane. UpGeometry sizes them so;
 // a caller that set FlakeSize by hand gets them grown here, once, rather than
@@ -32,10 +48,10 @@ bool PrepareFlakePlanes(SnowField& f) {
   const int F = f.FlakeSize;
   if (F < 1 || F > kMaxFlakeSize) return false;
   const int side = F + 1;
-  for (auto* g : {&f.Radius, &f.Shade})
-    if (g->Rows() < side || g->Cols() < side) g->Resize(std::max(g->Rows(), side), std::max(g->Cols(), side));
-  for (auto* g : {&f.PlaneR, &f.PlaneG, &f.PlaneB, &f.PlaneA})
-    if (g->Rows() < side || g->Cols() < side) g->Resize(std::max(g->Rows(), side), std::max(g->Cols(), side));
+  ForEachSpriteGrid(f, [side](auto& grid) {
+    if (grid.Rows() < side || grid.Cols() < side)
+      grid.Resize(std::max(grid.Rows(), side), std::max(grid.Cols(), side));
+  });
   return true;
 }
 

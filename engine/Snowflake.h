@@ -56,6 +56,13 @@ Rgb Emphasise(Rgb c);
 void SnowflakeReference(SnowField& f);
 void SnowflakeMonoReference(SnowField& f);
 
+// Sizes the grids the renderers write (Radius, Shade and the four planes)
+// for the current FlakeSize: the renderers write indices 0..FlakeSize, so
+// each gets FlakeSize + 1 rows and columns (a FlakeSize below 0 counts as
+// 0). Entries inside both the old and the new size keep their values. Run
+// at every geometry change, the saver's and the preview's.
+void SizeSpritePlanes(SnowField& f);
+
 // Grows the planes, once, when a caller set FlakeSize without UpGeometry, so
 // the renderers' indices 0..F stay inside; false when there is no sprite to
 // render (F of 0 or less, whose mapping would divide by zero, or above

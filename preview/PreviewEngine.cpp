@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/Drift.h"
 #include "engine/Engine.h"
 #include "engine/Numeric.h"
+#include "engine/Snowflake.h"
 
 namespace ollindra {
 
@@ -14,9 +16,7 @@ constexpr Argb kWhite = MakeArgb(0, 255, 255, 255);
 // A new series: fresh drift rates, then fresh parameters, in this order from
 // the one generator, so a seed fixes the whole animation.
 void DrawSeriesParameters(SnowField& f) {
-  f.DriftA = static_cast<long double>(f.Random(1400)) / 100000.0L + 0.004L;
-  f.DriftB = static_cast<long double>(f.Random(1200)) / 100000.0L + 0.005L;
-  f.DriftC = static_cast<long double>(f.Random(1000)) / 100000.0L + 0.006L;
+  DrawDriftRates(f);
   f.ParamA = static_cast<long double>(f.Random(1000)) / 1000.0L;
   f.ParamB = static_cast<long double>(f.Random(5000)) / 10000.0L;
   f.ParamC = static_cast<long double>(f.Random(3000)) / 5000.0L;
@@ -35,13 +35,6 @@ void CopyFlake(const SnowField& f, PreviewField& p) {
       bitmap->SetPixel(left + x, top + y, kWhite | (static_cast<Argb>(f.PlaneA(x, y) & 0xFF) << 24));
 }
 
-// The bounce looks at the parameter before this step's drift is added, so a
-// parameter overshoots 1.5 (or 0) by one step before it turns.
-void Bounce(long double param, long double& drift) {
-  if (param > 1.5L) drift = -drift;
-  if (param < 0.0L) drift = -drift;
-}
-
 }  // namespace
 
 void PreviewGrid(SnowField& f, PreviewField& p, int width, int height) {
@@ -56,14 +49,7 @@ void PreviewGrid(SnowField& f, PreviewField& p, int width, int height) {
   f.CellSize = std::min(p.PreviewW / f.GridCols, kMaxFlakeSize);
   f.FlakeSize = f.CellSize;
 
-  // The monochrome generator writes indices 0..FlakeSize inclusive.
-  const int side = f.FlakeSize + 1;
-  f.Radius.Resize(side, side);
-  f.Shade.Resize(side, side);
-  f.PlaneR.Resize(side, side);
-  f.PlaneG.Resize(side, side);
-  f.PlaneB.Resize(side, side);
-  f.PlaneA.Resize(side, side);
+  SizeSpritePlanes(f);
 }
 
 void PreviewRingSlots(const SnowField& f, PreviewField& p) {
@@ -127,13 +113,7 @@ void PreviewStep(SnowField& f, PreviewField& p) {
   p.RingPos = p.RingPos + 1;
   if (p.RingPos > p.RingLast) p.RingPos = 0;
 
-  Bounce(f.ParamA, f.DriftA);
-  Bounce(f.ParamB, f.DriftB);
-  Bounce(f.ParamC, f.DriftC);
-
-  f.ParamA = f.ParamA + f.DriftA;
-  f.ParamB = f.ParamB + f.DriftB;
-  f.ParamC = f.ParamC + f.DriftC;
+  DriftParameters(f);
 }
 
 void PreviewPaint(SnowField& f, PreviewField& p, Graphics& target) {

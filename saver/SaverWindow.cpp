@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Drift.h"
 #include "engine/FastSnowflake.h"
 #include "engine/Geometry.h"
 #include "engine/Patterns.h"
@@ -38,9 +39,7 @@ void SaverWindow::StartUp() {
   field_.WipeInterval = kWipeIntervalNormal;
   ollindra::UpAlgorithm(field_);
   // After the layout, so the drifts a pattern sets for itself are replaced.
-  field_.DriftA = static_cast<long double>(field_.Random(1400)) / 100000.0L + 0.004L;
-  field_.DriftB = static_cast<long double>(field_.Random(1200)) / 100000.0L + 0.005L;
-  field_.DriftC = static_cast<long double>(field_.Random(1000)) / 100000.0L + 0.006L;
+  DrawDriftRates(field_);
   field_.ParamA = field_.Rng.Fraction(12000);
   field_.ParamB = field_.Rng.Fraction(14000);
   field_.ParamC = field_.Rng.Fraction(16000);
