@@ -1,4 +1,8 @@
-// The frame tick and its thirteen blocks, one per pattern number.
+// The frame tick and its thirteen blocks, one per pattern number. Block 0,
+// the random walk, is a function of its own; blocks 1..12 differ only in
+// when they re-render and with what, in the order of their steps, their
+// advance and their completion test, so they are one runner over a table of
+// those differences.
 //
 // Nothing here allocates: a tick costs at most one re-render, one bitmap
 // rebuild and one draw (block 0 adds a scan of the occupancy grid).
@@ -77,12 +81,14 @@ void AdvanceRingStepThenTest(SnowField& f) {
 
 // --- Completion tests, made in every phase after the advance ----------------
 
-void TestGridDone(SnowField& f, TickHost& host) {
-  if (f.CurRow > f.GridRows) host.UpScreen();
-}
+enum Completion : std::uint8_t {
+  kGridDone,   // past row GridRows
+  kRingsDone,  // past ring GridRows div 2
+};
 
-void TestRingsDone(SnowField& f, TickHost& host) {
-  if (f.CurRow > f.GridRows / 2) host.UpScreen();
+void TestDone(Completion completion, SnowField& f, TickHost& host) {
+  const int last = completion == kGridDone ? f.GridRows : f.GridRows / 2;
+  if (f.CurRow > last) host.UpScreen();
 }
 
 // A masked ring slot (patterns 11 and 12) has both targets zeroed; the tick
@@ -91,10 +97,10 @@ bool SlotMasked(const SnowField& f) { return f.TargetX(f.CurRow, f.CurCol) == 0;
 
 // A masked slot costs one tick and no draw: Phase goes back one step, which
 // the increment at the end of the tick restores, so the next slot starts in
-// the phase this one was given.
-void PassMaskedSlot(SnowField& f) {
+// the phase this one was given. The ring advance comes at once.
+void PassMaskedSlot(SnowField& f, void (*advance)(SnowField&)) {
   f.Phase -= 1;
-  AdvanceRingTestThenStepEqual(f);
+  advance(f);
 }
 
 // --- Block 0: the random walk ------------------------------------------------
@@ -134,7 +140,7 @@ bool MoveToFirstFreeCell(SnowField& f) {
 // those cells fill only through neighbour moves and the scan. Each phase-0
 // tick places one new flake until every cell is taken; the phase-0 tick
 // after that completes the pattern.
-void Block0(SnowField& f, TickHost& host) {
+void RandomWalk(SnowField& f, TickHost& host) {
   if (f.Phase != kFirstPhase) {
     Draw(f);
     return;
@@ -161,101 +167,86 @@ void Block0(SnowField& f, TickHost& host) {
   Draw(f);
 }
 
-// --- Blocks 1..12 --------------------------------------------------------------
-// Unless a block says otherwise: re-render (phase 0), Draw, advance (phase 4),
-// completion test.
+// --- Blocks 1..12: one runner over a table of what tells them apart ------------
 
-void Block1(SnowField& f, TickHost& host) {
-  if (f.Phase == kFirstPhase) FreshDraw(f, 20000, 25000, 30000);
-  Draw(f);
-  if (f.Phase == kLastPhase) AdvanceRowMajor(f);
-  TestGridDone(f, host);
+// The cells at which phase 0 re-renders the sprite.
+enum RenderAt : std::uint8_t {
+  kEveryCell,  // every cell or slot
+  kRowStart,   // column (slot) 0 only: one sprite per row or ring
+  kSlotOne,    // slot 1 only: one sprite per ring, and ring 0 keeps the one
+               // that was current when the pattern began
+};
+
+// A re-render: fresh parameters Random(a) / a, Random(b) / b, Random(c) / c,
+// or the drift step.
+struct Rerender {
+  bool drift;
+  std::int32_t a, b, c;
+};
+constexpr Rerender Fresh(std::int32_t a, std::int32_t b, std::int32_t c) { return {false, a, b, c}; }
+constexpr Rerender kDrift{true, 0, 0, 0};
+
+// The order of a block's steps before its advance and completion test.
+enum Order : std::uint8_t {
+  kRenderDraw,      // re-render, Draw
+  kDrawRender,      // Draw, then re-render: each slot shows the sprite
+                    // rendered at the slot before it
+  kMaskRenderDraw,  // a masked slot is passed over (no re-render); an
+                    // unmasked one is re-rendered and drawn
+  kRenderMaskDraw,  // re-render whether the slot is masked or not; a masked
+                    // slot is passed over, an unmasked one drawn
+};
+
+struct Block {
+  RenderAt renderAt;
+  Rerender rerender;
+  Order order;
+  void (*advance)(SnowField&);  // at phase 4, after the draw
+  Completion completion;
+};
+
+// Blocks 1..12, by pattern number. Patterns 8, 9 and 10 lay out a grid,
+// zig-zag rows and wave rows, and tick alike.
+constexpr Block kBlocks[12] = {
+    {kEveryCell, Fresh(20000, 25000, 30000), kRenderDraw, AdvanceRowMajor, kGridDone},                   // 1
+    {kRowStart, Fresh(30000, 35000, 40000), kRenderDraw, AdvanceTriangle, kGridDone},                    // 2
+    {kEveryCell, Fresh(50000, 55000, 60000), kRenderDraw, AdvanceRingTestThenStepEqual, kRingsDone},     // 3
+    {kEveryCell, Fresh(70000, 75000, 80000), kRenderDraw, AdvanceRingTestThenStepAtLeast, kRingsDone},   // 4
+    {kRowStart, Fresh(24000, 22000, 23000), kRenderDraw, AdvanceRingStepThenTest, kRingsDone},           // 5
+    {kEveryCell, kDrift, kDrawRender, AdvanceRingTestThenStepAtLeast, kRingsDone},                       // 6
+    {kRowStart, Fresh(52000, 53000, 54000), kRenderDraw, AdvanceRowMajor, kGridDone},                    // 7
+    {kEveryCell, kDrift, kRenderDraw, AdvanceRowMajor, kGridDone},                                       // 8
+    {kEveryCell, kDrift, kRenderDraw, AdvanceRowMajor, kGridDone},                                       // 9
+    {kEveryCell, kDrift, kRenderDraw, AdvanceRowMajor, kGridDone},                                       // 10
+    {kEveryCell, kDrift, kMaskRenderDraw, AdvanceRingTestThenStepEqual, kRingsDone},                     // 11
+    {kSlotOne, Fresh(52000, 53000, 54000), kRenderMaskDraw, AdvanceRingTestThenStepEqual, kRingsDone},   // 12
+};
+
+// Re-renders only in phase 0, and there only at the cells the block names.
+void RerenderIfDue(const Block& block, SnowField& f) {
+  if (f.Phase != kFirstPhase) return;
+  if (block.renderAt == kRowStart && f.CurCol != 0) return;
+  if (block.renderAt == kSlotOne && f.CurCol != 1) return;
+  const Rerender& r = block.rerender;
+  if (r.drift)
+    DriftStep(f);
+  else
+    FreshDraw(f, r.a, r.b, r.c);
 }
 
-// One sprite per row, rendered at its first cell.
-void Block2(SnowField& f, TickHost& host) {
-  if (f.Phase == kFirstPhase && f.CurCol == 0) FreshDraw(f, 30000, 35000, 40000);
-  Draw(f);
-  if (f.Phase == kLastPhase) AdvanceTriangle(f);
-  TestGridDone(f, host);
-}
-
-void Block3(SnowField& f, TickHost& host) {
-  if (f.Phase == kFirstPhase) FreshDraw(f, 50000, 55000, 60000);
-  Draw(f);
-  if (f.Phase == kLastPhase) AdvanceRingTestThenStepEqual(f);
-  TestRingsDone(f, host);
-}
-
-void Block4(SnowField& f, TickHost& host) {
-  if (f.Phase == kFirstPhase) FreshDraw(f, 70000, 75000, 80000);
-  Draw(f);
-  if (f.Phase == kLastPhase) AdvanceRingTestThenStepAtLeast(f);
-  TestRingsDone(f, host);
-}
-
-// One sprite per ring, rendered at its slot 0.
-void Block5(SnowField& f, TickHost& host) {
-  if (f.Phase == kFirstPhase && f.CurCol == 0) FreshDraw(f, 24000, 22000, 23000);
-  Draw(f);
-  if (f.Phase == kLastPhase) AdvanceRingStepThenTest(f);
-  TestRingsDone(f, host);
-}
-
-// Draws first: each slot shows the sprite rendered at the slot before it,
-// and the drift step prepares the next one.
-void Block6(SnowField& f, TickHost& host) {
-  Draw(f);
-  if (f.Phase == kFirstPhase) DriftStep(f);
-  if (f.Phase == kLastPhase) AdvanceRingTestThenStepAtLeast(f);
-  TestRingsDone(f, host);
-}
-
-// One sprite per row, rendered at its first cell.
-void Block7(SnowField& f, TickHost& host) {
-  if (f.Phase == kFirstPhase && f.CurCol == 0) FreshDraw(f, 52000, 53000, 54000);
-  Draw(f);
-  if (f.Phase == kLastPhase) AdvanceRowMajor(f);
-  TestGridDone(f, host);
-}
-
-// Blocks 8, 9 and 10: the drifting sprite over the grid, zig-zag and wave.
-void DriftingRows(SnowField& f, TickHost& host) {
-  if (f.Phase == kFirstPhase) DriftStep(f);
-  Draw(f);
-  if (f.Phase == kLastPhase) AdvanceRowMajor(f);
-  TestGridDone(f, host);
-}
-
-// The mask is tested first: a masked slot neither drifts nor draws.
-void Block11(SnowField& f, TickHost& host) {
-  if (SlotMasked(f)) {
-    PassMaskedSlot(f);
+void RunBlock(const Block& block, SnowField& f, TickHost& host) {
+  const bool masks = block.order == kMaskRenderDraw || block.order == kRenderMaskDraw;
+  if (block.order == kRenderMaskDraw) RerenderIfDue(block, f);
+  if (masks && SlotMasked(f)) {
+    PassMaskedSlot(f, block.advance);
   } else {
-    if (f.Phase == kFirstPhase) DriftStep(f);
+    if (block.order == kRenderDraw || block.order == kMaskRenderDraw) RerenderIfDue(block, f);
     Draw(f);
-    if (f.Phase == kLastPhase) AdvanceRingTestThenStepEqual(f);
+    if (block.order == kDrawRender) RerenderIfDue(block, f);
+    if (f.Phase == kLastPhase) block.advance(f);
   }
-  TestRingsDone(f, host);
+  TestDone(block.completion, f, host);
 }
-
-// One sprite per ring, rendered at slot 1 whether that slot is masked or not;
-// ring 0 keeps the sprite that was current when the pattern began.
-void Block12(SnowField& f, TickHost& host) {
-  if (f.Phase == kFirstPhase && f.CurCol == 1) FreshDraw(f, 52000, 53000, 54000);
-  if (SlotMasked(f)) {
-    PassMaskedSlot(f);
-  } else {
-    Draw(f);
-    if (f.Phase == kLastPhase) AdvanceRingTestThenStepEqual(f);
-  }
-  TestRingsDone(f, host);
-}
-
-using Block = void (*)(SnowField&, TickHost&);
-constexpr Block kBlocks[13] = {Block0, Block1, Block2,       Block3,       Block4,
-                               Block5, Block6, Block7,       DriftingRows, DriftingRows,
-                               DriftingRows,   Block11,      Block12};
 
 }  // namespace
 
@@ -263,8 +254,13 @@ void FrameTick(SnowField& f, TickHost& host) {
   // Thirteen separate tests, not one choice: when a block completes its
   // pattern and the re-layout picks a higher pattern number, that pattern's
   // block runs in this same tick, at phase 0 on its first position.
-  for (int k = 0; k < 13; ++k)
-    if (f.Algorithm == k) kBlocks[k](f, host);
+  for (int k = 0; k <= 12; ++k) {
+    if (f.Algorithm != k) continue;
+    if (k == 0)
+      RandomWalk(f, host);
+    else
+      RunBlock(kBlocks[k - 1], f, host);
+  }
 
   // Also after a re-layout inside this tick, which leaves Phase at 1: the
   // new pattern's first position then gets phases 1 to 4.
