@@ -56,7 +56,7 @@
 #include "saver/SaverWindow.h"
 #include "saver/WipeStrip.h"
 #include "settings/Settings.h"
-#include "settings/SettingsWindow.h"
+#include "settingswindow/SettingsWindow.h"
 
 namespace {
 

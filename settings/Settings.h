@@ -1,7 +1,9 @@
 // The seven settings: one table that says, for each, its registry value name,
 // its range in the settings window, its default, whether it is a switch, and
 // where it lives in SnowField. Loading, saving, the defaults, the settings
-// window and the lab all read this table instead of repeating it.
+// window and the lab all read this table instead of repeating it. The saver
+// loads them at start-up, so this store lies below the saver and the
+// settings window (settingswindow/) and includes neither.
 #pragma once
 
 #include <array>

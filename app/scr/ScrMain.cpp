@@ -11,7 +11,7 @@
 #include "platform/win32/Win32Preview.h"
 #include "platform/win32/Win32Form.h"
 #include "saver/SaverWindow.h"
-#include "settings/SettingsWindow.h"
+#include "settingswindow/SettingsWindow.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "platform/sim/SimControls.h"
 #include "saver/Backdrop.h"
-#include "settings/SettingsWindow.h"
+#include "settingswindow/SettingsWindow.h"
 #include "tests/behaviour/SaverRig.h"
 
 namespace ollindra::testing {

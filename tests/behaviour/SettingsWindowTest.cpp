@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/sim/SimControls.h"
-#include "settings/SettingsWindow.h"
+#include "settingswindow/SettingsWindow.h"
 #include "tests/behaviour/SaverRig.h"
 
 namespace ollindra::testing {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/sim/SimControls.h"
-#include "settings/SettingsWindow.h"
+#include "settingswindow/SettingsWindow.h"
 #include "tests/behaviour/SaverRig.h"
 
 #if defined(__SANITIZE_ADDRESS__)

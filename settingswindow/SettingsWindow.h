@@ -8,6 +8,9 @@
 // the saver's window is the application's main window: the program ends when
 // the saver closes, which happens when a wipe ends while an exit is pending.
 // Closing this window only starts that wipe and hides it.
+//
+// It stands above the saver (saver/), which it creates and drives; the
+// settings table and store (settings/) lie below both.
 #pragma once
 
 #include <array>

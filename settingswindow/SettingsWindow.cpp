@@ -1,4 +1,4 @@
-#include "settings/SettingsWindow.h"
+#include "settingswindow/SettingsWindow.h"
 
 #include <algorithm>
 
