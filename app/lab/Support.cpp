@@ -3,16 +3,14 @@
 #include <algorithm>
 
 #include "engine/FastSnowflake.h"
+#include "engine/Snowflake.h"
 
 namespace ollindra::lab {
 
 Image RenderSprite(const SpriteSettings& s) {
   SnowField f;
   f.FlakeSize = s.side;
-  const int room = std::max(s.side, 0) + 1;
-  for (auto* g : {&f.PlaneR, &f.PlaneG, &f.PlaneB, &f.PlaneA}) g->Resize(room, room);
-  f.Radius.Resize(room, room);
-  f.Shade.Resize(room, room);
+  SizeSpritePlanes(f);
   f.ParamA = s.params.a;
   f.ParamB = s.params.b;
   f.ParamC = s.params.c;
