@@ -50,7 +50,7 @@ long double ParseReal(const std::string& text, const std::string& what) {
   return value;
 }
 
-Options::Options(const std::vector<std::string>& args, std::initializer_list<OptionSpec> accepted) {
+Options::Options(const std::vector<std::string>& args, const std::vector<OptionSpec>& accepted) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
     if (word.size() < 3 || word.compare(0, 2, "--") != 0)

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -32,7 +31,7 @@ struct IntPair {
 
 // One option a command accepts. A switch takes no value.
 struct OptionSpec {
-  const char* name;  // with its dashes, e.g. "--screen"
+  std::string name;  // with its dashes, e.g. "--screen"
   bool isSwitch = false;
 };
 
@@ -40,7 +39,7 @@ class Options {
  public:
   // Parses the words against the accepted options: an unknown option, a
   // stray word, a missing value or an option given twice is a UsageError.
-  Options(const std::vector<std::string>& args, std::initializer_list<OptionSpec> accepted);
+  Options(const std::vector<std::string>& args, const std::vector<OptionSpec>& accepted);
 
   bool Has(const std::string& name) const { return values_.count(name) != 0; }
   bool Switch(const std::string& name) const { return Has(name); }

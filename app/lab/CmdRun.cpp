@@ -1,13 +1,15 @@
 // run --screen WxH --seconds N [--seed N] [--size S --algorithm N
-//     --transparent T --fast F --color C --random] [--escape-at T]
+//     --transparent T --fast F --color C --any-key --random] [--escape-at T]
 //     [--backdrop FILE [--style STYLE] [--background R,G,B]] --out DIR
 // Runs the saver in run mode on the simulated desktop for N seconds of
 // virtual time, with the real timer intervals. The settings given are stored
 // in the simulated registry first (the others at their defaults), so the
-// saver loads them as it does on Windows. Writes a PNG of the screen at
-// every virtual second and at each moment a wipe starts or ends; with
-// --escape-at it presses Escape at that virtual second (milliseconds
-// allowed) and prints "closed at S.mmm" when the saver window closes.
+// saver loads them as it does on Windows; their options are the settings
+// table's (kSettings): a byte setting takes a value, a switch none. Writes a
+// PNG of the screen at every virtual second and at each moment a wipe starts
+// or ends; with --escape-at it presses Escape at that virtual second
+// (milliseconds allowed) and prints "closed at S.mmm" when the saver window
+// closes.
 //
 // With --backdrop the saver runs as Windows starts it when the session locks
 // on resume: on a desktop of its own ("Screen-saver") that starts empty
@@ -22,6 +24,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/lab/Args.h"
 #include "app/lab/Lab.h"
@@ -53,18 +56,32 @@ std::string PictureName(std::uint64_t ms, const char* what) {
   return text;
 }
 
+// A setting's option: its option name in the table, after two dashes.
+std::string OptionOf(const SettingRow& row) { return std::string("--") + row.option; }
+
+// The command's own options, then one per setting.
+std::vector<OptionSpec> RunOptions() {
+  std::vector<OptionSpec> options{{"--screen"},   {"--seconds"}, {"--seed"},       {"--escape-at"},
+                                  {"--backdrop"}, {"--style"},   {"--background"}, {"--out"}};
+  for (const SettingRow& row : kSettings) options.push_back({OptionOf(row), row.kind == SettingKind::Switch});
+  return options;
+}
+
 // The settings to store: every one at its default, the ones given changed.
+// Byte settings as the registry may hold them: anything 0..255 is run as
+// stored, also past the settings window's ranges. A switch given is on.
 std::map<std::string, std::uint32_t> StoredSettings(const Options& o) {
   std::map<std::string, std::uint32_t> values;
-  for (const SettingRow& row : kSettings) values[row.name] = row.defaultValue;
-  // Byte settings as the registry may hold them: anything 0..255 is run as
-  // stored, also past the settings window's ranges.
-  const std::pair<const char*, const char*> bytes[] = {
-      {"--size", "Size"}, {"--algorithm", "Algorithm"}, {"--transparent", "Transparent"},
-      {"--fast", "Fast"}, {"--color", "Color_s"}};
-  for (const auto& [option, name] : bytes)
-    if (o.Has(option)) values[name] = static_cast<std::uint32_t>(o.Int(option, 0, 255));
-  if (o.Switch("--random")) values["Rands_Algorithm"] = 1;
+  for (const SettingRow& row : kSettings) {
+    const std::string option = OptionOf(row);
+    std::uint32_t value = row.defaultValue;
+    if (row.kind == SettingKind::Switch) {
+      if (o.Switch(option)) value = 1;
+    } else if (o.Has(option)) {
+      value = static_cast<std::uint32_t>(o.Int(option, 0, 255));
+    }
+    values[row.name] = value;
+  }
   return values;
 }
 
@@ -119,9 +136,7 @@ void SetUpBackdrop(sim::SimDesktop& desk, const BackdropOptions& b, std::string*
 }
 
 int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const Options o(args, {{"--screen"}, {"--seconds"}, {"--seed"}, {"--size"}, {"--algorithm"},
-                         {"--transparent"}, {"--fast"}, {"--color"}, {"--random", true}, {"--escape-at"},
-                         {"--backdrop"}, {"--style"}, {"--background"}, {"--out"}});
+  const Options o(args, RunOptions());
   const std::optional<BackdropOptions> backdrop = BackdropOf(o);
   const ScreenSize s = o.Screen();
   const auto seconds = static_cast<std::uint64_t>(o.Int("--seconds", 1, 3600));
@@ -214,6 +229,6 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
 OLLINDRA_LAB_COMMAND(Run, {"run",
                            "--screen WxH --seconds N [--seed N] [--size S --algorithm N --transparent T "
-                           "--fast F --color C --random] [--escape-at T] [--backdrop FILE [--style STYLE] "
+                           "--fast F --color C --any-key --random] [--escape-at T] [--backdrop FILE [--style STYLE] "
                            "[--background R,G,B]] --out DIR",
                            &ollindra::lab::RunRun})
