@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/lab/Lab.h"
+#include "settings/Settings.h"
 
 namespace ollindra::lab {
 namespace {
@@ -101,12 +102,25 @@ TEST(LabRunTest, WithoutEscapeTheSaverKeepsRunning) {
   EXPECT_TRUE(files.count("t00006.000-second.png"));
 }
 
+// The setting options are the settings table's: each byte setting takes a
+// value (here the largest of its range), each switch none.
+TEST(LabRunTest, EverySettingOfTheTableIsAnOption) {
+  for (const SettingRow& row : kSettings) {
+    std::vector<std::string> words{"run", "--screen", "64x48", "--seconds", "1", "--out", FreshDir(row.option),
+                                   std::string("--") + row.option};
+    if (row.kind == SettingKind::Byte) words.push_back(std::to_string(row.max));
+    const Result r = RunWords(words);
+    EXPECT_EQ(r.code, 0) << row.option << ": " << r.err;
+  }
+}
+
 TEST(LabRunTest, BadArgumentsAreUsageErrors) {
   for (const std::vector<std::string>& words :
        {std::vector<std::string>{"run", "--screen", "640x480", "--seconds", "0", "--out", "x"},
         std::vector<std::string>{"run", "--screen", "640x480", "--seconds", "2"},
         std::vector<std::string>{"run", "--screen", "640x480", "--seconds", "2", "--escape-at", "-1", "--out", "x"},
-        std::vector<std::string>{"run", "--screen", "640x480", "--seconds", "2", "--fast", "256", "--out", "x"}}) {
+        std::vector<std::string>{"run", "--screen", "640x480", "--seconds", "2", "--fast", "256", "--out", "x"},
+        std::vector<std::string>{"run", "--screen", "640x480", "--seconds", "2", "--any-key=1", "--out", "x"}}) {
     const Result r = RunWords(words);
     EXPECT_EQ(r.code, 2) << words[4];
     EXPECT_NE(r.err, "");
