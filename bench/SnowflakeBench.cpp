@@ -14,15 +14,19 @@
 #include <ctime>
 #include <memory>
 
-#include "bench/Rigs.h"
 #include "engine/Draw.h"
 #include "engine/FastSnowflake.h"
 #include "engine/FlakeBitmap.h"
 #include "engine/FrameTick.h"
 #include "engine/Snowflake.h"
+#include "tests/Rigs.h"
 
 namespace ollindra {
 namespace {
+
+using testing::SpriteRig;
+using testing::TickRig;
+using testing::TickUntil;
 
 using Clock = std::chrono::steady_clock;
 
@@ -83,14 +87,14 @@ void SideBySide(benchmark::State& state, Reference reference, Fast fast) {
 
 void BM_Snowflake(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
-  Rig reference(side), fast(side);
+  SpriteRig reference(side), fast(side);
   SideBySide(state, [&] { SnowflakeReference(reference.f); }, [&] { Snowflake(fast.f); });
   benchmark::DoNotOptimize(fast.f.PlaneA(side / 2, side / 3));
 }
 
 void BM_SnowflakeMono(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
-  Rig reference(side), fast(side);
+  SpriteRig reference(side), fast(side);
   SideBySide(state, [&] { SnowflakeMonoReference(reference.f); }, [&] { SnowflakeMono(fast.f); });
   benchmark::DoNotOptimize(fast.f.PlaneA(side / 2, side / 3));
 }
@@ -99,21 +103,21 @@ void BM_SnowflakeMono(benchmark::State& state) {
 // symmetry and the leaner arithmetic give without threads.
 void BM_SnowflakeOneThread(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
-  Rig reference(side), fast(side);
+  SpriteRig reference(side), fast(side);
   SideBySide(state, [&] { SnowflakeReference(reference.f); }, [&] { SnowflakeThreads(fast.f, 1); });
 }
 
 // The sprite bitmap rebuild alone: one SetPixel per pixel against the ARGB
 // buffer handed over in one SetPixels.
 void BM_FlakeBitmapRebuild(benchmark::State& state) {
-  Rig rig(static_cast<int>(state.range(0)));
+  SpriteRig rig(static_cast<int>(state.range(0)));
   Snowflake(rig.f);
   SideBySide(state, [&] { RebuildFlakeBitmapPerPixel(rig.f); }, [&] { RebuildFlakeBitmap(rig.f); });
 }
 
 // Draw in phases 1 to 4: the composite alone onto the in-memory screen.
 void BM_FlakeDrawOnly(benchmark::State& state) {
-  Rig rig(static_cast<int>(state.range(0)));
+  SpriteRig rig(static_cast<int>(state.range(0)));
   Snowflake(rig.f);
   rig.f.Phase = 1;
   for (auto _ : state) Draw(rig.f);
@@ -140,7 +144,7 @@ void BM_Tick(benchmark::State& state) {
     TickUntil(rig, phaseZero);
     const double c0 = ProcessCpuSeconds();
     const Clock::time_point t0 = Clock::now();
-    FrameTick(rig.f, rig);
+    FrameTick(rig.f, rig.host);
     state.SetIterationTime(Seconds(t0, Clock::now()));
     cpu += ProcessCpuSeconds() - c0;
   }

@@ -51,6 +51,7 @@
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 #include "preview/PreviewEngine.h"
+#include "tests/Rigs.h"
 
 namespace {
 
@@ -64,17 +65,9 @@ constexpr long long kSpritePixelBudget = 1 << 16;
 constexpr long long kPreviewPixelBudget = 1 << 20;
 constexpr int kAllLayoutsRows = 60;
 
-struct Relayout final : TickHost {
-  explicit Relayout(SnowField& field) : f(field) {}
-  // The engine's part of UpScreen: the next layout. The timer and the wipe
-  // belong to the saver window and are fuzzed with it elsewhere.
-  void UpScreen() override {
-    ++calls;
-    UpAlgorithm(f);
-  }
-  SnowField& f;
-  long long calls = 0;
-};
+// The engine's part of UpScreen: the next layout. The timer and the wipe
+// belong to the saver window and are fuzzed with it elsewhere.
+using ollindra::testing::RelayoutHost;
 
 long long SpriteCost(const SnowField& f) {
   const long long side = std::max(f.FlakeSize, 0) + 1;
@@ -133,7 +126,7 @@ void CheckBetweenTicks(const SnowField& f) {
 // Ticks until `ticks` are done or the sprite budget would run out at the
 // next phase-0 tick (the only phase that renders; a completion may render
 // twice in one tick).
-void RunTicks(SnowField& f, Relayout& host, int ticks, long long& budget) {
+void RunTicks(SnowField& f, RelayoutHost& host, int ticks, long long& budget) {
   const int rows = f.TargetX.Rows(), cols = f.TargetX.Cols();
   for (int t = 0; t < ticks; ++t) {
     if (f.Phase == 0) {
@@ -268,7 +261,7 @@ void FuzzSaverEngine(const EngineInput& e) {
     // A sprite too big for the budget still gets the draws of phases 1..4,
     // as the first position of a pattern does after a completion.
     if (budget < 2 * SpriteCost(f)) f.Phase = 1;
-    Relayout host(f);
+    RelayoutHost host(f);
     RunTicks(f, host, e.ticks, budget);
     CheckDrawingObjects(f, screen);
 

@@ -4,8 +4,8 @@
 
 #include "app/lab/Args.h"
 #include "app/lab/Lab.h"
-#include "app/lab/Support.h"
 #include "engine/Geometry.h"
+#include "platform/sim/SizeOnlyScreen.h"
 
 namespace ollindra::lab {
 
@@ -17,7 +17,7 @@ int RunGeometry(const std::vector<std::string>& args, std::ostream& out, std::os
   // Size is a one-byte setting; values past 20 are what a stored setting
   // edited by hand may hold, and the rule copes with them.
   const auto size = static_cast<std::uint8_t>(o.Int("--size", 0, 255));
-  SizeOnlyScreen screen(s.width, s.height);
+  sim::SizeOnlyScreen screen(s.width, s.height);
   SnowField f;
   f.Display = &screen;
   f.Size = size;

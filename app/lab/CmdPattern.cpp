@@ -8,9 +8,9 @@
 
 #include "app/lab/Args.h"
 #include "app/lab/Lab.h"
-#include "app/lab/Support.h"
 #include "engine/Geometry.h"
 #include "engine/Patterns.h"
+#include "platform/sim/SizeOnlyScreen.h"
 
 namespace ollindra::lab {
 
@@ -44,7 +44,7 @@ std::vector<std::pair<int, int>> WrittenSlots(const SnowField& f) {
 int RunPattern(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
   const Options o(args, {{"--screen"}, {"--size"}, {"--algorithm"}, {"--params"}, {"--seed"}});
   const ScreenSize s = o.Screen();
-  SizeOnlyScreen screen(s.width, s.height);
+  sim::SizeOnlyScreen screen(s.width, s.height);
   SnowField f;
   f.Display = &screen;
   f.Size = static_cast<std::uint8_t>(o.Int("--size", 0, 255));

@@ -7,10 +7,10 @@
 
 #include "app/lab/Args.h"
 #include "app/lab/Lab.h"
-#include "app/lab/Support.h"
 #include "engine/FrameTick.h"
 #include "engine/Geometry.h"
 #include "engine/Patterns.h"
+#include "platform/sim/SizeOnlyScreen.h"
 
 namespace ollindra::lab {
 
@@ -39,7 +39,7 @@ class CountingHost final : public TickHost {
 int RunTicks(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const Options o(args, {{"--screen"}, {"--size"}, {"--algorithm"}, {"--params"}, {"--seed"}});
   const ScreenSize s = o.Screen();
-  SizeOnlyScreen screen(s.width, s.height);
+  sim::SizeOnlyScreen screen(s.width, s.height);
   SnowField f;
   f.Display = &screen;
   f.Size = static_cast<std::uint8_t>(o.Int("--size", 0, 255));

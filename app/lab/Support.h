@@ -1,30 +1,13 @@
-// Pieces several lab commands share: a screen that only has a size, and the
-// sprite rendered by the engine into a picture.
+// Pieces several lab commands share: the sprite rendered by the engine into
+// a picture. (The screen that only has a size, for the geometry and layout
+// commands, is the simulated desktop's: platform/sim/SizeOnlyScreen.h.)
 #pragma once
-
-#include <memory>
 
 #include "app/lab/Args.h"
 #include "app/lab/Png.h"
 #include "engine/SnowField.h"
-#include "engine/Surface.h"
 
 namespace ollindra::lab {
-
-// A screen that only has a size: the geometry and layout rules need nothing
-// more, and a picture of a large screen would cost memory for nothing. It
-// makes no drawing objects.
-class SizeOnlyScreen final : public ollindra::Screen {
- public:
-  SizeOnlyScreen(int width, int height) : width_(width), height_(height) {}
-  int Width() const override { return width_; }
-  int Height() const override { return height_; }
-  std::unique_ptr<Graphics> NewGraphics() override { return nullptr; }
-  std::unique_ptr<Bitmap> NewBitmap(int, int) override { return nullptr; }
-
- private:
-  int width_, height_;
-};
 
 // The inputs of one sprite render.
 struct SpriteSettings {

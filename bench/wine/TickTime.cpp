@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/Rigs.h"
 #include "engine/FastSnowflake.h"
 #include "engine/Snowflake.h"
+#include "tests/Rigs.h"
 
 namespace {
 
@@ -64,10 +64,13 @@ int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 1.0;
   if (!(seconds > 0)) return 2;
   using namespace ollindra;
+  using testing::SpriteRig;
+  using testing::TickRig;
+  using testing::TickUntil;
 
   std::printf("flake render (scheme 1), mean of each: reference, fast, speedup\n");
   for (const int side : {68, 160, 384}) {
-    Rig reference(side), fast(side);
+    SpriteRig reference(side), fast(side);
     const Figure ref = Time(seconds, 5, [] {}, [&] { SnowflakeReference(reference.f); });
     const Figure fst = Time(seconds, 5, [] {}, [&] { Snowflake(fast.f); });
     std::printf("  F=%-4d %9.3f ms %9.3f ms %6.2fx\n", side, ref.meanMs, fst.meanMs, ref.meanMs / fst.meanMs);
@@ -82,8 +85,8 @@ int main(int argc, char** argv) {
   std::printf("tick of pattern 1: phase 0 mean (best, CPU of all threads), phases 1-4 mean\n");
   for (const Case& c : cases) {
     TickRig rig(c.width, c.height, c.size, c.scheme);
-    const Figure zero = Time(seconds, 20, [&] { TickUntil(rig, true); }, [&] { FrameTick(rig.f, rig); });
-    const Figure draw = Time(seconds / 4, 20, [&] { TickUntil(rig, false); }, [&] { FrameTick(rig.f, rig); });
+    const Figure zero = Time(seconds, 20, [&] { TickUntil(rig, true); }, [&] { FrameTick(rig.f, rig.host); });
+    const Figure draw = Time(seconds / 4, 20, [&] { TickUntil(rig, false); }, [&] { FrameTick(rig.f, rig.host); });
     std::printf("  %dx%d Size %-2d scheme %-2d F=%-3d %8.3f ms (best %8.3f, CPU %8.3f)  %7.3f ms  [%d ticks]\n",
                 c.width, c.height, c.size, c.scheme, static_cast<int>(rig.f.FlakeSize), zero.meanMs, zero.bestMs,
                 zero.cpuMs, draw.meanMs, zero.runs);

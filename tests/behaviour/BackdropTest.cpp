@@ -14,7 +14,7 @@
 #include "platform/sim/SimControls.h"
 #include "saver/Backdrop.h"
 #include "settingswindow/SettingsWindow.h"
-#include "tests/behaviour/SaverRig.h"
+#include "tests/Rigs.h"
 
 namespace ollindra::testing {
 namespace {
@@ -37,15 +37,11 @@ sim::SimPicture CoordinatePicture(int width, int height) {
 // A saver started as Windows starts one that locks the session: on a desktop
 // of its own that shows black, with the user's wallpaper settings in the
 // registry and the picture files in `files`.
-struct BackdropRig {
-  sim::SimDesktop desk;
-  SnowField field;
-  std::unique_ptr<SaverWindow> saver;
+struct BackdropRig : SaverRig {
   std::map<std::string, sim::SimPicture> files;
 
   BackdropRig(int width, int height, const std::string& desktopName = "Screen-saver")
-      : desk(width, height, [](int, int) { return kBlack; }) {
-    desk.SetClockSeed(kFixedSeed);
+      : SaverRig(width, height, [](int, int) { return kBlack; }) {
     desk.SetDesktopName(desktopName);
     desk.SetSystemDesktopColour(kSystemColour);
     desk.SetPictureReader([this](const std::string& path) -> std::optional<sim::SimPicture> {
@@ -54,6 +50,7 @@ struct BackdropRig {
       return it->second;
     });
   }
+  // The saver goes before the files its picture reader reads.
   ~BackdropRig() { saver.reset(); }
 
   void SetStyle(WallpaperStyle style) {
@@ -64,11 +61,6 @@ struct BackdropRig {
   void SetWallpaper(sim::SimPicture picture) {
     files[kWallpaper] = std::move(picture);
     desk.SetWallpaper(kWallpaper);
-  }
-
-  SaverWindow& Start() {
-    saver = std::make_unique<SaverWindow>(field, desk);
-    return *saver;
   }
 };
 
@@ -372,12 +364,12 @@ TEST(Backdrop, TheExitWipeLeavesTheWallpaperAndTheBackdropGoesWithTheSaver) {
 // --- Settings mode --------------------------------------------------------------
 
 TEST(Backdrop, SettingsModeLaysItToo) {
-  sim::SimDesktop desk(200, 100, [](int, int) { return kBlack; });
+  SettingsRig rig(200, 100, [](int, int) { return kBlack; });
+  sim::SimDesktop& desk = rig.desk;
   desk.SetDesktopName("Screen-saver");
   desk.Reg().SetString(kColourSettingsPath, "Background", "10 20 30");
-  sim::SimForms forms(desk);
-  SnowField field;
-  auto settings = std::make_unique<SettingsWindow>(field, desk, forms);
+  rig.Start();
+  std::unique_ptr<SettingsWindow>& settings = rig.settings;
   EXPECT_EQ(settings->Saver().Backdrops().size(), 1u);
   EXPECT_EQ(desk.ScreenshotPixel(100, 50), kUserColour);
   settings.reset();

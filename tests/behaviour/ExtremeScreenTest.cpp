@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/behaviour/SaverRig.h"
+#include "tests/Rigs.h"
 
 namespace ollindra::testing {
 namespace {

@@ -15,21 +15,13 @@
 #include "app/lab/Lab.h"
 #include "app/lab/Png.h"
 #include "engine/Wallpaper.h"
+#include "tests/Rigs.h"
 
 namespace ollindra::lab {
 namespace {
 
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Result RunWords(const std::vector<std::string>& words) {
-  std::ostringstream out, err;
-  const int code = RunLab(words, out, err);
-  return {code, out.str(), err.str()};
-}
+using testing::LabResult;
+using testing::RunLabWords;
 
 std::string TempPath(const std::string& name) { return ::testing::TempDir() + "ollindra-lab-backdrop-" + name; }
 
@@ -105,8 +97,8 @@ TEST_P(LabBadPicture, GivesTheColourAloneInARun) {
   const std::string path = MakeBadFile(GetParam(), "run");
   const std::string dir = TempPath(std::string("pictures-") + GetParam().name);
   std::filesystem::remove_all(dir);
-  const Result r = RunWords({"run", "--screen", "64x40", "--seconds", "1", "--backdrop", path, "--style", "fill",
-                             "--background", "10,20,30", "--out", dir});
+  const LabResult r = RunLabWords({"run", "--screen", "64x40", "--seconds", "1", "--backdrop", path, "--style",
+                                   "fill", "--background", "10,20,30", "--out", dir});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out.rfind("backdrop: the desktop colour alone (", 0), 0u) << r.out;
   Image first;
@@ -127,8 +119,8 @@ TEST(LabRunBackdrop, ShowsTheWallpaperInItsStyle) {
   ASSERT_TRUE(WritePng(file, Quadrants(40, 40), nullptr));
   const std::string dir = TempPath("run-fit");
   std::filesystem::remove_all(dir);
-  const Result r = RunWords({"run", "--screen", "200x100", "--seconds", "1", "--backdrop", file, "--style", "fit",
-                             "--background", "10,20,30", "--out", dir});
+  const LabResult r = RunLabWords({"run", "--screen", "200x100", "--seconds", "1", "--backdrop", file, "--style",
+                                   "fit", "--background", "10,20,30", "--out", dir});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "backdrop: " + file + ", fit\nwrote 2 pictures to " + dir + "\n");
   Image first;
@@ -153,7 +145,7 @@ TEST(LabRunBackdrop, BadOptionsAreUsageErrors) {
         std::vector<std::string>{"--backdrop", "x.png", "--background", "a,b,c"}}) {
     std::vector<std::string> words = base;
     words.insert(words.end(), extra.begin(), extra.end());
-    const Result r = RunWords(words);
+    const LabResult r = RunLabWords(words);
     EXPECT_EQ(r.code, 2) << extra[0] << " " << extra[1];
     EXPECT_NE(r.err, "");
   }

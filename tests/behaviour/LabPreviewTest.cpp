@@ -15,21 +15,13 @@
 #include "engine/SnowField.h"
 #include "platform/sim/MemoryScreen.h"
 #include "preview/PreviewEngine.h"
+#include "tests/Rigs.h"
 
 namespace ollindra::lab {
 namespace {
 
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Result RunLabWords(const std::vector<std::string>& words) {
-  std::ostringstream out, err;
-  const int code = RunLab(words, out, err);
-  return {code, out.str(), err.str()};
-}
+using testing::LabResult;
+using testing::RunLabWords;
 
 std::string TempPath(const std::string& name) { return ::testing::TempDir() + "ollindra-lab-preview-" + name; }
 
@@ -55,7 +47,7 @@ Picture ReadPng(const std::string& path) {
 }
 
 TEST(LabPreviewSlotsTest, PrintsTheLayoutOfTheUsualWindow) {
-  const Result r = RunLabWords({"preview-slots", "--window", "152x112"});
+  const LabResult r = RunLabWords({"preview-slots", "--window", "152x112"});
   ASSERT_EQ(r.code, 0) << r.err;
   std::istringstream in(r.out);
   std::vector<std::string> lines;
@@ -70,14 +62,14 @@ TEST(LabPreviewSlotsTest, PrintsTheLayoutOfTheUsualWindow) {
 
 TEST(LabPreviewSlotsTest, EmptyAndTallWindowsStayInTheList) {
   EXPECT_EQ(RunLabWords({"preview-slots", "--window", "0x0"}).out, "0 0 0\n0 0 0\n");
-  const Result tall = RunLabWords({"preview-slots", "--window", "100x1000"});
+  const LabResult tall = RunLabWords({"preview-slots", "--window", "100x1000"});
   EXPECT_EQ(tall.code, 0);
   EXPECT_EQ(tall.out.substr(0, tall.out.find('\n')), "120 8 340");
 }
 
 TEST(LabPreviewTest, WritesThePreviewBitmapAfterTheSteps) {
   const std::string path = TempPath("raw.png");
-  const Result r = RunLabWords({"preview", "--window", "152x112", "--steps", "3", "--seed", "4", "--out", path});
+  const LabResult r = RunLabWords({"preview", "--window", "152x112", "--steps", "3", "--seed", "4", "--out", path});
   ASSERT_EQ(r.code, 0) << r.err;
   const Picture picture = ReadPng(path);
   ASSERT_EQ(picture.width, 152u);
@@ -128,7 +120,7 @@ TEST(LabPreviewTest, AsTheWindowShowsIt) {
 // picture the same paints give straight on the animation.
 TEST(LabPreviewRunTest, OneSecondOfTheUsualWindow) {
   const std::string path = TempPath("run.png");
-  const Result r = RunLabWords({"preview-run", "--window", "152x112", "--ms", "1000", "--seed", "4", "--out", path});
+  const LabResult r = RunLabWords({"preview-run", "--window", "152x112", "--ms", "1000", "--seed", "4", "--out", path});
   ASSERT_EQ(r.code, 0) << r.err;
   // Paints at 0, 30, ... 990 ms, the first before set-up; repaint requests
   // every 10 ms from 30 ms; flakes at paints 6, 11, ... after set-up.
@@ -150,12 +142,12 @@ TEST(LabPreviewRunTest, OneSecondOfTheUsualWindow) {
 
 TEST(LabPreviewRunTest, AKeyEndsItUnlessThePasswordCheckRefuses) {
   const std::string path = TempPath("key.png");
-  const Result allowed =
+  const LabResult allowed =
       RunLabWords({"preview-run", "--window", "152x112", "--ms", "2000", "--key-at", "500", "--out", path});
   ASSERT_EQ(allowed.code, 0) << allowed.err;
   EXPECT_NE(allowed.out.find("password-checks 1\nended-ms 540\n"), std::string::npos) << allowed.out;
 
-  const Result refused = RunLabWords(
+  const LabResult refused = RunLabWords(
       {"preview-run", "--window", "152x112", "--ms", "2000", "--key-at", "500", "--refuse", "--out", path});
   ASSERT_EQ(refused.code, 0) << refused.err;
   EXPECT_NE(refused.out.find("paints 67\n"), std::string::npos) << refused.out;
@@ -172,7 +164,7 @@ struct BadCase {
 class LabPreviewBadArgumentsTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(LabPreviewBadArgumentsTest, OneLineNamingTheArgument) {
-  const Result r = RunLabWords(GetParam().words);
+  const LabResult r = RunLabWords(GetParam().words);
   EXPECT_EQ(r.code, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;

@@ -11,21 +11,13 @@
 
 #include "app/lab/Lab.h"
 #include "settings/Settings.h"
+#include "tests/Rigs.h"
 
 namespace ollindra::lab {
 namespace {
 
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Result RunWords(const std::vector<std::string>& words) {
-  std::ostringstream out, err;
-  const int code = RunLab(words, out, err);
-  return {code, out.str(), err.str()};
-}
+using testing::LabResult;
+using testing::RunLabWords;
 
 struct TicksCase {
   std::vector<std::string> args;
@@ -42,7 +34,7 @@ class LabTicksTest : public ::testing::TestWithParam<TicksCase> {};
 TEST_P(LabTicksTest, CountsTheTicksOfOneLayout) {
   std::vector<std::string> words{"ticks"};
   words.insert(words.end(), GetParam().args.begin(), GetParam().args.end());
-  const Result r = RunWords(words);
+  const LabResult r = RunLabWords(words);
   EXPECT_EQ(r.code, GetParam().code) << r.err;
   EXPECT_EQ(r.out, GetParam().out);
 }
@@ -79,8 +71,8 @@ std::set<std::string> Files(const std::string& dir) {
 // of the wipe.
 TEST(LabRunTest, EscapeEndsTheRunThroughTheWipe) {
   const std::string dir = FreshDir("escape");
-  const Result r = RunWords({"run", "--screen", "640x480", "--seconds", "5", "--seed", "3", "--escape-at", "1",
-                        "--out", dir});
+  const LabResult r = RunLabWords({"run", "--screen", "640x480", "--seconds", "5", "--seed", "3", "--escape-at",
+                                   "1", "--out", dir});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "wrote 5 pictures to " + dir + "\nclosed at 2.440\n");
   EXPECT_EQ(Files(dir), (std::set<std::string>{"t00000.000-second.png", "t00001.000-second.png",
@@ -90,8 +82,8 @@ TEST(LabRunTest, EscapeEndsTheRunThroughTheWipe) {
 
 TEST(LabRunTest, WithoutEscapeTheSaverKeepsRunning) {
   const std::string dir = FreshDir("plain");
-  const Result r = RunWords({"run", "--screen", "320x200", "--seconds", "6", "--fast", "50", "--algorithm", "1",
-                        "--size", "20", "--out", dir});
+  const LabResult r = RunLabWords({"run", "--screen", "320x200", "--seconds", "6", "--fast", "50", "--algorithm",
+                                   "1", "--size", "20", "--out", dir});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out.find("closed"), std::string::npos);
   // 10 x 7 positions, 2 ms a tick: the pattern completes at 0.700 s, and its
@@ -109,7 +101,7 @@ TEST(LabRunTest, EverySettingOfTheTableIsAnOption) {
     std::vector<std::string> words{"run", "--screen", "64x48", "--seconds", "1", "--out", FreshDir(row.option),
                                    std::string("--") + row.option};
     if (row.kind == SettingKind::Byte) words.push_back(std::to_string(row.max));
-    const Result r = RunWords(words);
+    const LabResult r = RunLabWords(words);
     EXPECT_EQ(r.code, 0) << row.option << ": " << r.err;
   }
 }
@@ -121,7 +113,7 @@ TEST(LabRunTest, BadArgumentsAreUsageErrors) {
         std::vector<std::string>{"run", "--screen", "640x480", "--seconds", "2", "--escape-at", "-1", "--out", "x"},
         std::vector<std::string>{"run", "--screen", "640x480", "--seconds", "2", "--fast", "256", "--out", "x"},
         std::vector<std::string>{"run", "--screen", "640x480", "--seconds", "2", "--any-key=1", "--out", "x"}}) {
-    const Result r = RunWords(words);
+    const LabResult r = RunLabWords(words);
     EXPECT_EQ(r.code, 2) << words[4];
     EXPECT_NE(r.err, "");
   }

@@ -13,21 +13,13 @@
 #include <vector>
 
 #include "app/lab/Lab.h"
+#include "tests/Rigs.h"
 
 namespace ollindra::lab {
 namespace {
 
-struct LabResult {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-LabResult Lab(const std::vector<std::string>& words) {
-  std::ostringstream out, err;
-  const int code = RunLab(words, out, err);
-  return {code, out.str(), err.str()};
-}
+using testing::LabResult;
+using testing::RunLabWords;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -74,7 +66,7 @@ class LabGeometryTest : public ::testing::TestWithParam<GeometryCase> {};
 
 TEST_P(LabGeometryTest, PrintsTheGeometryRule) {
   const GeometryCase& c = GetParam();
-  const LabResult r = Lab({"geometry", "--screen", c.screen, "--size", c.size});
+  const LabResult r = RunLabWords({"geometry", "--screen", c.screen, "--size", c.size});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, c.expected);
   EXPECT_EQ(r.err, "");
@@ -96,7 +88,7 @@ std::vector<std::string> With(std::vector<std::string> words, std::initializer_l
 }
 
 TEST(LabFlakeTest, OneLinePerSpritePixelXOuterYInner) {
-  const LabResult r = Lab(kWorked);
+  const LabResult r = RunLabWords(kWorked);
   ASSERT_EQ(r.code, 0) << r.err;
   const std::vector<std::string> lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 100u);
@@ -124,7 +116,7 @@ class LabFlakeCaseTest : public ::testing::TestWithParam<FlakeCase> {};
 TEST_P(LabFlakeCaseTest, PrintsTheGeneratorsPixels) {
   std::vector<std::string> words = kWorked;
   words.insert(words.end(), GetParam().extra.begin(), GetParam().extra.end());
-  const LabResult r = Lab(words);
+  const LabResult r = RunLabWords(words);
   ASSERT_EQ(r.code, 0) << r.err;
   for (const std::string& line : GetParam().expectedLines) EXPECT_TRUE(HasLine(r.out, line)) << line;
 }
@@ -141,19 +133,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LabFlakeTest, ParamsAreDecimalTextToTheNearestLongDouble) {
   // 5e-1, 0.50 and .5 all read as 0.5; "--name=value" is the same as "--name value".
-  const LabResult r = Lab({"flake", "--side=10", "--params=5e-1,0.50,.5", "--color", "1"});
+  const LabResult r = RunLabWords({"flake", "--side=10", "--params=5e-1,0.50,.5", "--color", "1"});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(HasLine(r.out, "3 4 91 70 74 236"));
 }
 
 TEST(LabFlakeTest, SideZeroPrintsNothing) {
-  const LabResult r = Lab({"flake", "--side", "0", "--params", "0.5,0.5,0.5"});
+  const LabResult r = RunLabWords({"flake", "--side", "0", "--params", "0.5,0.5,0.5"});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, "");
 }
 
 TEST(LabFlakeTest, NoRowsInSchemeNineStillRenders) {
-  const LabResult r = Lab(With(kWorked, {"--color", "9", "--cursor", "4,2", "--rows", "0"}));
+  const LabResult r = RunLabWords(With(kWorked, {"--color", "9", "--cursor", "4,2", "--rows", "0"}));
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(Lines(r.out).size(), 100u);
 }
@@ -161,8 +153,8 @@ TEST(LabFlakeTest, NoRowsInSchemeNineStillRenders) {
 TEST(LabFlakeTest, PngHoldsTheSamePixels) {
   const std::string path = TempPath("flake.png");
   std::remove(path.c_str());
-  const LabResult text = Lab(With(kWorked, {"--color", "1"}));
-  const LabResult r = Lab(With(kWorked, {"--color", "1", "--png", path}));
+  const LabResult text = RunLabWords(With(kWorked, {"--color", "1"}));
+  const LabResult r = RunLabWords(With(kWorked, {"--color", "1", "--png", path}));
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "");
   const Picture p = ReadPng(path);
@@ -180,7 +172,7 @@ TEST(LabFlakeTest, PngHoldsTheSamePixels) {
 }
 
 TEST(LabFlakeTest, UnwritablePngFailsWithExitCode1) {
-  const LabResult r = Lab(With(kWorked, {"--png", "/nonexistent-dir/flake.png"}));
+  const LabResult r = RunLabWords(With(kWorked, {"--png", "/nonexistent-dir/flake.png"}));
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("/nonexistent-dir/flake.png"), std::string::npos);
   EXPECT_EQ(r.err.find('\n'), r.err.size() - 1);
@@ -203,7 +195,7 @@ class LabPatternTest : public ::testing::TestWithParam<PatternCase> {};
 
 TEST_P(LabPatternTest, PrintsEverySlotWrittenInOrder) {
   const PatternCase& c = GetParam();
-  const LabResult r = Lab(Pattern(c.algorithm));
+  const LabResult r = RunLabWords(Pattern(c.algorithm));
   ASSERT_EQ(r.code, 0) << r.err;
   const std::vector<std::string> lines = Lines(r.out);
   EXPECT_EQ(lines.size(), c.slots);
@@ -248,9 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{13, 0, {}}, PatternCase{255, 0, {}}));
 
 TEST(LabPatternTest, JitteredGridFollowsTheSeed) {
-  const LabResult a = Lab(Pattern(0, {"--seed", "7"}));
-  const LabResult b = Lab(Pattern(0, {"--seed", "7"}));
-  const LabResult c = Lab(Pattern(0, {"--seed", "8"}));
+  const LabResult a = RunLabWords(Pattern(0, {"--seed", "7"}));
+  const LabResult b = RunLabWords(Pattern(0, {"--seed", "7"}));
+  const LabResult c = RunLabWords(Pattern(0, {"--seed", "8"}));
   ASSERT_EQ(a.code, 0) << a.err;
   EXPECT_EQ(a.out, b.out);
   EXPECT_NE(a.out, c.out);
@@ -269,7 +261,7 @@ TEST(LabPatternTest, JitteredGridFollowsTheSeed) {
 TEST(LabGalleryTest, WritesOnePicture) {
   const std::string path = TempPath("gallery.png");
   std::remove(path.c_str());
-  const LabResult r = Lab({"gallery", "--out", path, "--side", "24"});
+  const LabResult r = RunLabWords({"gallery", "--out", path, "--side", "24"});
   ASSERT_EQ(r.code, 0) << r.err;
   const Picture p = ReadPng(path);
   EXPECT_GT(p.width, 11u * 24u);
@@ -290,7 +282,7 @@ class LabBadArgumentsTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(LabBadArgumentsTest, OneLineNamingTheArgumentAndExitCode2) {
   const BadCase& c = GetParam();
-  const LabResult r = Lab(c.words);
+  const LabResult r = RunLabWords(c.words);
   EXPECT_EQ(r.code, 2);
   EXPECT_EQ(r.out, "");
   ASSERT_FALSE(r.err.empty());
@@ -340,13 +332,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"gallery", "--out", "g.png", "--side", "8"}, "--side"}));
 
 TEST(LabTest, NoCommandIsAUsageError) {
-  const LabResult r = Lab({});
+  const LabResult r = RunLabWords({});
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("missing command"), std::string::npos);
 }
 
 TEST(LabTest, HelpListsEveryCommand) {
-  const LabResult r = Lab({"help"});
+  const LabResult r = RunLabWords({"help"});
   EXPECT_EQ(r.code, 0);
   for (const Command& c : Commands()) EXPECT_NE(r.out.find(c.name), std::string::npos) << c.name;
 }

@@ -7,7 +7,7 @@
 
 #include "engine/Geometry.h"
 #include "engine/Patterns.h"
-#include "tests/behaviour/SaverRig.h"
+#include "tests/Rigs.h"
 
 namespace ollindra::testing {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "platform/sim/SimControls.h"
 #include "settingswindow/SettingsWindow.h"
-#include "tests/behaviour/SaverRig.h"
+#include "tests/Rigs.h"
 
 namespace ollindra::testing {
 namespace {
@@ -26,47 +26,6 @@ std::map<std::string, std::uint32_t> With(std::map<std::string, std::uint32_t> b
   for (const auto& [name, value] : changes) base[name] = value;
   return base;
 }
-
-struct SettingsRig {
-  // Destroyed bottom up: the window (and the saver it made), the field, the
-  // forms, the desktop.
-  sim::SimDesktop desk;
-  sim::SimForms forms{desk};
-  SnowField field;
-  std::unique_ptr<SettingsWindow> settings;
-
-  SettingsRig(int width, int height, std::uint64_t seed = kFixedSeed) : desk(width, height) {
-    desk.SetClockSeed(seed);
-  }
-  ~SettingsRig() { settings.reset(); }
-
-  void StoreSettings(const std::map<std::string, std::uint32_t>& changes = {}) {
-    for (const SettingRow& row : kSettings) {
-      const auto it = changes.find(row.name);
-      desk.Reg().SetDword(kSettingsKeyPath, row.name, it != changes.end() ? it->second : row.defaultValue);
-    }
-  }
-
-  SettingsWindow& Start() {
-    settings = std::make_unique<SettingsWindow>(field, desk, forms);
-    return *settings;
-  }
-
-  SaverWindow& Saver() { return settings->Saver(); }
-  sim::SimForm& Form() { return *forms.Last(); }
-  static sim::SimTrackBar& Bar(TrackBar& bar) { return dynamic_cast<sim::SimTrackBar&>(bar); }
-  static sim::SimCheckBox& Box(CheckBox& box) { return dynamic_cast<sim::SimCheckBox&>(box); }
-  sim::SimTrackBar& Bar(int number) {
-    TrackBar* bars[] = {nullptr, &settings->AlgorithmSlider(), &settings->SizeSlider(), &settings->OpacitySlider(),
-                        &settings->SpeedSlider(), &settings->ColorSlider()};
-    return Bar(*bars[number]);
-  }
-
-  // Runs until no wipe runs (or the program ended).
-  bool RunWipeToEnd(std::uint64_t limitMs = 60000) {
-    return desk.AdvanceUntil([this] { return Saver().CurrentStrip() == nullptr; }, limitMs);
-  }
-};
 
 // Every target of the current layout, to tell one layout from another.
 std::vector<std::int32_t> Targets(const SnowField& f) {
@@ -243,9 +202,9 @@ TEST_P(SettingsWindowCreateEqual, HandlersFiredAtCreationChangeNothing) {
   EXPECT_EQ(rig.field.Phase, alone.field.Phase);
 
   // One change event for each bar whose setting is not its minimum.
-  for (int n = 1; n <= 5; ++n) {
-    SCOPED_TRACE(n);
-    sim::SimTrackBar& bar = rig.Bar(n);
+  for (const SettingRow* row : {&kAlgorithmSetting, &kSizeSetting, &kOpacitySetting, &kSpeedSetting, &kColorSetting}) {
+    SCOPED_TRACE(row->name);
+    sim::SimTrackBar& bar = rig.Slider(*row);
     EXPECT_EQ(bar.ChangeEvents(), bar.Position() != bar.Min() ? 1 : 0);
   }
   EXPECT_EQ(SettingsRig::Box(rig.settings->AnyKeyBox()).ClickEvents(), rig.field.Key_Exit ? 1 : 0);
@@ -271,7 +230,6 @@ INSTANTIATE_TEST_SUITE_P(
 struct AboveCase {
   const char* setting;
   std::uint32_t stored;
-  int bar;
   int shown;
   bool wipes;
 };
@@ -289,9 +247,9 @@ TEST_P(SettingsWindowCreateAbove, TheBarsMaximumBecomesTheSetting) {
   rig.Start();
   const SettingRow& row = *FindSetting(c.setting);
 
-  EXPECT_EQ(rig.Bar(c.bar).Position(), c.shown);
+  EXPECT_EQ(rig.Slider(row).Position(), c.shown);
   EXPECT_EQ(rig.field.*row.byte, c.shown);
-  EXPECT_EQ(rig.Bar(c.bar).ChangeEvents(), 1);
+  EXPECT_EQ(rig.Slider(row).ChangeEvents(), 1);
   const bool sameLayout = Targets(rig.field) == SaverAloneTargets(1280, 800, stored);
   if (c.wipes) {
     EXPECT_FALSE(sameLayout);
@@ -316,11 +274,11 @@ TEST_P(SettingsWindowCreateAbove, TheBarsMaximumBecomesTheSetting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, SettingsWindowCreateAbove,
-    ::testing::Values(AboveCase{"Algorithm", 15, 1, 12, true}, AboveCase{"Algorithm", 13, 1, 12, true},
-                      AboveCase{"Size", 21, 2, 20, true}, AboveCase{"Size", 255, 2, 20, true},
-                      AboveCase{"Transparent", 11, 3, 10, true}, AboveCase{"Transparent", 300, 3, 10, true},
-                      AboveCase{"Fast", 51, 4, 50, false}, AboveCase{"Fast", 255, 4, 50, false},
-                      AboveCase{"Color_s", 11, 5, 10, true}, AboveCase{"Color_s", 200, 5, 10, true}),
+    ::testing::Values(AboveCase{"Algorithm", 15, 12, true}, AboveCase{"Algorithm", 13, 12, true},
+                      AboveCase{"Size", 21, 20, true}, AboveCase{"Size", 255, 20, true},
+                      AboveCase{"Transparent", 11, 10, true}, AboveCase{"Transparent", 300, 10, true},
+                      AboveCase{"Fast", 51, 50, false}, AboveCase{"Fast", 255, 50, false},
+                      AboveCase{"Color_s", 11, 10, true}, AboveCase{"Color_s", 200, 10, true}),
     [](const ::testing::TestParamInfo<AboveCase>& info) {
       return std::string(info.param.setting) + std::to_string(info.param.stored);
     });
@@ -360,14 +318,14 @@ TEST(SettingsWindowCreate, TransparentBelowTheMinimumStaysUntilTheBarMoves) {
   rig.StoreSettings(With(kQuiet, {{"Transparent", 0}}));
   rig.Start();
   EXPECT_EQ(rig.settings->OpacitySlider().Position(), 1);
-  EXPECT_EQ(rig.Bar(3).ChangeEvents(), 0);
+  EXPECT_EQ(rig.Slider(kOpacitySetting).ChangeEvents(), 0);
   EXPECT_EQ(rig.field.Transparent, 0);
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
   rig.desk.AdvanceMs(2000);
   EXPECT_EQ(rig.field.Transparent, 0);
 
   // A click on the channel where the thumb already is still notifies.
-  rig.Bar(3).Scroll(1);
+  rig.Slider(kOpacitySetting).Scroll(1);
   EXPECT_EQ(rig.field.Transparent, 1);
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
   EXPECT_EQ(rig.field.WipeInterval, 15);
@@ -376,7 +334,6 @@ TEST(SettingsWindowCreate, TransparentBelowTheMinimumStaysUntilTheBarMoves) {
 // --- The sliders ------------------------------------------------------------------------
 
 struct SliderCase {
-  int bar;
   const char* setting;
   int from, to, again;
 };
@@ -398,7 +355,7 @@ TEST_P(SettingsWindowSlider, ANewLayoutAndOneWipe) {
   ASSERT_EQ(rig.desk.LiveStrips(), 0);
   const auto before = Targets(rig.field);
 
-  rig.Bar(c.bar).Scroll(c.to);
+  rig.Slider(row).Scroll(c.to);
   EXPECT_EQ(rig.field.*row.byte, c.to);
   EXPECT_FALSE(rig.Saver().SnowTimer().Enabled());
   EXPECT_EQ(rig.field.Phase, 0);
@@ -412,7 +369,7 @@ TEST_P(SettingsWindowSlider, ANewLayoutAndOneWipe) {
 
   rig.desk.AdvanceMs(150);
   const auto second = Targets(rig.field);
-  rig.Bar(c.bar).Scroll(c.again);
+  rig.Slider(row).Scroll(c.again);
   EXPECT_EQ(rig.field.*row.byte, c.again);
   EXPECT_NE(Targets(rig.field), second);
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
@@ -428,9 +385,9 @@ TEST_P(SettingsWindowSlider, ANewLayoutAndOneWipe) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bars, SettingsWindowSlider,
-                         ::testing::Values(SliderCase{1, "Algorithm", 0, 1, 0}, SliderCase{1, "Algorithm", 0, 12, 9},
-                                           SliderCase{2, "Size", 2, 10, 3}, SliderCase{3, "Transparent", 10, 1, 5},
-                                           SliderCase{5, "Color_s", 0, 10, 4}),
+                         ::testing::Values(SliderCase{"Algorithm", 0, 1, 0}, SliderCase{"Algorithm", 0, 12, 9},
+                                           SliderCase{"Size", 2, 10, 3}, SliderCase{"Transparent", 10, 1, 5},
+                                           SliderCase{"Color_s", 0, 10, 4}),
                          [](const ::testing::TestParamInfo<SliderCase>& info) {
                            return std::string(info.param.setting) + std::to_string(info.param.to);
                          });
@@ -442,7 +399,8 @@ TEST(SettingsWindowSlider, AScrollToTheSameValueDoesNothing) {
   rig.Start();
   rig.desk.AdvanceMs(1000);
   const int row = rig.field.CurRow, col = rig.field.CurCol;
-  for (int n : {1, 2, 3, 5}) rig.Bar(n).Scroll(rig.Bar(n).Position());
+  for (const SettingRow* row : {&kAlgorithmSetting, &kSizeSetting, &kOpacitySetting, &kColorSetting})
+    rig.Slider(*row).Scroll(rig.Slider(*row).Position());
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
   EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
   EXPECT_EQ(rig.field.CurRow, row);
@@ -462,7 +420,7 @@ TEST(SettingsWindowSlider, DraggingSizeRebuildsOncePerPositionAndWipesOnce) {
   int made = 1;
   for (const int size : {3, 4, 5, 6, 9}) {
     SCOPED_TRACE(size);
-    rig.Bar(2).Scroll(size);
+    rig.Slider(kSizeSetting).Scroll(size);
     ++made;
     EXPECT_EQ(rig.field.Size, size);
     EXPECT_EQ(rig.field.GridCols, 30 - size);
@@ -477,10 +435,10 @@ TEST(SettingsWindowSlider, DraggingSizeRebuildsOncePerPositionAndWipesOnce) {
     rig.desk.AdvanceMs(40);
   }
   // A drag ends with notifications at the last position: nothing more.
-  rig.Bar(2).Drag({10, 11, 11, 12});
+  rig.Slider(kSizeSetting).Drag({10, 11, 11, 12});
   EXPECT_EQ(screen.BitmapsMade(), made + 3);
   EXPECT_EQ(rig.field.Size, 12);
-  EXPECT_EQ(rig.Bar(2).ChangeEvents(), 1 + 5 + 6);
+  EXPECT_EQ(rig.Slider(kSizeSetting).ChangeEvents(), 1 + 5 + 6);
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
 
   // After the wipe, the snow goes on with the new sprite size.
@@ -504,7 +462,7 @@ TEST(SettingsWindowSlider, DuringTheSaversOwnWipeASecondStripStarts) {
   ASSERT_EQ(rig.field.WipeInterval, 30);
   rig.desk.AdvanceMs(60);
 
-  rig.Bar(5).Scroll(3);
+  rig.Slider(kColorSetting).Scroll(3);
   EXPECT_EQ(rig.desk.LiveStrips(), 2);
   EXPECT_EQ(rig.field.WipeInterval, 15);
   EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 15u);
@@ -538,7 +496,7 @@ TEST(SettingsWindowSlider, FastOnlyRetimesTheSnow) {
   const auto layout = Targets(rig.field);
   const int row = rig.field.CurRow, col = rig.field.CurCol;
 
-  rig.Bar(4).Scroll(50);
+  rig.Slider(kSpeedSetting).Scroll(50);
   EXPECT_EQ(rig.field.Fast, 50);
   EXPECT_EQ(rig.Saver().SnowTimer().Interval(), 2u);
   EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
@@ -549,7 +507,7 @@ TEST(SettingsWindowSlider, FastOnlyRetimesTheSnow) {
   EXPECT_EQ(rig.field.CurCol, col);
 
   rig.Form().ClickButton("UpScreen");
-  rig.Bar(4).Drag({30, 31, 32});
+  rig.Slider(kSpeedSetting).Drag({30, 31, 32});
   EXPECT_EQ(rig.field.Fast, 32);
   EXPECT_EQ(rig.Saver().SnowTimer().Interval(), 38u);
   EXPECT_FALSE(rig.Saver().SnowTimer().Enabled());
@@ -615,14 +573,14 @@ TEST(SettingsWindowCheckBoxes, RandomPatternsAndTheAlgorithmBar) {
   // Onto the pattern in use: nothing happens.
   const int inUse = rig.field.Algorithm;
   const auto layout = Targets(rig.field);
-  rig.Bar(1).Scroll(inUse);
+  rig.Slider(kAlgorithmSetting).Scroll(inUse);
   EXPECT_EQ(rig.field.Algorithm, inUse);
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
   EXPECT_EQ(Targets(rig.field), layout);
   EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
 
   // Elsewhere: a new layout of a randomly picked pattern, and a wipe.
-  rig.Bar(1).Scroll(inUse == 11 ? 12 : 11);
+  rig.Slider(kAlgorithmSetting).Scroll(inUse == 11 ? 12 : 11);
   EXPECT_LE(rig.field.Algorithm, 9);
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
   EXPECT_EQ(rig.field.WipeInterval, 15);
@@ -666,11 +624,11 @@ TEST(SettingsWindowSave, SaveSettingsWritesTheSevenValuesAsShown) {
   rig.Start();
   ASSERT_TRUE(rig.desk.Reg().Writes().empty());
 
-  rig.Bar(1).Scroll(7);
-  rig.Bar(2).Scroll(11);
-  rig.Bar(3).Scroll(3);
-  rig.Bar(4).Scroll(33);
-  rig.Bar(5).Scroll(9);
+  rig.Slider(kAlgorithmSetting).Scroll(7);
+  rig.Slider(kSizeSetting).Scroll(11);
+  rig.Slider(kOpacitySetting).Scroll(3);
+  rig.Slider(kSpeedSetting).Scroll(33);
+  rig.Slider(kColorSetting).Scroll(9);
   SettingsRig::Box(rig.settings->AnyKeyBox()).Click();
   SettingsRig::Box(rig.settings->RandomBox()).Click();
   EXPECT_TRUE(rig.desk.Reg().Writes().empty());  // changes stay in memory
@@ -700,8 +658,8 @@ TEST(SettingsWindowSave, AFailedWriteShowsTheBoxAndTheWindowGoesOn) {
   SettingsRig rig(1280, 800);
   rig.StoreSettings(kQuiet);
   rig.Start();
-  rig.Bar(2).Scroll(5);
-  rig.Bar(4).Scroll(20);
+  rig.Slider(kSizeSetting).Scroll(5);
+  rig.Slider(kSpeedSetting).Scroll(20);
   rig.desk.Reg().FailWrites("Fast");
   ASSERT_TRUE(rig.RunWipeToEnd());
 
@@ -714,7 +672,7 @@ TEST(SettingsWindowSave, AFailedWriteShowsTheBoxAndTheWindowGoesOn) {
 
   EXPECT_TRUE(rig.Form().Visible());
   EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
-  rig.Bar(5).Scroll(6);
+  rig.Slider(kColorSetting).Scroll(6);
   EXPECT_EQ(rig.field.Color_s, 6);
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
   rig.desk.AdvanceMs(5000);
@@ -728,9 +686,9 @@ TEST(SettingsWindowSave, UnsavedChangesAreLostAtTheEnd) {
   const auto stored = With(kQuiet, {{"Size", 4}, {"Color_s", 2}, {"Key_Exit", 0}});
   rig.StoreSettings(stored);
   rig.Start();
-  rig.Bar(2).Scroll(15);
-  rig.Bar(5).Scroll(8);
-  rig.Bar(4).Scroll(49);
+  rig.Slider(kSizeSetting).Scroll(15);
+  rig.Slider(kColorSetting).Scroll(8);
+  rig.Slider(kSpeedSetting).Scroll(49);
   SettingsRig::Box(rig.settings->AnyKeyBox()).Click();
   rig.Form().PressKey(27);
   ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 60000));
@@ -779,7 +737,7 @@ TEST(SettingsWindowClose, CloseDuringASettingsWipeStepsAtItsInterval) {
   SettingsRig rig(1280, 800);
   rig.StoreSettings(kQuiet);
   rig.Start();
-  rig.Bar(5).Scroll(4);
+  rig.Slider(kColorSetting).Scroll(4);
   rig.desk.AdvanceMs(150);
   const std::uint64_t pressed = rig.desk.NowMs();
   ASSERT_TRUE(rig.Form().ClickButton("Close"));
@@ -819,7 +777,7 @@ TEST_P(SettingsWindowCloseNow, HidesAtOnceAndEndsAfterTheWipe) {
 
   // A hidden window takes no input.
   rig.Form().ClickButton("UpScreen");
-  rig.Bar(1).Scroll(3);
+  rig.Slider(kAlgorithmSetting).Scroll(3);
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
 
   ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 60000));

@@ -22,7 +22,7 @@
 
 #include "platform/sim/SimControls.h"
 #include "settingswindow/SettingsWindow.h"
-#include "tests/behaviour/SaverRig.h"
+#include "tests/Rigs.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define OLLINDRA_SOAK_SANITIZED 1
@@ -179,14 +179,13 @@ TEST(SoakSettingsMode, SlidersDraggedAcrossTheirRangesAgainAndAgain) {
   const auto wallStart = std::chrono::steady_clock::now();
   ResidentWatch resident;
 
-  sim::SimDesktop desk(320, 180);
-  desk.SetClockSeed(kFixedSeed);
-  sim::SimForms forms(desk);
-  SnowField field;
-  for (const SettingRow& row : kSettings) desk.Reg().SetDword(kSettingsKeyPath, row.name, row.defaultValue);
-  auto settings = std::make_unique<SettingsWindow>(field, desk, forms);
-  SaverWindow& saver = settings->Saver();
-  sim::SimForm& form = *forms.Last();
+  SettingsRig rig(320, 180);
+  rig.StoreSettings();
+  rig.Start();
+  sim::SimDesktop& desk = rig.desk;
+  std::unique_ptr<SettingsWindow>& settings = rig.settings;
+  SaverWindow& saver = rig.Saver();
+  sim::SimForm& form = rig.Form();
   TrackBar* bars[] = {&settings->AlgorithmSlider(), &settings->SizeSlider(), &settings->OpacitySlider(),
                       &settings->SpeedSlider(), &settings->ColorSlider()};
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tests/behaviour/SaverRig.h"
+#include "tests/Rigs.h"
 
 namespace ollindra::testing {
 namespace {

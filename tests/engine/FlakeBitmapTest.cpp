@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "FakeScreen.h"
 #include "engine/Draw.h"
 #include "engine/FastSnowflake.h"
 #include "engine/FlakeBitmap.h"
 #include "engine/Geometry.h"
 #include "engine/Patterns.h"
 #include "platform/sim/MemoryScreen.h"
+#include "tests/Rigs.h"
 
 namespace ollindra {
 namespace {
@@ -86,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, FlakeBitmapRebuildTest,
 // screen then shows what the pixel-by-pixel rebuild shows, and the buffer is
 // neither resized nor moved by the ticks.
 TEST(FlakeBitmapTest, DrawRebuildsWithoutAllocating) {
-  sim::MemoryScreen bulkScreen = test::MakeScreen(1920, 1080);
-  sim::MemoryScreen pixelScreen = test::MakeScreen(1920, 1080);
+  sim::MemoryScreen bulkScreen = testing::MakeScreen(1920, 1080);
+  sim::MemoryScreen pixelScreen = testing::MakeScreen(1920, 1080);
   SnowField bulk, pixel;
   for (auto [f, screen] : {std::pair{&bulk, &bulkScreen}, std::pair{&pixel, &pixelScreen}}) {
     f->Display = screen;
@@ -130,7 +130,7 @@ TEST(FlakeBitmapTest, DrawRebuildsWithoutAllocating) {
 
 // A change of size sizes the buffer anew, before the next Draw.
 TEST(FlakeBitmapTest, GeometrySizesTheBuffer) {
-  sim::MemoryScreen screen = test::MakeScreen(1600, 1200);
+  sim::MemoryScreen screen = testing::MakeScreen(1600, 1200);
   SnowField f;
   f.Display = &screen;
   f.Size = 20;

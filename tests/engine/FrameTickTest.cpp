@@ -9,7 +9,7 @@
 #include "engine/FrameTick.h"
 #include "engine/Geometry.h"
 #include "engine/Patterns.h"
-#include "tests/engine/FakeScreen.h"
+#include "tests/Rigs.h"
 
 namespace ollindra {
 namespace {
@@ -37,20 +37,7 @@ class RecordingGraphics final : public Graphics {
   std::unique_ptr<Graphics> inner_;
 };
 
-// The saver window's part: the next layout (the timer and the wipe are not
-// the engine's business).
-class CountingHost final : public TickHost {
- public:
-  explicit CountingHost(SnowField& f) : f_(f) {}
-  void UpScreen() override {
-    ++calls;
-    UpAlgorithm(f_);
-  }
-  int calls = 0;
-
- private:
-  SnowField& f_;
-};
+using testing::RelayoutHost;
 
 struct Position {
   int row, col;
@@ -61,7 +48,7 @@ struct Position {
 // whole pattern runs in a moment: 280 x 160 at Size 2 gives cells of 10.
 class FrameTickTest : public ::testing::Test {
  protected:
-  FrameTickTest() : screen_(test::MakeScreen(280, 160)), host_(f_) {
+  FrameTickTest() : screen_(testing::MakeScreen(280, 160)), host_(f_) {
     f_.Display = &screen_;
     f_.Size = 2;
     f_.Transparent = 10;
@@ -99,7 +86,7 @@ class FrameTickTest : public ::testing::Test {
 
   sim::MemoryScreen screen_;
   SnowField f_;
-  CountingHost host_;
+  RelayoutHost host_;
   RecordingGraphics* recorder_ = nullptr;
 };
 
@@ -651,19 +638,8 @@ INSTANTIATE_TEST_SUITE_P(FrameTick, FrameTickUnknownTest, ::testing::Values(13, 
 
 // --- Extreme geometries -------------------------------------------------------------------
 
-// Only the screen's size matters here; the draws are counted, not painted.
-class SizeOnlyScreen final : public Screen {
- public:
-  SizeOnlyScreen(int width, int height) : width_(width), height_(height) {}
-  int Width() const override { return width_; }
-  int Height() const override { return height_; }
-  std::unique_ptr<Graphics> NewGraphics() override { return nullptr; }
-  std::unique_ptr<Bitmap> NewBitmap(int, int) override { return nullptr; }
-
- private:
-  int width_, height_;
-};
-
+// Only the screen's size matters here (sim::SizeOnlyScreen); the draws are
+// counted, not painted.
 class CountingGraphics final : public Graphics {
  public:
   void DrawImage(const Bitmap*, int, int, int, int) override { ++draws; }
@@ -680,7 +656,7 @@ class FrameTickExtremeTest : public ::testing::TestWithParam<ExtremeCase> {};
 // index outside the grids (the grids abort on one).
 TEST_P(FrameTickExtremeTest, EveryPatternCompletesInsideTheGrids) {
   const ExtremeCase& e = GetParam();
-  SizeOnlyScreen screen(e.width, e.height);
+  sim::SizeOnlyScreen screen(e.width, e.height);
   SnowField f;
   f.Display = &screen;
   f.Size = static_cast<std::uint8_t>(e.size);
@@ -700,7 +676,7 @@ TEST_P(FrameTickExtremeTest, EveryPatternCompletesInsideTheGrids) {
     counter->draws = 0;
     UpAlgorithm(f);
 
-    CountingHost host(f);
+    RelayoutHost host(f);
     const int rings = f.GridRows / 2;
     const long long slots = std::max<long long>((f.GridRows + 1LL) * (f.GridCols + 1), 1 + 3LL * rings * (rings + 1));
     const long long cap = 5 * slots + 10;

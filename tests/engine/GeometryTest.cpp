@@ -2,7 +2,7 @@
 
 #include "engine/Geometry.h"
 #include "engine/Numeric.h"
-#include "tests/engine/FakeScreen.h"
+#include "tests/Rigs.h"
 
 namespace ollindra {
 namespace {
@@ -16,7 +16,7 @@ class GeometryTest : public ::testing::TestWithParam<GeometryCase> {};
 
 TEST_P(GeometryTest, FollowsTheRule) {
   const GeometryCase& c = GetParam();
-  auto screen = test::MakeScreen(c.width, c.height);
+  auto screen = testing::MakeScreen(c.width, c.height);
   SnowField f;
   f.Display = &screen;
   f.Size = static_cast<std::uint8_t>(c.size);
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{800, 600, 25, 5, 4, 160}));   // 3.75 rounds to 4
 
 TEST(GeometryTest, RegrowingKeepsOverlappingEntries) {
-  auto big = test::MakeScreen(1920, 1080);
+  auto big = testing::MakeScreen(1920, 1080);
   SnowField f;
   f.Display = &big;
   f.Size = 20;

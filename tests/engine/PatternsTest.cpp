@@ -6,7 +6,7 @@
 
 #include "engine/Geometry.h"
 #include "engine/Patterns.h"
-#include "tests/engine/FakeScreen.h"
+#include "tests/Rigs.h"
 
 namespace ollindra {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 class PatternsTest : public ::testing::Test {
  protected:
   // The layouts only read the screen's size: one screen serves every test.
-  static void SetUpTestSuite() { screen_ = new sim::MemoryScreen(test::MakeScreen(1920, 1080)); }
+  static void SetUpTestSuite() { screen_ = new sim::MemoryScreen(testing::MakeScreen(1920, 1080)); }
   static void TearDownTestSuite() {
     delete screen_;
     screen_ = nullptr;

@@ -1,0 +1,210 @@
+// The rigs the tests, the benchmarks and the fuzz targets set up, written
+// once: screens, an engine field with the saver's part of the tick, and the
+// saver and the settings window on the simulated desktop, each torn down in
+// the right order. No test framework in here, so the benchmarks and the
+// Windows timing program use it too.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/FastSnowflake.h"
+#include "engine/FrameTick.h"
+#include "engine/Geometry.h"
+#include "engine/Patterns.h"
+#include "engine/SnowField.h"
+#include "platform/sim/MemoryScreen.h"
+#include "platform/sim/SimControls.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SizeOnlyScreen.h"
+#include "saver/SaverWindow.h"
+#include "saver/WipeStrip.h"
+#include "settings/Settings.h"
+#include "settingswindow/SettingsWindow.h"
+
+#ifdef OLLINDRA_HAVE_LAB
+#include <sstream>
+
+#include "app/lab/Lab.h"
+#endif
+
+namespace ollindra::testing {
+
+// The seed of every rig that is not given one.
+constexpr std::uint64_t kFixedSeed = 20240611;
+
+// --- Screens -------------------------------------------------------------------
+
+// The in-memory screen of the given size, showing the default desktop.
+inline sim::MemoryScreen MakeScreen(int width, int height) {
+  return sim::MemoryScreen(width, height,
+                           [width, height](int x, int y) { return sim::DefaultDesktop(x, y, width, height); });
+}
+
+// --- The engine on its own -------------------------------------------------------
+
+// The saver window's part of UpScreen for an engine without a saver: the
+// next layout, counted. The timer and the wipe are not the engine's
+// business.
+class RelayoutHost final : public TickHost {
+ public:
+  explicit RelayoutHost(SnowField& f) : f_(f) {}
+  void UpScreen() override {
+    ++calls;
+    UpAlgorithm(f_);
+  }
+  long long calls = 0;
+
+ private:
+  SnowField& f_;
+};
+
+// A field with a sprite of side F on a screen 10 F wide and 6 F high (Size
+// 20: ten columns, so CellSize = F), with the worked example's parameters and
+// a coloured scheme; its drawing objects made, nothing rendered yet.
+struct SpriteRig {
+  sim::MemoryScreen screen;
+  SnowField f;
+
+  explicit SpriteRig(int side) : screen(MakeScreen(10 * side, 6 * side)) {
+    f.Display = &screen;
+    f.Size = 20;
+    UpGeometry(f);
+    CreateDrawingObjects(f);
+    f.ParamA = 0.5L;
+    f.ParamB = 0.5L;
+    f.ParamC = 0.5L;
+    f.Transparent = 10;
+    f.Color_s = 1;
+  }
+};
+
+// The saver's engine on an in-memory screen, pattern 1 (a fresh flake at
+// every cell, the most rendering any pattern asks for); a completed pattern
+// is laid out again at once, as UpScreen does, without the wipe.
+struct TickRig {
+  sim::MemoryScreen screen;
+  SnowField f;
+  RelayoutHost host{f};
+
+  TickRig(int width, int height, int size, int scheme) : screen(MakeScreen(width, height)) {
+    f.Display = &screen;
+    f.Size = static_cast<std::uint8_t>(size);
+    f.Algorithm = 1;
+    f.Transparent = 10;
+    f.Color_s = static_cast<std::uint8_t>(scheme);
+    f.Rng.Seed(kFixedSeed);
+    UpGeometry(f);
+    CreateDrawingObjects(f);
+    UpAlgorithm(f);
+    f.ParamA = f.ParamB = f.ParamC = 0.5L;
+    Snowflake(f);
+  }
+
+  void Tick() { FrameTick(f, host); }
+};
+
+// Runs ticks until the next one is of the asked kind: phase 0 (a fresh
+// render, the bitmap rebuild and a draw) or one of phases 1 to 4 (a draw).
+inline void TickUntil(TickRig& rig, bool phaseZero) {
+  while ((rig.f.Phase == 0) != phaseZero) rig.Tick();
+}
+
+// --- The saver and the settings window on the simulated desktop ------------------
+
+// The desktop and the engine record, and the settings stored in the
+// simulated registry. The desktop shows the default picture, or `desktop`.
+struct DesktopRig {
+  sim::SimDesktop desk;
+  SnowField field;
+
+  DesktopRig(int width, int height, std::uint64_t seed) : desk(width, height) { desk.SetClockSeed(seed); }
+  DesktopRig(int width, int height, std::function<Argb(int, int)> desktop, std::uint64_t seed)
+      : desk(width, height, std::move(desktop)) {
+    desk.SetClockSeed(seed);
+  }
+
+  // Stores all seven settings: the defaults, with the given ones changed.
+  void StoreSettings(const std::map<std::string, std::uint32_t>& changes = {}) {
+    for (const SettingRow& row : kSettings) {
+      const auto it = changes.find(row.name);
+      desk.Reg().SetDword(kSettingsKeyPath, row.name, it != changes.end() ? it->second : row.defaultValue);
+    }
+  }
+};
+
+// The saver in run mode. Members are destroyed bottom up: the saver, then
+// the field (its bitmap and graphics belong to the screen), then the
+// desktop.
+struct SaverRig : DesktopRig {
+  std::unique_ptr<SaverWindow> saver;
+
+  SaverRig(int width, int height, std::uint64_t seed = kFixedSeed) : DesktopRig(width, height, seed) {}
+  SaverRig(int width, int height, std::function<Argb(int, int)> desktop, std::uint64_t seed = kFixedSeed)
+      : DesktopRig(width, height, std::move(desktop), seed) {}
+  ~SaverRig() { saver.reset(); }
+
+  SaverWindow& Start() {
+    saver = std::make_unique<SaverWindow>(field, desk);
+    return *saver;
+  }
+
+  // Runs until the current strip has finished (or the program ended).
+  bool RunWipeToEnd(std::uint64_t limitMs = 60000) {
+    return desk.AdvanceUntil([this] { return saver->CurrentStrip() == nullptr; }, limitMs);
+  }
+};
+
+// The settings window over the live saver it creates. Destroyed bottom up:
+// the window (and the saver it made), the forms, the field, the desktop.
+struct SettingsRig : DesktopRig {
+  sim::SimForms forms{desk};
+  std::unique_ptr<SettingsWindow> settings;
+
+  SettingsRig(int width, int height, std::uint64_t seed = kFixedSeed) : DesktopRig(width, height, seed) {}
+  SettingsRig(int width, int height, std::function<Argb(int, int)> desktop, std::uint64_t seed = kFixedSeed)
+      : DesktopRig(width, height, std::move(desktop), seed) {}
+  ~SettingsRig() { settings.reset(); }
+
+  SettingsWindow& Start() {
+    settings = std::make_unique<SettingsWindow>(field, desk, forms);
+    return *settings;
+  }
+
+  SaverWindow& Saver() { return settings->Saver(); }
+  sim::SimForm& Form() { return *forms.Last(); }
+  static sim::SimTrackBar& Bar(TrackBar& bar) { return dynamic_cast<sim::SimTrackBar&>(bar); }
+  static sim::SimCheckBox& Box(CheckBox& box) { return dynamic_cast<sim::SimCheckBox&>(box); }
+  // The slider that shows a byte setting, as the user works it.
+  sim::SimTrackBar& Slider(const SettingRow& setting) { return Bar(settings->SliderFor(setting)); }
+
+  // Runs until no wipe runs (or the program ended).
+  bool RunWipeToEnd(std::uint64_t limitMs = 60000) {
+    return desk.AdvanceUntil([this] { return Saver().CurrentStrip() == nullptr; }, limitMs);
+  }
+};
+
+#ifdef OLLINDRA_HAVE_LAB
+// --- The lab -----------------------------------------------------------------------
+
+struct LabResult {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+// One lab command line (the words after the program's name), its exit code
+// and what it printed.
+inline LabResult RunLabWords(const std::vector<std::string>& words) {
+  std::ostringstream out, err;
+  const int code = lab::RunLab(words, out, err);
+  return {code, out.str(), err.str()};
+}
+#endif
+
+}  // namespace ollindra::testing
