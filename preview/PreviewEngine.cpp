@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/Drift.h"
-#include "engine/Engine.h"
+#include "engine/FastSnowflake.h"
 #include "engine/Numeric.h"
 #include "engine/Snowflake.h"
 
