@@ -83,6 +83,8 @@ void MemoryScreen::Blend(const Bitmap& bitmap, int left, int top, int width, int
   // The draw rectangle always has the bitmap's own size; clip to both.
   const int w = std::min(width, src.Width());
   const int h = std::min(height, src.Height());
+  // Pixel by pixel only where the draw meets a protected area.
+  const bool spare = protected_.Overlaps(RectAt(left, top, w, h));
   for (int by = 0; by < h; ++by) {
     const long long sy = static_cast<long long>(top) + by;
     if (sy < 0 || sy >= height_) continue;
@@ -92,6 +94,7 @@ void MemoryScreen::Blend(const Bitmap& bitmap, int left, int top, int width, int
       const Argb s = src.Pixel(bx, by);
       const int a = static_cast<int>(s >> 24);
       if (a == 0) continue;
+      if (spare && protected_.Contains(static_cast<int>(sx), static_cast<int>(sy))) continue;
       Argb& d = pixels_[static_cast<std::size_t>(sy) * width_ + static_cast<std::size_t>(sx)];
       const int r = BlendChannel((s >> 16) & 0xFF, (d >> 16) & 0xFF, a);
       const int g = BlendChannel((s >> 8) & 0xFF, (d >> 8) & 0xFF, a);
@@ -99,6 +102,13 @@ void MemoryScreen::Blend(const Bitmap& bitmap, int left, int top, int width, int
       d = MakeArgb(255, r, g, b);
     }
   }
+}
+
+void MemoryScreen::Fill(const ScreenRect& rect, Argb colour) {
+  const int x0 = std::max(rect.left, 0), y0 = std::max(rect.top, 0);
+  const int x1 = std::min(rect.right, width_), y1 = std::min(rect.bottom, height_);
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) pixels_[static_cast<std::size_t>(y) * width_ + x] = colour | 0xFF000000u;
 }
 
 Argb DefaultDesktop(int x, int y, int width, int height) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Surface.h"
+#include "platform/ProtectedAreas.h"
 
 namespace ollindra::sim {
 
@@ -50,8 +51,15 @@ class MemoryScreen : public Screen {
   // Puts the desktop picture back over a rectangle (clipped to the screen).
   void RepaintDesktop(int left, int top, int width, int height);
 
-  // Composites bitmap over the screen by its alpha, clipped to the screen.
+  // Composites bitmap over the screen by its alpha, clipped to the screen
+  // and kept out of the protected areas.
   void Blend(const Bitmap& bitmap, int left, int top, int width, int height);
+  // Paints one colour over a rectangle (clipped to the screen).
+  void Fill(const ScreenRect& rect, Argb colour);
+
+  // The areas no sprite draw touches (the shown settings window).
+  ProtectedAreas& Protected() { return protected_; }
+  const ProtectedAreas& Protected() const { return protected_; }
 
   // Live objects made by this screen, for tests that look for leaks.
   int LiveBitmaps() const { return liveBitmaps_; }
@@ -66,6 +74,7 @@ class MemoryScreen : public Screen {
   int height_;
   std::function<Argb(int, int)> desktop_;
   std::vector<Argb> pixels_;
+  ProtectedAreas protected_;
   int liveBitmaps_ = 0;
   int liveGraphics_ = 0;
   int bitmapsMade_ = 0;

@@ -74,6 +74,7 @@ SimForm::SimForm(SimForms& factory, const FormDesign& design, FormEvents& events
 }
 
 SimForm::~SimForm() {
+  factory_.desktop_.PlaceProtectedWindow(this, {});
   if (factory_.last_ == this) factory_.last_ = nullptr;
 }
 
@@ -103,6 +104,29 @@ void SimForm::SetPlace(int left, int top) {
   left_ = left;
   top_ = top;
   ++placements_;
+  UpdateDesktop();
+}
+
+void SimForm::Show() {
+  visible_ = true;
+  UpdateDesktop();
+}
+
+void SimForm::Hide() {
+  visible_ = false;
+  UpdateDesktop();
+}
+
+void SimForm::UpdateDesktop() {
+  factory_.desktop_.PlaceProtectedWindow(this, visible_ ? RectAt(left_, top_, Width(), Height()) : ScreenRect{});
+}
+
+void SimForm::MoveTo(int left, int top) {
+  UserEvent([this, left, top] {
+    left_ = left;
+    top_ = top;
+    UpdateDesktop();
+  });
 }
 
 void SimForm::UserEvent(const std::function<void()>& action) {

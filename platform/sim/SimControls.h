@@ -4,8 +4,11 @@
 // window), and each such action is one event of the desktop's loop: nothing
 // happens once the loop has ended, or while the form is hidden.
 //
-// The form is not painted on the simulated screen: only its place, size and
-// visibility are kept. Its outer size is the client area plus a fixed frame.
+// The form is drawn as a plain button-face rectangle (its controls are not
+// drawn): while shown it covers its outer rectangle on the simulated screen,
+// above the wipe strips, and the desktop protects that rectangle from the
+// snow (SimDesktop::PlaceProtectedWindow). Its outer size is the client area
+// plus a fixed frame.
 #pragma once
 
 #include <cstdint>
@@ -110,11 +113,14 @@ class SimForm final : public FormWindow {
   void SetPlace(int left, int top) override;
   int Left() const override { return left_; }
   int Top() const override { return top_; }
-  void Show() override { visible_ = true; }
-  void Hide() override { visible_ = false; }
+  void Show() override;
+  void Hide() override;
   bool Visible() const override { return visible_; }
 
   // --- The user -------------------------------------------------------------------
+  // Drags the window by its caption so that its outer top-left corner comes
+  // to (left, top): one event of the desktop.
+  void MoveTo(int left, int top);
   // A key press while the form (any of its controls) has the focus. The key
   // preview sees it first; a key it does not consume goes on to the control
   // with the focus (recorded in KeysPassedOn).
@@ -138,6 +144,9 @@ class SimForm final : public FormWindow {
   void UserEvent(const std::function<void()>& action);
 
  private:
+  // Tells the desktop where the window stands now (nowhere while hidden).
+  void UpdateDesktop();
+
   struct SimButton {
     std::string caption;
     ControlHandler onClick;

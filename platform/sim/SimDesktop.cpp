@@ -356,6 +356,8 @@ std::vector<SimStripState> SimDesktop::Strips() const {
 }
 
 Argb SimDesktop::ScreenshotPixel(int x, int y) const {
+  // Protected windows are above the strips and already on the screen.
+  if (screen_.Protected().Contains(x, y)) return screen_.Pixel(x, y);
   for (auto it = strips_.rbegin(); it != strips_.rend(); ++it) {
     const SimStripState& s = (*it)->State();
     if (!s.shown) continue;
@@ -375,17 +377,37 @@ std::vector<Argb> SimDesktop::Screenshot() const {
       for (int x = std::max(s.left, 0); x < std::min<long long>(static_cast<long long>(s.left) + s.width, w); ++x)
         shot[static_cast<std::size_t>(y) * w + x] = strip->Pixel(x - s.left, y - s.top);
   }
+  screen_.Protected().ForEach([&](const ScreenRect& r) {
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, h); ++y)
+      for (int x = std::max(r.left, 0); x < std::min(r.right, w); ++x)
+        shot[static_cast<std::size_t>(y) * w + x] = screen_.Pixel(x, y);
+  });
   return shot;
+}
+
+void SimDesktop::PlaceProtectedWindow(const void* window, const ScreenRect& rect) {
+  const ScreenRect old = screen_.Protected().Of(window);
+  if (old == rect) return;
+  screen_.Protected().Set(window, rect);
+  if (!old.Empty()) Uncover(old.left, old.top, old.right - old.left, old.bottom - old.top);
+  screen_.Fill(rect, kButtonFace);
 }
 
 // The windows beneath repaint what a window uncovers: the desktop, which puts
 // its own picture back, and the backdrops over it, which put the wallpaper
-// back; either way the snow there is gone. The part
-// still under another shown window is repainted too; it shows when that
-// window moves on.
+// back; either way the snow there is gone. The protected windows, which lie
+// above everything else, repaint their part too. The part still under a
+// strip is repainted as well; it shows when that strip moves on.
 void SimDesktop::Uncover(int left, int top, int width, int height) {
   screen_.RepaintDesktop(left, top, width, height);
   for (const SimBackdrop* backdrop : backdrops_) backdrop->Repaint(screen_, left, top, width, height);
+  const ScreenRect uncovered = RectAt(left, top, width, height);
+  screen_.Protected().ForEach([&](const ScreenRect& r) {
+    if (!r.Overlaps(uncovered)) return;
+    screen_.Fill({std::max(r.left, uncovered.left), std::max(r.top, uncovered.top), std::min(r.right, uncovered.right),
+                  std::min(r.bottom, uncovered.bottom)},
+                 kButtonFace);
+  });
 }
 
 void SimDesktop::MainWindowDestroyed() {

@@ -8,6 +8,11 @@
 //   something is copied into them); Screenshot() composes the screen and the
 //   shown strips on top, in creation order. The saver window is transparent
 //   and never shows.
+// - Protected windows (the settings form, platform/sim/SimControls.h) lie
+//   above the strips: each covers its rectangle of the screen with the
+//   button-face colour while shown, and no sprite draw lands inside it. One
+//   that moves or hides uncovers its old rectangle, which the desktop
+//   repaints like any other.
 // - Timers run on a virtual clock in milliseconds that only AdvanceMs moves.
 //   Due timers fire in time order, timers due at the same moment in the
 //   order they were created, so every run from the same seed is the same.
@@ -131,6 +136,12 @@ class SimDesktop final : public Platform {
   // platform/sim/SimControls.h) as one event of the loop, followed by the
   // posted tasks and afterEvent. Nothing once the loop has ended.
   void Deliver(const std::function<void()>& event) { Dispatch(event); }
+
+  // --- Protected windows ---------------------------------------------------------
+  // The window's outer rectangle from now on; an empty one while it is
+  // hidden or gone. Paints it, uncovers what it no longer covers, and keeps
+  // the screen's protected areas up to date.
+  void PlaceProtectedWindow(const void* window, const ScreenRect& rect);
 
   // --- What happened -----------------------------------------------------------
   MemoryScreen& Memory() { return screen_; }

@@ -75,6 +75,12 @@ GpStatus WINAPI GdipBitmapSetPixel(GpBitmap* bitmap, INT x, INT y, DWORD argb);
 GpStatus WINAPI GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, INT format,
                                    BitmapData* lockedBitmapData);
 GpStatus WINAPI GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedBitmapData);
+// How GdipSetClipRectI combines a rectangle with the clip region it has.
+constexpr int kCombineModeReplace = 0;
+constexpr int kCombineModeExclude = 4;
+
+GpStatus WINAPI GdipSetClipRectI(GpGraphics* graphics, INT x, INT y, INT width, INT height, int combineMode);
+GpStatus WINAPI GdipResetClip(GpGraphics* graphics);
 GpStatus WINAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width, INT height);
 GpStatus WINAPI GdipDisposeImage(GpImage* image);
 

@@ -48,7 +48,7 @@ void GdiplusBitmap::SetPixels(const Argb* pixels, int width, int height) {
   GdipBitmapUnlockBits(bitmap_, &data);
 }
 
-GdiplusGraphics::GdiplusGraphics(HDC dc) {
+GdiplusGraphics::GdiplusGraphics(HDC dc, const ProtectedAreas* spared) : spared_(spared) {
   GdipCreateFromHDC(dc, &graphics_);
 }
 
@@ -59,7 +59,17 @@ GdiplusGraphics::~GdiplusGraphics() {
 void GdiplusGraphics::DrawImage(const Bitmap* bitmap, int left, int top, int width, int height) {
   const auto* gdiplus = dynamic_cast<const GdiplusBitmap*>(bitmap);
   if (!graphics_ || !gdiplus || !gdiplus->Native()) return;
-  GdipDrawImageRectI(graphics_, reinterpret_cast<GpImage*>(gdiplus->Native()), left, top, width, height);
+  auto* image = reinterpret_cast<GpImage*>(gdiplus->Native());
+  if (!spared_ || !spared_->Overlaps(RectAt(left, top, width, height))) {
+    GdipDrawImageRectI(graphics_, image, left, top, width, height);
+    return;
+  }
+  GdipSetClipRectI(graphics_, left, top, width, height, kCombineModeReplace);
+  spared_->ForEach([this](const ScreenRect& r) {
+    GdipSetClipRectI(graphics_, r.left, r.top, r.right - r.left, r.bottom - r.top, kCombineModeExclude);
+  });
+  GdipDrawImageRectI(graphics_, image, left, top, width, height);
+  GdipResetClip(graphics_);
 }
 
 GdiplusScreen::GdiplusScreen() : dc_(GetDC(nullptr)) {}
@@ -72,7 +82,7 @@ int GdiplusScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
 
 int GdiplusScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
 
-std::unique_ptr<Graphics> GdiplusScreen::NewGraphics() { return std::make_unique<GdiplusGraphics>(dc_); }
+std::unique_ptr<Graphics> GdiplusScreen::NewGraphics() { return std::make_unique<GdiplusGraphics>(dc_, &protected_); }
 
 std::unique_ptr<Bitmap> GdiplusScreen::NewBitmap(int width, int height) {
   return std::make_unique<GdiplusBitmap>(width, height);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/Surface.h"
+#include "platform/ProtectedAreas.h"
 #include "platform/win32/GdiplusFlat.h"
 
 namespace ollindra::win32 {
@@ -53,8 +54,11 @@ class GdiplusBitmap final : public Bitmap {
 
 class GdiplusGraphics final : public Graphics {
  public:
-  // Binds to `dc`, which must outlive this object.
-  explicit GdiplusGraphics(HDC dc);
+  // Binds to `dc`, which must outlive this object, as must `spared`: a draw
+  // that meets one of those areas leaves the pixels inside them untouched
+  // (a clip that excludes them, for that draw only). Without `spared`, or
+  // while no area meets the draw, it is one plain GDI+ draw.
+  explicit GdiplusGraphics(HDC dc, const ProtectedAreas* spared = nullptr);
   ~GdiplusGraphics() override;
   GdiplusGraphics(const GdiplusGraphics&) = delete;
   GdiplusGraphics& operator=(const GdiplusGraphics&) = delete;
@@ -63,11 +67,14 @@ class GdiplusGraphics final : public Graphics {
 
  private:
   GpGraphics* graphics_ = nullptr;
+  const ProtectedAreas* spared_;
 };
 
 // The primary screen: its device context (the window system's DC for no
 // window) is taken once and held until this object goes; the size is read
-// anew at every call, so a change of display mode is seen.
+// anew at every call, so a change of display mode is seen. Its graphics
+// objects spare the protected areas (the program's windows people read while
+// it snows), in screen coordinates, which are the DC's.
 class GdiplusScreen final : public Screen {
  public:
   GdiplusScreen();
@@ -81,9 +88,11 @@ class GdiplusScreen final : public Screen {
   std::unique_ptr<Bitmap> NewBitmap(int width, int height) override;
 
   HDC Dc() const { return dc_; }
+  ProtectedAreas& Protected() { return protected_; }
 
  private:
   HDC dc_;
+  ProtectedAreas protected_;
 };
 
 }  // namespace ollindra::win32

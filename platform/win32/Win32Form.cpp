@@ -89,9 +89,13 @@ LRESULT CALLBACK KeyPreviewProc(HWND control, UINT message, WPARAM wParam, LPARA
 
 // --- The form ------------------------------------------------------------------------
 
-Win32Form::Win32Form(HINSTANCE instance, HWND owner, Dispatcher& dispatcher, const FormDesign& design,
-                     FormEvents& events)
-    : instance_(instance), dispatcher_(dispatcher), events_(events), border_(design.borderWidth) {
+Win32Form::Win32Form(HINSTANCE instance, HWND owner, Dispatcher& dispatcher, ProtectedWindows& protectedWindows,
+                     const FormDesign& design, FormEvents& events)
+    : instance_(instance),
+      dispatcher_(dispatcher),
+      protected_(protectedWindows),
+      events_(events),
+      border_(design.borderWidth) {
   HICON icon = LoadIconA(instance, MAKEINTRESOURCEA(OLLINDRA_IDI_APP));
   RegisterWindowClass<Win32Form>(instance, kClassName, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), icon);
   formFont_ = NewFont(11, FW_NORMAL, "MS Sans Serif");
@@ -115,7 +119,10 @@ Win32Form::Win32Form(HINSTANCE instance, HWND owner, Dispatcher& dispatcher, con
 }
 
 Win32Form::~Win32Form() {
-  if (window_) DestroyWindow(window_);
+  if (window_) {
+    protected_.Forget(window_);
+    DestroyWindow(window_);
+  }
   controls_.clear();
   if (formFont_) DeleteObject(formFont_);
   if (captionFont_) DeleteObject(captionFont_);
@@ -318,6 +325,13 @@ LRESULT Win32Form::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
         TakeFocus();
       }
       return 0;
+    case WM_WINDOWPOSCHANGED:
+      // Shown, hidden, moved or resized: the snow's protected area follows.
+      protected_.Update(window);
+      break;
+    case WM_DESTROY:
+      protected_.Forget(window);
+      break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -330,8 +344,8 @@ Win32FormFactory::Win32FormFactory(Win32Platform& platform) : platform_(platform
 }
 
 std::unique_ptr<FormWindow> Win32FormFactory::NewForm(const FormDesign& design, FormEvents& events) {
-  return std::make_unique<Win32Form>(platform_.Instance(), platform_.AppHandle(), platform_.GetDispatcher(), design,
-                                     events);
+  return std::make_unique<Win32Form>(platform_.Instance(), platform_.AppHandle(), platform_.GetDispatcher(),
+                                     platform_.Protected(), design, events);
 }
 
 }  // namespace ollindra::win32

@@ -15,6 +15,8 @@
 //   behaviour; the window is never destroyed before the program ends.
 // - When first shown it takes the keyboard focus once the message loop
 //   runs, after the main window has been brought forward.
+// - While shown, the form is protected from the snow (ProtectedWindows): no
+//   flake lands on it, and the wipe strips pass beneath it.
 #pragma once
 
 #include <windows.h>
@@ -24,6 +26,7 @@
 
 #include "platform/Controls.h"
 #include "platform/win32/Dispatcher.h"
+#include "platform/win32/ProtectedWindows.h"
 #include "platform/win32/WindowProc.h"
 
 namespace ollindra::win32 {
@@ -32,7 +35,9 @@ class Win32Platform;
 
 class Win32Form final : public FormWindow, public WindowOwner {
  public:
-  Win32Form(HINSTANCE instance, HWND owner, Dispatcher& dispatcher, const FormDesign& design, FormEvents& events);
+  // protectedWindows must outlive the form.
+  Win32Form(HINSTANCE instance, HWND owner, Dispatcher& dispatcher, ProtectedWindows& protectedWindows,
+            const FormDesign& design, FormEvents& events);
   ~Win32Form() override;
   Win32Form(const Win32Form&) = delete;
   Win32Form& operator=(const Win32Form&) = delete;
@@ -80,6 +85,7 @@ class Win32Form final : public FormWindow, public WindowOwner {
 
   HINSTANCE instance_;
   Dispatcher& dispatcher_;
+  ProtectedWindows& protected_;
   FormEvents& events_;
   int border_;
   HFONT formFont_ = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/win32/Dispatcher.h"
 #include "platform/win32/GdiplusScreen.h"
 #include "platform/win32/MessageBoxErrors.h"
+#include "platform/win32/ProtectedWindows.h"
 #include "platform/win32/Win32Registry.h"
 
 namespace ollindra::win32 {
@@ -50,12 +51,15 @@ class Win32Platform final : public Platform {
   // The application window, owner of the program's windows.
   HWND AppHandle() const { return app_.Window(); }
   Dispatcher& GetDispatcher() { return dispatcher_; }
+  // The windows the snow and the wipe strips spare.
+  ProtectedWindows& Protected() { return protected_; }
 
  private:
   HINSTANCE instance_;
   Dispatcher dispatcher_;
   AppWindow app_;
   GdiplusScreen screen_;
+  ProtectedWindows protected_{screen_.Protected()};
   Win32Registry registry_;
   MessageBoxErrors errors_;
 };

@@ -13,7 +13,8 @@ constexpr UINT kMoveOnly = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
 
 }  // namespace
 
-Win32StripWindow::Win32StripWindow(HINSTANCE instance, HWND owner) {
+Win32StripWindow::Win32StripWindow(HINSTANCE instance, HWND owner, const ProtectedWindows* spared)
+    : spared_(spared) {
   RegisterWindowClass<Win32StripWindow>(instance, kClassName, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
   window_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kClassName, "", WS_POPUP, 0, 0, 0,
                             0, owner, nullptr, instance, this);
@@ -35,7 +36,14 @@ void Win32StripWindow::SetTop(int top) {
 }
 
 void Win32StripWindow::Show() {
-  if (window_) ShowWindow(window_, SW_SHOWNOACTIVATE);
+  if (!window_) return;
+  // Right beneath the lowest protected window, still above every window that
+  // does not stay on top; the moves that follow keep that place.
+  if (HWND above = spared_ ? spared_->Lowest() : nullptr) {
+    SetWindowPos(window_, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    return;
+  }
+  ShowWindow(window_, SW_SHOWNOACTIVATE);
 }
 
 void Win32StripWindow::Close() {

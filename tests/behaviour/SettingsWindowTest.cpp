@@ -3,13 +3,16 @@
 // control, the exit through a wipe, and what reaches the registry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <set>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/ProtectedAreas.h"
 #include "platform/sim/SimControls.h"
 #include "settingswindow/SettingsWindow.h"
 #include "tests/Rigs.h"
@@ -838,6 +841,100 @@ TEST(SettingsWindowClose, EscapeAfterCloseEndsWithTheNewerWipe) {
   EXPECT_FALSE(rig.desk.LoopEnded());
   rig.desk.AdvanceMs(300);
   EXPECT_TRUE(rig.desk.LoopEnded());
+}
+
+// --- The snow spares the window ----------------------------------------------------------
+
+// Fast snow of big flakes on a small screen, so that many land where the
+// window stands, and patterns complete and are wiped again and again.
+const std::map<std::string, std::uint32_t> kBusy{{"Algorithm", 1}, {"Size", 16}, {"Fast", 50}};
+
+ScreenRect WindowRect(const sim::SimForm& form) { return RectAt(form.Left(), form.Top(), form.Width(), form.Height()); }
+
+// How many pixels inside rect the screen shows in another colour than colour.
+int PixelsUnlike(sim::SimDesktop& desk, const ScreenRect& rect, Argb colour) {
+  int unlike = 0;
+  for (int y = std::max(rect.top, 0); y < std::min(rect.bottom, desk.Memory().Height()); ++y)
+    for (int x = std::max(rect.left, 0); x < std::min(rect.right, desk.Memory().Width()); ++x)
+      unlike += desk.ScreenshotPixel(x, y) != colour;
+  return unlike;
+}
+
+// How many pixels inside rect differ from the desktop picture there.
+int PixelsOffDesktop(sim::SimDesktop& desk, const ScreenRect& rect) {
+  int off = 0;
+  for (int y = std::max(rect.top, 0); y < std::min(rect.bottom, desk.Memory().Height()); ++y)
+    for (int x = std::max(rect.left, 0); x < std::min(rect.right, desk.Memory().Width()); ++x)
+      off += desk.Memory().Pixel(x, y) != (desk.Memory().DesktopPixel(x, y) | 0xFF000000u);
+  return off;
+}
+
+// Side by side with the saver alone, from the same seed and settings: the
+// window's rectangle shows the window at every look, wipes included, while
+// the saver alone puts flakes there; everywhere else the screen is the same
+// pixel for pixel, and the engine draws the same random numbers.
+TEST(SettingsWindowSnow, NoFlakeOnTheWindowAndElsewhereTheSameSnowAsWithout) {
+  const auto stored = With(kQuiet, kBusy);
+  SettingsRig rig(640, 480);
+  rig.StoreSettings(stored);
+  rig.Start();
+  SaverRig alone(640, 480);
+  alone.StoreSettings(stored);
+  alone.Start();
+  const ScreenRect window = WindowRect(rig.Form());
+  ASSERT_FALSE(window.Empty());
+
+  int flakesWhereTheWindowIs = 0, wipesSeen = 0, looks = 0;
+  for (std::uint64_t t = 0; t < 20000; t += 50) {
+    rig.desk.AdvanceMs(50);
+    alone.desk.AdvanceMs(50);
+    ++looks;
+    ASSERT_EQ(PixelsUnlike(rig.desk, window, sim::kButtonFace), 0) << "at " << rig.desk.NowMs() << " ms";
+    flakesWhereTheWindowIs += PixelsOffDesktop(alone.desk, window) > 0;
+    wipesSeen += rig.desk.LiveStrips() > 0;
+    int differing = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        differing += !window.Contains(x, y) && rig.desk.Memory().Pixel(x, y) != alone.desk.Memory().Pixel(x, y);
+    ASSERT_EQ(differing, 0) << "at " << rig.desk.NowMs() << " ms";
+  }
+  EXPECT_GT(flakesWhereTheWindowIs, looks / 2);
+  EXPECT_GT(wipesSeen, 5);
+  EXPECT_EQ(rig.field.ParamA, alone.field.ParamA);
+  EXPECT_EQ(Targets(rig.field), Targets(alone.field));
+  // The generators stand at the same place: their next draws agree.
+  EXPECT_EQ(rig.field.Rng.Random(1 << 30), alone.field.Rng.Random(1 << 30));
+}
+
+// Dragged elsewhere, the window leaves desktop behind, which snows again
+// as anywhere else, while no flake lands on its new place; hidden, it
+// leaves its whole rectangle to the snow.
+TEST(SettingsWindowSnow, MovedItLeavesDesktopThatSnowsAgain) {
+  SettingsRig rig(640, 480);
+  rig.StoreSettings(With(kQuiet, kBusy));
+  rig.Start();
+  rig.desk.AdvanceMs(3000);
+  const ScreenRect before = WindowRect(rig.Form());
+  rig.Form().MoveTo(0, 0);
+  const ScreenRect after = WindowRect(rig.Form());
+  ASSERT_EQ(after, (ScreenRect{0, 0, before.right - before.left, before.bottom - before.top}));
+  ASSERT_TRUE(before.Overlaps(after));
+  // What the window uncovered: the part of its old place right of its new one.
+  const ScreenRect uncovered{after.right, before.top, before.right, before.bottom};
+  EXPECT_EQ(PixelsOffDesktop(rig.desk, uncovered), 0);
+  EXPECT_EQ(PixelsUnlike(rig.desk, after, sim::kButtonFace), 0);
+
+  bool snowedAgain = false;
+  for (int look = 0; look < 100 && !snowedAgain; ++look) {
+    rig.desk.AdvanceMs(100);
+    ASSERT_EQ(PixelsUnlike(rig.desk, after, sim::kButtonFace), 0) << "at " << rig.desk.NowMs() << " ms";
+    snowedAgain = PixelsOffDesktop(rig.desk, uncovered) > 0;
+  }
+  EXPECT_TRUE(snowedAgain);
+
+  rig.Form().PressKey(27);  // hidden at once; the exit wipe follows
+  EXPECT_FALSE(rig.desk.Memory().Protected().Any());
+  EXPECT_EQ(PixelsOffDesktop(rig.desk, after), 0);
 }
 
 }  // namespace

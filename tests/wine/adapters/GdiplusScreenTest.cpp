@@ -121,6 +121,51 @@ TEST_F(GdiplusScreenTest, BlockWritesAreExactAndClipped) {
   }
 }
 
+// A translucent sprite with a different colour at every pixel, drawn twice
+// at the same place (a flake's first two ticks) onto a 12 x 10 picture.
+void DrawSpriteTwice(HDC dc, const ProtectedAreas* spared) {
+  GdiplusBitmap sprite(8, 6);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) sprite.SetPixel(x, y, MakeArgb(0x60 + 16 * y, 200 - 20 * x, 30 * y, 255));
+  GdiplusGraphics graphics(dc, spared);
+  graphics.DrawImage(&sprite, 2, 3, 8, 6);
+  graphics.DrawImage(&sprite, 2, 3, 8, 6);
+}
+
+// The protected areas: nothing of the sprite lands inside them, and every
+// pixel outside them comes out exactly as a draw without them makes it.
+// Areas the draw does not meet change nothing either.
+TEST_F(GdiplusScreenTest, DrawsSpareTheProtectedAreas) {
+  struct Case {
+    const char* what;
+    std::vector<ScreenRect> areas;
+  };
+  const std::vector<Case> cases{
+      {"none", {}},
+      {"elsewhere", {{20, 20, 40, 40}}},
+      {"a corner", {{0, 0, 5, 5}}},
+      {"a band across", {{0, 4, 12, 6}}},
+      {"two, one inside the other's reach", {{6, 0, 12, 10}, {3, 7, 5, 8}}},
+      {"all of it", {{-5, -5, 100, 100}}},
+  };
+  MemoryDc plain(12, 10, 0x256F95);
+  DrawSpriteTwice(plain.Dc(), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProtectedAreas spared;
+    for (std::size_t i = 0; i < c.areas.size(); ++i) spared.Set(&c.areas[i], c.areas[i]);
+    MemoryDc target(12, 10, 0x256F95);
+    DrawSpriteTwice(target.Dc(), &spared);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 12; ++x) {
+        if (spared.Contains(x, y))
+          EXPECT_EQ(target.Pixel(x, y), 0x256F95u) << x << "," << y;
+        else
+          EXPECT_EQ(target.Pixel(x, y), plain.Pixel(x, y)) << x << "," << y;
+      }
+  }
+}
+
 class ForeignBitmap final : public Bitmap {
  public:
   int Width() const override { return 1; }

@@ -257,5 +257,51 @@ TEST_F(Win32PlatformTest, StripIsPlacedAndMovedAndNeverTakesTheFocus) {
   EXPECT_FALSE(IsWindow(hwnd));
 }
 
+// A protected window (the settings window): shown, its rectangle is the
+// screen's protected area and follows it as it moves; a strip shown then
+// lies beneath it, still on top of normal windows; hidden, it protects
+// nothing and strips go on top as before.
+TEST_F(Win32PlatformTest, ProtectedWindowsAreSparedAndStripsPassBeneathThem) {
+  HWND form = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "form", WS_POPUP, 100, 50, 200, 120, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(form, nullptr);
+  ProtectedWindows& spared = platform_->Protected();
+  ShowWindow(form, SW_SHOWNOACTIVATE);
+  spared.Update(form);
+  ProtectedAreas& areas = static_cast<GdiplusScreen&>(platform_->GetScreen()).Protected();
+  EXPECT_EQ(areas.Of(form), (ScreenRect{100, 50, 300, 170}));
+  SetWindowPos(form, nullptr, 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  spared.Update(form);
+  EXPECT_EQ(areas.Of(form), (ScreenRect{10, 20, 210, 140}));
+
+  // Walking down the z-order from the form reaches the strip.
+  const auto beneath = [form](HWND strip) {
+    for (HWND w = GetWindow(form, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT))
+      if (w == strip) return true;
+    return false;
+  };
+  auto strip = platform_->NewStrip();
+  HWND stripWindow = static_cast<Win32StripWindow*>(strip.get())->Window();
+  strip->SetBounds(0, 0, GetSystemMetrics(SM_CXSCREEN), 10);
+  strip->Show();
+  EXPECT_TRUE(IsWindowVisible(stripWindow));
+  EXPECT_TRUE(beneath(stripWindow));
+  EXPECT_TRUE(GetWindowLongPtrA(stripWindow, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  strip->SetTop(10);
+  EXPECT_TRUE(beneath(stripWindow));
+
+  ShowWindow(form, SW_HIDE);
+  spared.Update(form);
+  EXPECT_FALSE(areas.Any());
+  auto later = platform_->NewStrip();
+  later->SetBounds(0, 0, GetSystemMetrics(SM_CXSCREEN), 10);
+  later->Show();
+  EXPECT_TRUE(IsWindowVisible(static_cast<Win32StripWindow*>(later.get())->Window()));
+
+  spared.Forget(form);
+  DestroyWindow(form);
+  EXPECT_FALSE(areas.Any());
+}
+
 }  // namespace
 }  // namespace ollindra::win32
