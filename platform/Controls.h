@@ -29,7 +29,8 @@ struct ControlPlace {
 };
 
 // A horizontal track bar over min..max, one tick per position below the bar,
-// arrow keys moving by 1 and page keys by 2.
+// arrow keys moving by 1 and page keys by 2, with a read-out beside it that
+// shows the number the program hands it (ShowValue).
 //
 // - SetPosition (the program) pulls the value into min..max and fires
 //   OnChange only when the position then differs from the current one.
@@ -43,6 +44,9 @@ class TrackBar {
   virtual int Max() const = 0;
   virtual int Position() const = 0;
   virtual void SetPosition(int position) = 0;
+  // The number the read-out shows from now on (blank until the first call).
+  // It is only shown: no event, no change of the position.
+  virtual void ShowValue(int value) = 0;
 };
 
 // A check box that toggles itself when clicked.

@@ -77,7 +77,10 @@ void SaverWindow::Close() {
   window_->Destroy();
 }
 
-void SaverWindow::UpAlgorithm() { ollindra::UpAlgorithm(field_); }
+void SaverWindow::UpAlgorithm() {
+  ollindra::UpAlgorithm(field_);
+  if (layoutObserver_) layoutObserver_();
+}
 
 void SaverWindow::StartWipe() {
   strips_.push_back(std::make_unique<WipeStrip>(*this, field_, platform_));

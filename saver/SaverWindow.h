@@ -12,7 +12,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/FrameTick.h"
@@ -63,8 +65,12 @@ class SaverWindow final : public SaverWindowEvents, public TickHost {
 
   // --- What the settings window and the strips use ------------------------
   Timer& SnowTimer() { return *timer_; }
-  // A new layout (the engine's UpAlgorithm).
+  // A new layout (the engine's UpAlgorithm), then the layout observer.
   void UpAlgorithm();
+  // Called after every new layout made through UpAlgorithm (and so after
+  // every UpScreen): a layout may change a setting (Algorithm, while
+  // Rands_Algorithm is on), and what shows the settings follows it.
+  void SetLayoutObserver(std::function<void()> observer) { layoutObserver_ = std::move(observer); }
   // Creates a wipe strip stepping every WipeInterval ms; it becomes
   // CurrentStrip. A wipe already running goes on.
   void StartWipe();
@@ -98,6 +104,7 @@ class SaverWindow final : public SaverWindowEvents, public TickHost {
   std::unique_ptr<Timer> timer_;
   std::vector<std::unique_ptr<WipeStrip>> strips_;
   WipeStrip* currentStrip_ = nullptr;
+  std::function<void()> layoutObserver_;
   // Deferred releases check it, so one that runs after the form is gone
   // does nothing.
   std::shared_ptr<SaverWindow*> self_;

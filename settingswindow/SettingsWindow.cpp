@@ -96,6 +96,13 @@ void SettingsWindow::StartUp() {
   AnyKeyBox().SetChecked(field_.Key_Exit);
   RandomBox().SetChecked(field_.Rands_Algorithm);
   field_.SettingsMode = true;
+  ShowValues();
+  saver_->SetLayoutObserver([this] { ShowValues(); });
+}
+
+void SettingsWindow::ShowValues() {
+  for (const SettingRow* row : {&kAlgorithmSetting, &kSizeSetting, &kOpacitySetting, &kSpeedSetting, &kColorSetting})
+    SliderFor(*row).ShowValue(field_.*row->byte);
 }
 
 // Centred across the primary screen, its lower edge 50 pixels above the
@@ -119,6 +126,7 @@ void SettingsWindow::SliderChange(const SettingRow& row) {
   field_.Phase = 0;
   saver_->UpAlgorithm();
   WipeIfIdle();
+  ShowValues();
 }
 
 void SettingsWindow::OnSizeChange() {
@@ -129,6 +137,7 @@ void SettingsWindow::OnSizeChange() {
   // bitmap of the new size; the frame tick renders the sprite again.
   ChangeSize(field_);
   WipeIfIdle();
+  ShowValues();
 }
 
 // The interval is set even when Fast is unchanged; the timer is neither
@@ -137,6 +146,7 @@ void SettingsWindow::OnSpeedChange() {
   const std::uint8_t position = LowByte(SpeedSlider().Position());
   if (field_.Fast != position) field_.Fast = position;
   saver_->SnowTimer().SetInterval(SnowTimerInterval(field_.Fast));
+  ShowValues();
 }
 
 void SettingsWindow::OnAnyKeyClick() { field_.Key_Exit = AnyKeyBox().Checked(); }

@@ -1,8 +1,10 @@
 // SettingsWindow, the settings window's behaviour: five track bars and two check
 // boxes that change the running saver at once, a button that lays out anew,
 // one that stores the settings, and one that ends the program through a
-// wipe. Written once over the control interfaces, so the real window and the
-// simulated one run the same code.
+// wipe. Beside each slider a read-out shows its setting, kept up to date
+// whatever changes it (the slider, the program, a random layout). Written
+// once over the control interfaces, so the real window and the simulated
+// one run the same code.
 //
 // The window creates the saver window (SaverWindow) inside its own creation, so
 // the saver's window is the application's main window: the program ends when
@@ -111,6 +113,11 @@ class SettingsWindow final : public FormEvents {
  private:
   void AddControl(const ControlDesign& control);
   void PlaceWindow();
+  // Every slider's read-out shows its setting as it is now: the number the
+  // registry stores, which is not the bar's position where the setting lies
+  // outside the bar's range (Transparent 0) or where a random layout picked
+  // the pattern (Algorithm).
+  void ShowValues();
   // The one behaviour of the algorithm, opacity and colour sliders.
   void SliderChange(const SettingRow& setting);
   static std::size_t RowIndex(const SettingRow& setting) { return static_cast<std::size_t>(&setting - kSettings.data()); }

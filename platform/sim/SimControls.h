@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ class SimTrackBar final : public TrackBar {
   int Max() const override { return max_; }
   int Position() const override { return position_; }
   void SetPosition(int position) override;
+  void ShowValue(int value) override { shownValue_ = value; }
 
   // --- The user ---------------------------------------------------------------
   // One scroll notification with the thumb at `position` (pulled into range),
@@ -50,6 +52,8 @@ class SimTrackBar final : public TrackBar {
   const ControlPlace& Place() const { return place_; }
   // How many times OnChange was fired, by the program and by the user.
   int ChangeEvents() const { return changeEvents_; }
+  // What the read-out beside the bar shows; none before the first ShowValue.
+  std::optional<int> ShownValue() const { return shownValue_; }
 
  private:
   void Fire();
@@ -59,6 +63,7 @@ class SimTrackBar final : public TrackBar {
   int min_, max_, position_;
   ControlHandler onChange_;
   int changeEvents_ = 0;
+  std::optional<int> shownValue_;
 };
 
 class SimCheckBox final : public CheckBox {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -24,6 +25,12 @@ constexpr DWORD kExStyle = WS_EX_TOPMOST | WS_EX_CONTROLPARENT;
 constexpr UINT kTakeFocusMessage = WM_APP + 20;
 constexpr UINT_PTR kKeyPreviewId = 1;
 constexpr int kFirstControlId = 100;
+// Messages of per-monitor DPI awareness, not in every SDK's headers.
+constexpr UINT kDpiChangedMessage = 0x02E0;        // WM_DPICHANGED
+constexpr UINT kGetDpiScaledSizeMessage = 0x02E4;  // WM_GETDPISCALEDSIZE
+// The fonts' character heights at 96 DPI, in pixels.
+constexpr int kFormFontHeight = 11;
+constexpr int kCaptionFontHeight = 13;
 
 // Character heights in pixels (negative: the em height, not the cell).
 HFONT NewFont(int pixels, int weight, const char* face) {
@@ -31,13 +38,48 @@ HFONT NewFont(int pixels, int weight, const char* face) {
                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face);
 }
 
+// An entry point of user32 that older systems lack, looked up when needed.
+template <class Function>
+Function User32Function(const char* name) {
+  HMODULE user32 = GetModuleHandleA("user32.dll");
+  // Through void*: a FARPROC is a different function type.
+  return user32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
+}
+
+// The window's DPI where the system tells it per window (Windows 10 1607 and
+// later), else the screen's.
+int DpiOf(HWND window) {
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  if (auto getDpiForWindow = User32Function<GetDpiForWindowFn>("GetDpiForWindow"))
+    if (const UINT dpi = getDpiForWindow(window)) return static_cast<int>(dpi);
+  int dpi = 0;
+  if (HDC screen = GetDC(nullptr)) {
+    dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+  }
+  return dpi > 0 ? dpi : kDesignDpi;
+}
+
+// AdjustWindowRectEx at a given DPI where the system has it; older systems
+// have one DPI for everything and the plain call gives it.
+void AdjustForDpi(RECT& rect, DWORD style, DWORD exStyle, int dpi) {
+  using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+  if (auto adjust = User32Function<AdjustForDpiFn>("AdjustWindowRectExForDpi"))
+    if (adjust(&rect, style, FALSE, exStyle, static_cast<UINT>(dpi))) return;
+  AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+}
+
+void MoveControl(HWND control, const ControlPlace& place) {
+  if (control) MoveWindow(control, place.left, place.top, place.width, place.height, TRUE);
+}
+
 // Setting the position by program sends no notification (TBM_SETPOS), so the
 // bar's own rule is kept here: pulled into range, OnChange only when the
 // position then differs.
 class Win32TrackBar final : public TrackBar {
  public:
-  Win32TrackBar(HWND window, int min, int max, const ControlHandler& onChange)
-      : window_(window), min_(min), max_(std::max(min, max)), onChange_(onChange) {}
+  Win32TrackBar(HWND window, HWND readout, int min, int max, const ControlHandler& onChange)
+      : window_(window), readout_(readout), min_(min), max_(std::max(min, max)), onChange_(onChange) {}
   int Min() const override { return min_; }
   int Max() const override { return max_; }
   int Position() const override { return static_cast<int>(SendMessageA(window_, TBM_GETPOS, 0, 0)); }
@@ -47,11 +89,20 @@ class Win32TrackBar final : public TrackBar {
     SendMessageA(window_, TBM_SETPOS, TRUE, position);
     if (onChange_) onChange_();
   }
+  // The text changes (and the read-out repaints) only when the number does.
+  void ShowValue(int value) override {
+    std::string text = std::to_string(value);
+    if (text == shown_) return;
+    shown_ = std::move(text);
+    if (readout_) SetWindowTextA(readout_, shown_.c_str());
+  }
 
  private:
   HWND window_;
+  HWND readout_;
   int min_, max_;
   const ControlHandler& onChange_;
+  std::string shown_;
 };
 
 // BM_SETCHECK sends no BN_CLICKED: OnClick is called here when the state
@@ -89,25 +140,29 @@ LRESULT CALLBACK KeyPreviewProc(HWND control, UINT message, WPARAM wParam, LPARA
 
 // --- The form ------------------------------------------------------------------------
 
+Win32Form::Fonts::Fonts(int dpi)
+    : form(NewFont(ScaleToDpi(kFormFontHeight, dpi), FW_NORMAL, "MS Sans Serif")),
+      caption(NewFont(ScaleToDpi(kCaptionFontHeight, dpi), FW_BOLD, "Microsoft Sans Serif")) {}
+
+Win32Form::Fonts::~Fonts() {
+  if (form) DeleteObject(form);
+  if (caption) DeleteObject(caption);
+}
+
 Win32Form::Win32Form(HINSTANCE instance, HWND owner, Dispatcher& dispatcher, ProtectedWindows& protectedWindows,
                      const FormDesign& design, FormEvents& events)
-    : instance_(instance),
-      dispatcher_(dispatcher),
-      protected_(protectedWindows),
-      events_(events),
-      border_(design.borderWidth) {
+    : instance_(instance), dispatcher_(dispatcher), protected_(protectedWindows), events_(events), design_(design) {
   HICON icon = LoadIconA(instance, MAKEINTRESOURCEA(OLLINDRA_IDI_APP));
   RegisterWindowClass<Win32Form>(instance, kClassName, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), icon);
-  formFont_ = NewFont(11, FW_NORMAL, "MS Sans Serif");
-  captionFont_ = NewFont(13, FW_BOLD, "Microsoft Sans Serif");
-
-  // The client area is the design area inside the inner border.
-  RECT outer{0, 0, design.designWidth + 2 * border_, design.designHeight + 2 * border_};
-  AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
-  window_ = CreateWindowExA(kExStyle, kClassName, design.caption.c_str(), kStyle, 0, 0, outer.right - outer.left,
-                            outer.bottom - outer.top, owner, nullptr, instance, this);
+  // Made without a size: the size depends on the window's DPI, known once
+  // the window exists.
+  window_ = CreateWindowExA(kExStyle, kClassName, design.caption.c_str(), kStyle, 0, 0, 0, 0, owner, nullptr,
+                            instance, this);
   if (!window_) return;
-  SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(formFont_), FALSE);
+  dpi_ = ClampDpi(DpiOf(window_));
+  fonts_ = std::make_unique<Fonts>(dpi_);
+  SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_->form), FALSE);
+  ApplyLayout(true);
   // The caption's small icon from the icon's own small image rather than the
   // large one scaled down. Shared icons: the system releases them.
   for (const auto& [which, width, height] : {std::tuple{ICON_SMALL, SM_CXSMICON, SM_CYSMICON},
@@ -124,65 +179,164 @@ Win32Form::~Win32Form() {
     DestroyWindow(window_);
   }
   controls_.clear();
-  if (formFont_) DeleteObject(formFont_);
-  if (captionFont_) DeleteObject(captionFont_);
+  fonts_.reset();
 }
 
-HWND Win32Form::NewControl(const char* className, const char* text, DWORD style, const ControlPlace& place,
-                           HFONT font) {
-  const int id = kFirstControlId + static_cast<int>(controls_.size());
-  HWND control = CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, place.left + border_,
-                                 place.top + border_, place.width, place.height, window_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
-  if (!control) return nullptr;
-  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+Win32Form::Control& Win32Form::NewControl(FormControlKind kind, const char* className, const std::string& text,
+                                          DWORD style, const ControlPlace& design) {
+  auto owned = std::make_unique<Control>();
+  Control& control = *owned;
+  controls_.push_back(std::move(owned));
+  control.kind = kind;
+  control.design = design;
+  control.text = text;
+  if (!window_) return control;
+  const int id = kFirstControlId + static_cast<int>(controls_.size()) - 1;
+  // The caption only for controls that show it: a track bar's text is the
+  // widest value its read-out shows.
+  const char* caption = kind == FormControlKind::Slider ? "" : text.c_str();
+  control.window = CreateWindowExA(0, className, caption, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, window_,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+  if (!control.window) return control;
+  SetWindowPos(control.window, lastDesigned_ ? lastDesigned_ : HWND_TOP, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  lastDesigned_ = control.window;
+  SendMessageA(control.window, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(control, *fonts_)), FALSE);
   if (style & WS_TABSTOP) {
-    SetWindowSubclass(control, KeyPreviewProc, kKeyPreviewId, reinterpret_cast<DWORD_PTR>(this));
-    tabOrder_.push_back(control);
+    SetWindowSubclass(control.window, KeyPreviewProc, kKeyPreviewId, reinterpret_cast<DWORD_PTR>(this));
+    tabOrder_.push_back(control.window);
   }
+  if (kind == FormControlKind::Slider) {
+    control.readout = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX,
+                                      0, 0, 0, 0, window_, nullptr, instance_, nullptr);
+    if (control.readout)
+      SendMessageA(control.readout, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_->caption), FALSE);
+  }
+  control.textSize = Measure(control, *fonts_);
   return control;
 }
 
 TrackBar& Win32Form::AddTrackBar(const ControlPlace& place, int min, int max, int position, ControlHandler onChange) {
-  auto control = std::make_unique<Control>();
-  control->handler = std::move(onChange);
-  control->window = NewControl(TRACKBAR_CLASSA, "", WS_TABSTOP | TBS_HORZ | TBS_BOTTOM | TBS_AUTOTICKS, place,
-                               formFont_);
-  SendMessageA(control->window, TBM_SETRANGEMIN, FALSE, min);
-  SendMessageA(control->window, TBM_SETRANGEMAX, FALSE, max);
-  SendMessageA(control->window, TBM_SETTICFREQ, 1, 0);
-  SendMessageA(control->window, TBM_SETLINESIZE, 0, 1);
-  SendMessageA(control->window, TBM_SETPAGESIZE, 0, 2);
-  SendMessageA(control->window, TBM_SETPOS, TRUE, std::clamp(position, min, std::max(min, max)));
-  control->bar = std::make_unique<Win32TrackBar>(control->window, min, max, control->handler);
-  controls_.push_back(std::move(control));
-  return *controls_.back()->bar;
+  max = std::max(min, max);
+  // The read-out's widest text among the numbers it may show.
+  std::string widest;
+  for (const int value : {min, max}) {
+    const std::string text = std::to_string(value);
+    if (text.size() > widest.size()) widest = text;
+  }
+  widest.assign(widest.size(), '0');
+  Control& control = NewControl(FormControlKind::Slider, TRACKBAR_CLASSA, widest,
+                                WS_TABSTOP | TBS_HORZ | TBS_BOTTOM | TBS_AUTOTICKS | TBS_FIXEDLENGTH, place);
+  control.handler = std::move(onChange);
+  SendMessageA(control.window, TBM_SETRANGEMIN, FALSE, min);
+  SendMessageA(control.window, TBM_SETRANGEMAX, FALSE, max);
+  SendMessageA(control.window, TBM_SETTICFREQ, 1, 0);
+  SendMessageA(control.window, TBM_SETLINESIZE, 0, 1);
+  SendMessageA(control.window, TBM_SETPAGESIZE, 0, 2);
+  SendMessageA(control.window, TBM_SETPOS, TRUE, std::clamp(position, min, max));
+  control.bar = std::make_unique<Win32TrackBar>(control.window, control.readout, min, max, control.handler);
+  ApplyLayout(true);
+  return *control.bar;
 }
 
 CheckBox& Win32Form::AddCheckBox(const ControlPlace& place, const std::string& caption, bool captionLeft,
                                  ControlHandler onClick) {
-  auto control = std::make_unique<Control>();
-  control->handler = std::move(onClick);
   DWORD style = WS_TABSTOP | BS_AUTOCHECKBOX;
   if (captionLeft) style |= BS_LEFTTEXT | BS_RIGHTBUTTON;
-  control->window = NewControl("BUTTON", caption.c_str(), style, place, captionFont_);
-  control->box = std::make_unique<Win32CheckBox>(control->window, control->handler);
-  controls_.push_back(std::move(control));
-  return *controls_.back()->box;
+  Control& control = NewControl(FormControlKind::CheckBox, "BUTTON", caption, style, place);
+  control.handler = std::move(onClick);
+  control.box = std::make_unique<Win32CheckBox>(control.window, control.handler);
+  ApplyLayout(true);
+  return *control.box;
 }
 
 void Win32Form::AddButton(const ControlPlace& place, const std::string& caption, ControlHandler onClick) {
-  auto control = std::make_unique<Control>();
-  control->handler = std::move(onClick);
-  control->window = NewControl("BUTTON", caption.c_str(), WS_TABSTOP | BS_PUSHBUTTON, place, captionFont_);
-  control->pushButton = true;
-  controls_.push_back(std::move(control));
+  Control& control = NewControl(FormControlKind::Button, "BUTTON", caption, WS_TABSTOP | BS_PUSHBUTTON, place);
+  control.handler = std::move(onClick);
+  control.pushButton = true;
+  ApplyLayout(true);
 }
 
 void Win32Form::AddLabel(const ControlPlace& place, const std::string& caption) {
-  auto control = std::make_unique<Control>();
-  control->window = NewControl("STATIC", caption.c_str(), SS_LEFT | SS_NOPREFIX, place, captionFont_);
-  controls_.push_back(std::move(control));
+  NewControl(FormControlKind::Label, "STATIC", caption, SS_LEFT | SS_NOPREFIX, place);
+  ApplyLayout(true);
+}
+
+HFONT Win32Form::FontOf(const Control& control, const Fonts& fonts) const {
+  return control.kind == FormControlKind::Slider ? fonts.form : fonts.caption;
+}
+
+SIZE Win32Form::Measure(const Control& control, const Fonts& fonts) const {
+  SIZE size{};
+  if (control.text.empty() || !window_) return size;
+  HDC dc = GetDC(window_);
+  if (!dc) return size;
+  // A track bar's text is its read-out's, in the captions' font.
+  HGDIOBJ old = SelectObject(dc, fonts.caption);
+  GetTextExtentPoint32A(dc, control.text.c_str(), static_cast<int>(control.text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(window_, dc);
+  return size;
+}
+
+FormLayout Win32Form::Layout(int dpi, const Fonts& fonts) const {
+  std::vector<FormControlInput> inputs;
+  inputs.reserve(controls_.size());
+  for (const auto& c : controls_) {
+    const SIZE text = &fonts == fonts_.get() ? c->textSize : Measure(*c, fonts);
+    inputs.push_back({c->kind, c->design, static_cast<int>(text.cx), static_cast<int>(text.cy)});
+  }
+  return LayOutForm(design_, inputs, dpi);
+}
+
+SIZE Win32Form::WindowSize(const FormLayout& layout, int dpi) const {
+  RECT outer{0, 0, layout.clientWidth, layout.clientHeight};
+  AdjustForDpi(outer, kStyle, kExStyle, dpi);
+  return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+void Win32Form::ApplyLayout(bool resizeWindow) {
+  if (!window_ || !fonts_) return;
+  const FormLayout layout = Layout(dpi_, *fonts_);
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    const Control& c = *controls_[i];
+    MoveControl(c.window, layout.controls[i].place);
+    MoveControl(c.readout, layout.controls[i].readout);
+    if (c.kind == FormControlKind::Slider && c.window)
+      SendMessageA(c.window, TBM_SETTHUMBLENGTH, ScaleToDpi(kThumbLength, dpi_), 0);
+  }
+  if (!resizeWindow) return;
+  const SIZE size = WindowSize(layout, dpi_);
+  SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Windows asks for the size at the new DPI before it moves the window there:
+// the layout's own, so the rectangle WM_DPICHANGED suggests is the one the
+// controls need.
+bool Win32Form::OnGetDpiScaledSize(WPARAM wParam, LPARAM lParam) {
+  auto* size = reinterpret_cast<SIZE*>(lParam);
+  if (!size || !window_) return false;
+  const int dpi = ClampDpi(static_cast<int>(LOWORD(wParam)));
+  const Fonts fonts(dpi);
+  *size = WindowSize(Layout(dpi, fonts), dpi);
+  return true;
+}
+
+void Win32Form::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
+  dpi_ = ClampDpi(static_cast<int>(LOWORD(wParam)));
+  auto fonts = std::make_unique<Fonts>(dpi_);
+  SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts->form), FALSE);
+  for (const auto& c : controls_) {
+    if (c->window) SendMessageA(c->window, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(*c, *fonts)), TRUE);
+    if (c->readout) SendMessageA(c->readout, WM_SETFONT, reinterpret_cast<WPARAM>(fonts->caption), TRUE);
+  }
+  // The old fonts go once no control uses them.
+  fonts_ = std::move(fonts);
+  for (const auto& c : controls_) c->textSize = Measure(*c, *fonts_);
+  if (const auto* suggested = reinterpret_cast<const RECT*>(lParam))
+    SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+  ApplyLayout(false);
 }
 
 int Win32Form::Width() const {
@@ -329,6 +483,12 @@ LRESULT Win32Form::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
       // Shown, hidden, moved or resized: the snow's protected area follows.
       protected_.Update(window);
       break;
+    case kGetDpiScaledSizeMessage:
+      if (OnGetDpiScaledSize(wParam, lParam)) return TRUE;
+      break;
+    case kDpiChangedMessage:
+      OnDpiChanged(wParam, lParam);
+      return 0;
     case WM_DESTROY:
       protected_.Forget(window);
       break;

@@ -15,6 +15,14 @@
 //   behaviour; the window is never destroyed before the program ends.
 // - When first shown it takes the keyboard focus once the message loop
 //   runs, after the main window has been brought forward.
+// - Display scale: the program is per-monitor DPI aware, so the form scales
+//   itself. Every place, size and font is the 96-DPI design's times the
+//   window's DPI / 96, laid out by LayOutForm (platform/FormLayout.h) with
+//   the captions measured in their real font: a caption that needs more room
+//   than its scaled box gets it. Each track bar is tall enough for its thumb
+//   and has a read-out of its value right of it. Moved to a monitor of
+//   another scale (WM_DPICHANGED), the form takes the size it computes for
+//   that scale (WM_GETDPISCALEDSIZE) and lays itself out again.
 // - While shown, the form is protected from the snow (ProtectedWindows): no
 //   flake lands on it, and the wipe strips pass beneath it.
 #pragma once
@@ -22,9 +30,11 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Controls.h"
+#include "platform/FormLayout.h"
 #include "platform/win32/Dispatcher.h"
 #include "platform/win32/ProtectedWindows.h"
 #include "platform/win32/WindowProc.h"
@@ -58,6 +68,8 @@ class Win32Form final : public FormWindow, public WindowOwner {
   bool Visible() const override;
 
   HWND Window() const { return window_; }
+  // The DPI the form is laid out for.
+  int Dpi() const { return dpi_; }
 
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // The subclassed controls' keys: true when the behaviour consumed it or
@@ -67,13 +79,40 @@ class Win32Form final : public FormWindow, public WindowOwner {
  private:
   struct Control {
     HWND window = nullptr;
+    FormControlKind kind = FormControlKind::Label;
+    ControlPlace design;              // at 96 DPI
+    std::string text;                 // the caption; for a track bar, its widest value
+    SIZE textSize{};                  // text measured in the control's font at the form's DPI
+    HWND readout = nullptr;           // a track bar's read-out
     ControlHandler handler;           // OnChange / OnClick; empty for a label
     std::unique_ptr<TrackBar> bar;    // for a track bar
     std::unique_ptr<CheckBox> box;    // for a check box
     bool pushButton = false;
   };
+  // The two fonts at one DPI: the form's (track bars, and any text of the
+  // form itself) and the captions' (labels, check boxes, buttons, read-outs).
+  struct Fonts {
+    HFONT form = nullptr;
+    HFONT caption = nullptr;
+    explicit Fonts(int dpi);
+    ~Fonts();
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+  };
 
-  HWND NewControl(const char* className, const char* text, DWORD style, const ControlPlace& place, HFONT font);
+  Control& NewControl(FormControlKind kind, const char* className, const std::string& text, DWORD style,
+                      const ControlPlace& design);
+  HFONT FontOf(const Control& control, const Fonts& fonts) const;
+  // The control's text measured with its font at that DPI.
+  SIZE Measure(const Control& control, const Fonts& fonts) const;
+  FormLayout Layout(int dpi, const Fonts& fonts) const;
+  // Places every control for the form's DPI and, with resizeWindow, gives
+  // the window the outer size around the client area the layout asks for.
+  void ApplyLayout(bool resizeWindow);
+  // The outer size around that client area at that DPI.
+  SIZE WindowSize(const FormLayout& layout, int dpi) const;
+  void OnDpiChanged(WPARAM wParam, LPARAM lParam);
+  bool OnGetDpiScaledSize(WPARAM wParam, LPARAM lParam);
   Control* Find(HWND control);
   // Runs the behaviour's key preview now when the gate is open; true when it
   // consumed the key.
@@ -87,12 +126,16 @@ class Win32Form final : public FormWindow, public WindowOwner {
   Dispatcher& dispatcher_;
   ProtectedWindows& protected_;
   FormEvents& events_;
-  int border_;
-  HFONT formFont_ = nullptr;
-  HFONT captionFont_ = nullptr;
+  FormDesign design_;
+  int dpi_ = kDesignDpi;
+  std::unique_ptr<Fonts> fonts_;
   std::vector<std::unique_ptr<Control>> controls_;
   std::vector<HWND> tabOrder_;
   HWND lastFocus_ = nullptr;
+  // The most recently made control of the design (not a read-out): the next
+  // one goes right beneath it in the z-order, so the controls keep their
+  // order, which is the tab order, and the read-outs come after them all.
+  HWND lastDesigned_ = nullptr;
 };
 
 class Win32FormFactory final : public FormFactory {

@@ -937,5 +937,93 @@ TEST(SettingsWindowSnow, MovedItLeavesDesktopThatSnowsAgain) {
   EXPECT_EQ(PixelsOffDesktop(rig.desk, after), 0);
 }
 
+// --- The sliders' read-outs ---------------------------------------------------------------
+
+struct ReadoutCase {
+  const char* what;
+  std::map<std::string, std::uint32_t> stored;
+  int algorithm, size, opacity, speed, colour;  // shown, and the settings
+};
+
+class SettingsWindowReadouts : public ::testing::TestWithParam<ReadoutCase> {};
+
+// Each read-out shows its setting as the registry stores it once the window
+// is up: a value above the bar's range has become the bar's maximum, and
+// Transparent 0 stays 0 beside a bar that can only show 1.
+TEST_P(SettingsWindowReadouts, ShowTheSettingsAtCreation) {
+  const ReadoutCase& c = GetParam();
+  SettingsRig rig(1280, 800);
+  rig.StoreSettings(With(kQuiet, c.stored));
+  rig.Start();
+  const std::vector<std::pair<int, const SettingRow*>> shown{{c.algorithm, &kAlgorithmSetting},
+                                                             {c.size, &kSizeSetting},
+                                                             {c.opacity, &kOpacitySetting},
+                                                             {c.speed, &kSpeedSetting},
+                                                             {c.colour, &kColorSetting}};
+  for (const auto& [value, row] : shown) {
+    SCOPED_TRACE(row->name);
+    EXPECT_EQ(SettingsRig::Bar(rig.settings->SliderFor(*row)).ShownValue(), value);
+    EXPECT_EQ(rig.field.*row->byte, value);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stored, SettingsWindowReadouts,
+    ::testing::Values(ReadoutCase{"quiet", {}, 0, 2, 10, 0, 0},
+                      ReadoutCase{"mixed", {{"Size", 7}, {"Algorithm", 3}, {"Transparent", 4}, {"Fast", 20}, {"Color_s", 9}},
+                                  3, 7, 4, 20, 9},
+                      ReadoutCase{"out_of_range",
+                                  {{"Size", 30}, {"Algorithm", 15}, {"Transparent", 0}, {"Fast", 60}, {"Color_s", 200}},
+                                  12, 20, 0, 50, 10}),
+    [](const ::testing::TestParamInfo<ReadoutCase>& info) { return std::string(info.param.what); });
+
+// A read-out follows its bar whoever moves it: the user (a click, a drag)
+// or the program; a notification that changes nothing leaves it.
+TEST(SettingsWindowReadouts, FollowTheBarsMovedByTheUserOrTheProgram) {
+  SettingsRig rig(1280, 800);
+  rig.StoreSettings(With(kQuiet, {{"Transparent", 0}}));
+  rig.Start();
+  rig.Bar(2).Scroll(9);
+  EXPECT_EQ(rig.Bar(2).ShownValue(), 9);
+  rig.Bar(4).Drag({10, 20, 33});
+  EXPECT_EQ(rig.Bar(4).ShownValue(), 33);
+  rig.settings->ColorSlider().SetPosition(5);
+  EXPECT_EQ(rig.Bar(5).ShownValue(), 5);
+  rig.settings->ColorSlider().SetPosition(99);
+  EXPECT_EQ(rig.Bar(5).ShownValue(), 10);
+  // Transparent 0 beside a bar at 1: a notification at 1 makes it 1.
+  EXPECT_EQ(rig.Bar(3).ShownValue(), 0);
+  rig.Bar(3).Scroll(1);
+  EXPECT_EQ(rig.Bar(3).ShownValue(), 1);
+  EXPECT_EQ(rig.field.Transparent, 1);
+  rig.Bar(2).Scroll(9);
+  EXPECT_EQ(rig.Bar(2).ShownValue(), 9);
+}
+
+// While "Random" is on, every layout picks the pattern and stores it in
+// Algorithm: the read-out shows each pick, the ones of "UpScreen" and the
+// ones the saver makes when a pattern is complete, while the bar stays.
+TEST(SettingsWindowReadouts, TheAlgorithmReadoutShowsEveryRandomPick) {
+  SettingsRig rig(640, 480);
+  rig.StoreSettings(With(kQuiet, With(kBusy, {{"Rands_Algorithm", 1}})));
+  rig.Start();
+  const int bar = rig.Bar(1).Position();  // the saver's first layout's pick
+  ASSERT_TRUE(rig.Form().ClickButton("UpScreen"));
+  EXPECT_EQ(rig.Bar(1).ShownValue(), rig.field.Algorithm);
+  ASSERT_TRUE(rig.RunWipeToEnd());
+
+  std::set<int> picks;
+  for (int pattern = 0; pattern < 8; ++pattern) {
+    // The saver's own wipe: a pattern completed and the next one was laid out.
+    ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.Saver().CurrentStrip() != nullptr; }, 120000));
+    EXPECT_EQ(rig.field.WipeInterval, 30);
+    EXPECT_EQ(rig.Bar(1).ShownValue(), rig.field.Algorithm);
+    EXPECT_EQ(rig.Bar(1).Position(), bar);
+    picks.insert(rig.field.Algorithm);
+    ASSERT_TRUE(rig.RunWipeToEnd());
+  }
+  EXPECT_GT(picks.size(), 2u);
+}
+
 }  // namespace
 }  // namespace ollindra::testing

@@ -39,7 +39,7 @@ probe form-wait "$CAPTION" 20000 >/dev/null || fail "no settings window"
 probe wait-window OllindraSaver 5000 >/dev/null || fail "no saver window behind the settings window"
 
 info=$(probe form-info "$CAPTION")
-expect_lines "settings window" "$info" "caption=$CAPTION" class=OllindraSettings client=396x241 visible=1 \
+expect_lines "settings window" "$info" "caption=$CAPTION" class=OllindraSettings client=416x241 visible=1 \
   titlebar=1 sysmenu=1 minbox=0 maxbox=0 sizable=0 topmost=1 background=btnface \
   "owner=Ollindra Screensaver" foreground=1 focus=1
 screen=$(value screen "$info")
@@ -54,23 +54,31 @@ expect_lines "saver window" "$(probe info)" visible=1 topmost=1 layered=1 colork
 
 # In tab order (z-order), each at its place inside the 8-pixel border, the
 # bars showing the stored settings (Size 2, Algorithm 0, Transparent 10,
-# Fast 0, Color_s 0).
+# Fast 0, Color_s 0), high enough for their thumbs; captions that need more
+# room than their boxes have it ("Random" pushed along by "Algorithm"). The
+# bars' read-outs come after them all, each right of its bar, showing the
+# setting.
 controls=$(probe form-controls "$CAPTION")
-expected="1 msctls_trackbar32 rect=208,33,180x12 tabstop=1 range=0..12 pos=0 line=1 page=2 tics=13 horz=1 bottom=1 text=
-2 msctls_trackbar32 rect=8,33,180x12 tabstop=1 range=0..20 pos=2 line=1 page=2 tics=21 horz=1 bottom=1 text=
-3 msctls_trackbar32 rect=8,173,180x12 tabstop=1 range=1..10 pos=10 line=1 page=2 tics=10 horz=1 bottom=1 text=
-4 msctls_trackbar32 rect=8,103,180x12 tabstop=1 range=0..50 pos=0 line=1 page=2 tics=51 horz=1 bottom=1 text=
+expected="1 msctls_trackbar32 rect=208,33,180x26 tabstop=1 range=0..12 pos=0 line=1 page=2 tics=13 horz=1 bottom=1 text=
+2 msctls_trackbar32 rect=8,33,180x26 tabstop=1 range=0..20 pos=2 line=1 page=2 tics=21 horz=1 bottom=1 text=
+3 msctls_trackbar32 rect=8,173,180x26 tabstop=1 range=1..10 pos=10 line=1 page=2 tics=10 horz=1 bottom=1 text=
+4 msctls_trackbar32 rect=8,103,180x26 tabstop=1 range=0..50 pos=0 line=1 page=2 tics=51 horz=1 bottom=1 text=
 5 Button rect=16,208,80x25 tabstop=1 type=button text=UpScreen
 6 Button rect=108,208,110x25 tabstop=1 type=button text=Save Settings
 7 Button rect=312,208,75x25 tabstop=1 type=button text=Close
-8 msctls_trackbar32 rect=208,103,180x12 tabstop=1 range=0..10 pos=0 line=1 page=2 tics=11 horz=1 bottom=1 text=
+8 msctls_trackbar32 rect=208,103,180x26 tabstop=1 range=0..10 pos=0 line=1 page=2 tics=11 horz=1 bottom=1 text=
 9 Button rect=216,172,161x15 tabstop=1 type=checkbox lefttext=0 checked=0 text=Exit - Any Key / Esc
-10 Button rect=308,8,73x17 tabstop=1 type=checkbox lefttext=1 checked=0 text=Random
+10 Button rect=310,8,80x17 tabstop=1 type=checkbox lefttext=1 checked=0 text=Random
 11 Static rect=16,8,34x20 tabstop=0 text=Size
-12 Static rect=216,8,69x20 tabstop=0 text=Algorithm
+12 Static rect=216,8,71x20 tabstop=0 text=Algorithm
 13 Static rect=16,78,34x20 tabstop=0 text=Fast
 14 Static rect=216,78,41x20 tabstop=0 text=Color
-15 Static rect=16,148,88x20 tabstop=0 text=Transparent"
+15 Static rect=16,148,89x20 tabstop=0 text=Transparent
+16 Static rect=388,33,20x21 tabstop=0 text=0
+17 Static rect=188,33,20x21 tabstop=0 text=2
+18 Static rect=188,173,20x21 tabstop=0 text=10
+19 Static rect=188,103,20x21 tabstop=0 text=0
+20 Static rect=388,103,20x21 tabstop=0 text=0"
 [ "$controls" = "$expected" ] || fail "controls:
 $controls"
 
@@ -82,6 +90,7 @@ wait_for_snow $((base + 200)) 30 >/dev/null || fail "no snow behind the settings
 # --- A drag of the Size bar: a new layout and a wipe; the snow goes on --------------
 moved=$(probe form-track "$CAPTION" 2 12) || fail "cannot move the Size bar"
 [ "$moved" = "pos=12 wipe=1" ] || fail "the Size bar: $moved"
+grep -qx '17 Static .* text=12' <<<"$(probe form-controls "$CAPTION")" || fail "the Size read-out does not show 12"
 probe wait-gone OllindraStrip 10000 >/dev/null || fail "the Size bar's wipe did not end"
 saver_running || fail "the program ended after a wipe of the settings window"
 learn_desktop
@@ -140,7 +149,7 @@ echo "Close: $track"
 saver_start /c
 probe form-wait "$CAPTION" 20000 >/dev/null || fail "no settings window (second run)"
 expect_lines "second run" "$(probe form-controls "$CAPTION")" \
-  "2 msctls_trackbar32 rect=8,33,180x12 tabstop=1 range=0..20 pos=12 line=1 page=2 tics=21 horz=1 bottom=1 text="
+  "2 msctls_trackbar32 rect=8,33,180x26 tabstop=1 range=0..20 pos=12 line=1 page=2 tics=21 horz=1 bottom=1 text="
 # Tab and Shift+Tab move the focus in tab order.
 xdotool key Tab
 expect_lines "Tab" "$(probe form-info "$CAPTION")" focus=2

@@ -1,0 +1,134 @@
+// The real settings-style form in its own process: laid out for the
+// window's DPI with the captions measured in their real font, each track
+// bar with its read-out, and laid out anew when Windows moves it to a
+// monitor of another scale (WM_GETDPISCALEDSIZE, then WM_DPICHANGED).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/FormLayout.h"
+#include "platform/win32/Win32Form.h"
+#include "platform/win32/Win32Platform.h"
+
+namespace ollindra::win32 {
+namespace {
+
+struct NoEvents final : FormEvents {
+  void OnKeyDown(std::uint16_t&) override {}
+  void OnCloseRequest() override {}
+};
+
+ControlPlace PlaceOf(HWND form, HWND child) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+std::string TextOf(HWND window) {
+  char text[64] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+void ExpectPlace(const ControlPlace& actual, const ControlPlace& expected) {
+  EXPECT_EQ(actual.left, expected.left);
+  EXPECT_EQ(actual.top, expected.top);
+  EXPECT_EQ(actual.width, expected.width);
+  EXPECT_EQ(actual.height, expected.height);
+}
+
+class Win32FormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform_ = std::make_unique<Win32Platform>(GetModuleHandleA(nullptr));
+    forms_ = std::make_unique<Win32FormFactory>(*platform_);
+    FormDesign design;
+    design.caption = "Form test";
+    design.designWidth = 200;
+    design.designHeight = 60;
+    design.borderWidth = 8;
+    owned_ = forms_->NewForm(design, events_);
+    form_ = static_cast<Win32Form*>(owned_.get());
+    bar_ = &form_->AddTrackBar({0, 25, 180, 12}, 0, 50, 7, nullptr);
+    form_->AddLabel({8, 0, 34, 20}, "Size");
+  }
+  void TearDown() override {
+    owned_.reset();
+    forms_.reset();
+    platform_.reset();
+  }
+  // The children in z-order: the track bar, the label, then the read-out.
+  HWND Child(int n) const {
+    HWND c = GetWindow(form_->Window(), GW_CHILD);
+    while (c && n-- > 0) c = GetWindow(c, GW_HWNDNEXT);
+    return c;
+  }
+  ControlPlace Client() const {
+    RECT r{};
+    GetClientRect(form_->Window(), &r);
+    return {0, 0, r.right, r.bottom};
+  }
+
+  NoEvents events_;
+  std::unique_ptr<Win32Platform> platform_;
+  std::unique_ptr<Win32FormFactory> forms_;
+  std::unique_ptr<FormWindow> owned_;
+  Win32Form* form_ = nullptr;
+  TrackBar* bar_ = nullptr;
+};
+
+TEST_F(Win32FormTest, LaidOutForTheWindowsDpiWithAReadOutBesideTheBar) {
+  ASSERT_NE(form_->Window(), nullptr);
+  const int dpi = form_->Dpi();
+  // The bar at its scaled place, as high as its thumb needs.
+  ExpectPlace(PlaceOf(form_->Window(), Child(0)),
+              {ScaleToDpi(8, dpi), ScaleToDpi(33, dpi), ScaleToDpi(188, dpi) - ScaleToDpi(8, dpi),
+               ScaleToDpi(59, dpi) - ScaleToDpi(33, dpi)});
+  EXPECT_EQ(TextOf(Child(1)), "Size");
+  // The read-out comes after the design's controls and stands right of the bar.
+  HWND readout = Child(2);
+  ASSERT_NE(readout, nullptr);
+  EXPECT_EQ(PlaceOf(form_->Window(), readout).left, ScaleToDpi(188, dpi));
+  EXPECT_EQ(TextOf(readout), "");
+  bar_->ShowValue(42);
+  EXPECT_EQ(TextOf(readout), "42");
+  EXPECT_EQ(bar_->Position(), 7);  // showing a value does not move the bar
+  // The client area holds the read-out and the border right of it.
+  EXPECT_EQ(Client().width, ScaleToDpi(208, dpi) + ScaleToDpi(8, dpi));
+  EXPECT_EQ(Client().height, ScaleToDpi(76, dpi));
+}
+
+// Moved to a monitor at 200 %: asked first, the form names the outer size
+// its layout needs there; then it takes the rectangle Windows suggests and
+// lays its controls out for that scale.
+TEST_F(Win32FormTest, AnotherMonitorsScaleLaysItOutAgain) {
+  SIZE asked{};
+  ASSERT_TRUE(SendMessageA(form_->Window(), 0x02E4 /* WM_GETDPISCALEDSIZE */, 192, reinterpret_cast<LPARAM>(&asked)));
+  RECT suggested{40, 30, 40 + asked.cx, 30 + asked.cy};
+  SendMessageA(form_->Window(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+  EXPECT_EQ(form_->Dpi(), 192);
+  RECT now{};
+  GetWindowRect(form_->Window(), &now);
+  EXPECT_EQ(now.left, 40);
+  EXPECT_EQ(now.top, 30);
+  EXPECT_EQ(now.right - now.left, asked.cx);
+  EXPECT_EQ(now.bottom - now.top, asked.cy);
+  ExpectPlace(PlaceOf(form_->Window(), Child(0)), {16, 66, 360, 52});
+  ExpectPlace(PlaceOf(form_->Window(), Child(2)), {376, 66, 40, 42});
+  const ControlPlace label = PlaceOf(form_->Window(), Child(1));
+  EXPECT_EQ(label.left, 32);
+  EXPECT_EQ(label.top, 16);
+  EXPECT_GE(label.width, 68);
+  // At least the layout's client area: Wine reckons the caption at the new
+  // DPI taller than the one it draws (its frames do not scale per window),
+  // so the client area it leaves may be taller than asked.
+  EXPECT_GE(Client().width, 432);
+  EXPECT_GE(Client().height, 152);
+}
+
+}  // namespace
+}  // namespace ollindra::win32
