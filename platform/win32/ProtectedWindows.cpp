@@ -18,22 +18,4 @@ void ProtectedWindows::Forget(HWND window) {
   areas_.Remove(window);
 }
 
-HWND ProtectedWindows::Lowest() const {
-  HWND lowest = nullptr;
-  for (HWND w : windows_) {
-    if (!IsWindowVisible(w)) continue;
-    if (!lowest) {
-      lowest = w;
-      continue;
-    }
-    // w lies lower when it comes after the lowest so far, walking down.
-    for (HWND below = GetWindow(lowest, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT))
-      if (below == w) {
-        lowest = w;
-        break;
-      }
-  }
-  return lowest;
-}
-
 }  // namespace ollindra::win32

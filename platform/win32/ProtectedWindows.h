@@ -1,9 +1,10 @@
 // The program's windows that the snow must spare (the settings window): their
 // rectangles, caption and frame included, become the screen's protected
-// areas while they are shown (GdiplusScreen clips every sprite against them),
-// and wipe strips pass beneath them, so neither the flakes nor a strip ever
-// covers them. A window reports itself whenever its place or visibility may
-// have changed (WM_WINDOWPOSCHANGED), and is forgotten before it goes.
+// areas while they are shown. GdiplusScreen clips every sprite against them
+// and the wipe strips cut them out of their own shape, so neither the flakes
+// nor a strip ever covers them. A window reports itself whenever its place or
+// visibility may have changed (WM_WINDOWPOSCHANGED), and is forgotten before
+// it goes.
 #pragma once
 
 #include <windows.h>
@@ -23,10 +24,6 @@ class ProtectedWindows {
   // is hidden.
   void Update(HWND window);
   void Forget(HWND window);
-
-  // The shown protected window lowest in the z-order (null when none): a
-  // strip placed right beneath it lies beneath them all.
-  HWND Lowest() const;
 
  private:
   ProtectedAreas& areas_;

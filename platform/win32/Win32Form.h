@@ -24,7 +24,7 @@
 //   another scale (WM_DPICHANGED), the form takes the size it computes for
 //   that scale (WM_GETDPISCALEDSIZE) and lays itself out again.
 // - While shown, the form is protected from the snow (ProtectedWindows): no
-//   flake lands on it, and the wipe strips pass beneath it.
+//   flake lands on it, and the wipe strips leave it out of their shape.
 #pragma once
 
 #include <windows.h>

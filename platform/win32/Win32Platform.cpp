@@ -28,7 +28,7 @@ std::unique_ptr<Timer> Win32Platform::NewTimer(std::uint32_t intervalMs, TimerHa
 }
 
 std::unique_ptr<StripWindow> Win32Platform::NewStrip() {
-  return std::make_unique<Win32StripWindow>(instance_, app_.Window(), &protected_);
+  return std::make_unique<Win32StripWindow>(instance_, app_.Window(), &screen_.Protected());
 }
 
 std::unique_ptr<MainWindow> Win32Platform::NewSaverWindow(SaverWindowEvents& events) {

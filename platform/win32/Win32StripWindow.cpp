@@ -13,7 +13,7 @@ constexpr UINT kMoveOnly = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
 
 }  // namespace
 
-Win32StripWindow::Win32StripWindow(HINSTANCE instance, HWND owner, const ProtectedWindows* spared)
+Win32StripWindow::Win32StripWindow(HINSTANCE instance, HWND owner, const ProtectedAreas* spared)
     : spared_(spared) {
   RegisterWindowClass<Win32StripWindow>(instance, kClassName, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
   window_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kClassName, "", WS_POPUP, 0, 0, 0,
@@ -27,23 +27,43 @@ void Win32StripWindow::SetBounds(int left, int top, int clientWidth, int clientH
   top_ = top;
   width_ = clientWidth;
   height_ = clientHeight;
-  if (window_) SetWindowPos(window_, nullptr, left, top, clientWidth, clientHeight, kMoveOnly);
+  if (!window_) return;
+  ShapeAt(left, top);
+  SetWindowPos(window_, nullptr, left, top, clientWidth, clientHeight, kMoveOnly);
 }
 
 void Win32StripWindow::SetTop(int top) {
   top_ = top;
-  if (window_) SetWindowPos(window_, nullptr, left_, top, 0, 0, kMoveOnly | SWP_NOSIZE);
+  if (!window_) return;
+  ShapeAt(left_, top);
+  SetWindowPos(window_, nullptr, left_, top, 0, 0, kMoveOnly | SWP_NOSIZE);
+}
+
+// Before the move, so the strip never stands over a protected area even for
+// a moment. No redraw: the strip keeps what it shows, and what it no longer
+// covers is repainted by the windows there.
+void Win32StripWindow::ShapeAt(int left, int top) {
+  const ScreenRect strip = RectAt(left, top, width_, height_);
+  if (!spared_ || !spared_->Overlaps(strip)) {
+    if (shaped_) SetWindowRgn(window_, nullptr, FALSE);
+    shaped_ = false;
+    return;
+  }
+  HRGN region = CreateRectRgn(0, 0, width_, height_);
+  spared_->ForEach([&](const ScreenRect& r) {
+    HRGN area = CreateRectRgn(r.left - left, r.top - top, r.right - left, r.bottom - top);
+    CombineRgn(region, region, area, RGN_DIFF);
+    DeleteObject(area);
+  });
+  // The window owns the region from now on.
+  if (SetWindowRgn(window_, region, FALSE))
+    shaped_ = true;
+  else
+    DeleteObject(region);
 }
 
 void Win32StripWindow::Show() {
-  if (!window_) return;
-  // Right beneath the lowest protected window, still above every window that
-  // does not stay on top; the moves that follow keep that place.
-  if (HWND above = spared_ ? spared_->Lowest() : nullptr) {
-    SetWindowPos(window_, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    return;
-  }
-  ShowWindow(window_, SW_SHOWNOACTIVATE);
+  if (window_) ShowWindow(window_, SW_SHOWNOACTIVATE);
 }
 
 void Win32StripWindow::Close() {

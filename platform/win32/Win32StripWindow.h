@@ -1,23 +1,25 @@
 // The wipe strip on Windows: a borderless, topmost, opaque popup in the
 // button-face colour that never takes the focus (the keyboard stays with the
 // saver window). Moving it with SetWindowPos uncovers a band, and the windows
-// beneath repaint it: that is what wipes the snow. It is shown beneath the
-// protected windows (the settings window), so it never covers them.
+// beneath repaint it: that is what wipes the snow. Where it meets a
+// protected area (the settings window) its window region leaves that area
+// out, so it never covers it. (Not the z-order: Wine's X11 driver stacks its
+// X windows only by raising, so a strip slipped in beneath a window there
+// is still drawn over it.)
 #pragma once
 
 #include <windows.h>
 
 #include "platform/Platform.h"
-#include "platform/win32/ProtectedWindows.h"
+#include "platform/ProtectedAreas.h"
 #include "platform/win32/WindowProc.h"
 
 namespace ollindra::win32 {
 
 class Win32StripWindow final : public StripWindow, public WindowOwner {
  public:
-  // spared (which must outlive the strip) may be null: no window to pass
-  // beneath.
-  Win32StripWindow(HINSTANCE instance, HWND owner, const ProtectedWindows* spared = nullptr);
+  // spared (which must outlive the strip) may be null: nothing to leave out.
+  Win32StripWindow(HINSTANCE instance, HWND owner, const ProtectedAreas* spared = nullptr);
   ~Win32StripWindow() override;
   Win32StripWindow(const Win32StripWindow&) = delete;
   Win32StripWindow& operator=(const Win32StripWindow&) = delete;
@@ -36,7 +38,12 @@ class Win32StripWindow final : public StripWindow, public WindowOwner {
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
-  const ProtectedWindows* spared_;
+  // Gives the window, about to stand at (left, top), a region without the
+  // protected areas it would cover there, or no region when it covers none.
+  void ShapeAt(int left, int top);
+
+  const ProtectedAreas* spared_;
+  bool shaped_ = false;
   int left_ = 0;
   int top_ = 0;
   int width_ = 0;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -258,10 +259,10 @@ TEST_F(Win32PlatformTest, StripIsPlacedAndMovedAndNeverTakesTheFocus) {
 }
 
 // A protected window (the settings window): shown, its rectangle is the
-// screen's protected area and follows it as it moves; a strip shown then
-// lies beneath it, still on top of normal windows; hidden, it protects
-// nothing and strips go on top as before.
-TEST_F(Win32PlatformTest, ProtectedWindowsAreSparedAndStripsPassBeneathThem) {
+// screen's protected area and follows it as it moves; a strip that meets it
+// leaves it out of its window region, wherever the strip moves, and has no
+// region elsewhere; hidden, it protects nothing.
+TEST_F(Win32PlatformTest, ProtectedWindowsAreSparedAndStripsLeaveThemOut) {
   HWND form = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "form", WS_POPUP, 100, 50, 200, 120, nullptr, nullptr,
                               GetModuleHandleA(nullptr), nullptr);
   ASSERT_NE(form, nullptr);
@@ -274,33 +275,39 @@ TEST_F(Win32PlatformTest, ProtectedWindowsAreSparedAndStripsPassBeneathThem) {
   spared.Update(form);
   EXPECT_EQ(areas.Of(form), (ScreenRect{10, 20, 210, 140}));
 
-  // Walking down the z-order from the form reaches the strip.
-  const auto beneath = [form](HWND strip) {
-    for (HWND w = GetWindow(form, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT))
-      if (w == strip) return true;
-    return false;
-  };
   auto strip = platform_->NewStrip();
   HWND stripWindow = static_cast<Win32StripWindow*>(strip.get())->Window();
-  strip->SetBounds(0, 0, GetSystemMetrics(SM_CXSCREEN), 10);
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  // Which of these strip pixels (window coordinates) its region shows;
+  // "no region" when it has none.
+  const auto shape = [stripWindow](std::initializer_list<POINT> points) {
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    std::string seen;
+    if (GetWindowRgn(stripWindow, region) == ERROR) {
+      seen = "no region";
+    } else {
+      for (const POINT& p : points) seen += PtInRegion(region, p.x, p.y) ? '1' : '0';
+    }
+    DeleteObject(region);
+    return seen;
+  };
+  strip->SetBounds(0, 0, width, 10);
   strip->Show();
-  EXPECT_TRUE(IsWindowVisible(stripWindow));
-  EXPECT_TRUE(beneath(stripWindow));
-  EXPECT_TRUE(GetWindowLongPtrA(stripWindow, GWL_EXSTYLE) & WS_EX_TOPMOST);
-  strip->SetTop(10);
-  EXPECT_TRUE(beneath(stripWindow));
+  EXPECT_EQ(shape({{5, 5}}), "no region");
+  strip->SetTop(20);  // the form's top rows: x 10..209 left out
+  EXPECT_EQ(shape({{9, 5}, {10, 0}, {209, 9}, {210, 5}}), "1001");
+  strip->SetTop(135);  // its last 5 rows, and the 5 below it
+  EXPECT_EQ(shape({{50, 4}, {50, 5}, {5, 0}}), "011");
+  strip->SetTop(140);
+  EXPECT_EQ(shape({{50, 0}}), "no region");
 
   ShowWindow(form, SW_HIDE);
   spared.Update(form);
   EXPECT_FALSE(areas.Any());
-  auto later = platform_->NewStrip();
-  later->SetBounds(0, 0, GetSystemMetrics(SM_CXSCREEN), 10);
-  later->Show();
-  EXPECT_TRUE(IsWindowVisible(static_cast<Win32StripWindow*>(later.get())->Window()));
-
+  strip->SetTop(20);
+  EXPECT_EQ(shape({{50, 0}}), "no region");
   spared.Forget(form);
   DestroyWindow(form);
-  EXPECT_FALSE(areas.Any());
 }
 
 }  // namespace
