@@ -6,6 +6,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -200,6 +203,172 @@ int FormTrack(int argc, char** argv) {
   return 0;
 }
 
+// The screen pixels of a window's rectangle as 0x00RRGGBB, row by row.
+std::vector<std::uint32_t> ScreenPixels(const RECT& r) {
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  std::vector<std::uint32_t> pixels;
+  if (w <= 0 || h <= 0) return pixels;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (dib && bits) {
+    HGDIOBJ old = SelectObject(memory, dib);
+    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    const auto* p = static_cast<const std::uint32_t*>(bits);
+    pixels.assign(p, p + static_cast<std::size_t>(w) * h);
+    for (std::uint32_t& px : pixels) px &= 0xFFFFFF;
+    SelectObject(memory, old);
+  }
+  if (dib) DeleteObject(dib);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// Whether every caption fits its control, measured with the captions' font
+// (named on the command line: a font of another process cannot be read from
+// this one): a label needs its text's size, a check box its box, the gap
+// after it and its text (as the system's button draws them), a push button
+// its text inside its frame. One line a control with a caption; exit code 1
+// when one does not fit.
+int FormFit(int argc, char** argv) {
+  if (argc < 5) return 2;
+  HWND form = FindForm(argv[2]);
+  if (!form) return 1;
+  const int dpi = static_cast<int>(GetDpiForWindow(form));
+  const bool bold = argc > 5 && std::strcmp(argv[5], "bold") == 0;
+  HFONT font = CreateFontA(-std::atoi(argv[4]), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_SWISS, argv[3]);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE zero{};
+  GetTextExtentPoint32A(dc, "0", 1, &zero);
+  int index = 0, bad = 0;
+  for (HWND c : Children(form)) {
+    ++index;
+    const std::string text = TextOf(c);
+    const std::string cls = ClassOf(c);
+    const bool button = _stricmp(cls.c_str(), "Button") == 0;
+    if (text.empty() || (!button && _stricmp(cls.c_str(), "Static") != 0)) continue;
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    const RECT r = RectInClient(form, c);
+    const LONG_PTR type = GetWindowLongPtrA(c, GWL_STYLE) & BS_TYPEMASK;
+    long need = size.cx;
+    if (button) need += (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX) ? 12 * dpi / 96 + 1 + zero.cx / 2 : 4;
+    const bool fits = need <= r.right - r.left && size.cy <= r.bottom - r.top;
+    bad += !fits;
+    std::printf("%d need=%ldx%ld have=%ldx%ld fits=%d text=%s\n", index, need, size.cy, r.right - r.left,
+                r.bottom - r.top, fits ? 1 : 0, text.c_str());
+  }
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  return bad ? 1 : 0;
+}
+
+// Where each track bar's thumb is seen on the screen: in the bar's
+// rectangle, the columns holding a vertical run of one colour (not the
+// window's) at least half the thumb's length long, which the channel and
+// the tick marks never have. Prints, per bar, its position and range, its
+// width, the thumb's length, the longest run and the span of such columns
+// (from=-1 when none).
+int FormThumbs(int argc, char** argv) {
+  if (argc < 3) return 2;
+  HWND form = FindForm(argv[2]);
+  if (!form) return 1;
+  const std::uint32_t face = GetSysColor(COLOR_BTNFACE);
+  const std::uint32_t faceRgb = ((face & 0xFF) << 16) | (face & 0xFF00) | ((face >> 16) & 0xFF);
+  int n = 0;
+  for (HWND c : Children(form)) {
+    if (ClassOf(c) != TRACKBAR_CLASSA) continue;
+    ++n;
+    RECT r{};
+    GetWindowRect(c, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const std::vector<std::uint32_t> pixels = ScreenPixels(r);
+    const long thumb = static_cast<long>(Ask(c, TBM_GETTHUMBLENGTH));
+    int longest = 0, from = -1, to = -1, spanFrom = -1, spanTo = -1;
+    for (int x = 0; x < w && !pixels.empty(); ++x) {
+      int best = 0, run = 0;
+      for (int y = 0; y < h; ++y) {
+        const std::uint32_t p = pixels[static_cast<std::size_t>(y) * w + x];
+        run = (p != faceRgb && y > 0 && p == pixels[static_cast<std::size_t>(y - 1) * w + x]) ? run + 1
+              : (p != faceRgb)                                                             ? 1
+                                                                                           : 0;
+        best = std::max(best, run);
+      }
+      longest = std::max(longest, best);
+      if (2 * best >= thumb && thumb > 0) {
+        if (spanTo == x - 1 && spanFrom >= 0) {
+          spanTo = x;
+        } else {
+          spanFrom = spanTo = x;
+        }
+        if (to - from < spanTo - spanFrom) {
+          from = spanFrom;
+          to = spanTo;
+        }
+      }
+    }
+    std::printf("%d pos=%ld range=%ld..%ld width=%d thumb=%ld run=%d from=%d to=%d\n", n,
+                static_cast<long>(Ask(c, TBM_GETPOS)), static_cast<long>(Ask(c, TBM_GETRANGEMIN)),
+                static_cast<long>(Ask(c, TBM_GETRANGEMAX)), w, thumb, longest, from, to);
+  }
+  return n ? 0 : 1;
+}
+
+// Watches the window while the next wipe strip passes: its screen pixels,
+// caption and frame included, as they were when the watch began, compared
+// at every step at which the strip meets the window. Prints at how many
+// steps the strip met it and the most pixels that differed then; exit code
+// 1 when no strip came or none met the window.
+int FormWipeWatch(int argc, char** argv) {
+  if (argc < 3) return 2;
+  HWND form = FindForm(argv[2]);
+  if (!form) return 1;
+  RECT f{};
+  GetWindowRect(form, &f);
+  const std::vector<std::uint32_t> before = ScreenPixels(f);
+  HWND strip = nullptr;
+  if (!WaitFor(ParseMs(argc, argv, 3, 10000), [&] { return (strip = FindWindowA("OllindraStrip", nullptr)) != nullptr; })) {
+    std::printf("no strip\n");
+    return 1;
+  }
+  int over = 0;
+  long worst = 0, worstTop = -1, lastTop = LONG_MIN;
+  while (IsWindow(strip)) {
+    RECT r{};
+    if (GetWindowRect(strip, &r) && r.top != lastTop) {
+      lastTop = r.top;
+      RECT meet{};
+      if (IntersectRect(&meet, &r, &f)) {
+        ++over;
+        const std::vector<std::uint32_t> now = ScreenPixels(f);
+        long differ = 0;
+        for (std::size_t i = 0; i < now.size() && i < before.size(); ++i) differ += now[i] != before[i];
+        if (differ > worst) {
+          worst = differ;
+          worstTop = r.top;
+        }
+      }
+    }
+    Sleep(1);
+  }
+  std::printf("over=%d differing=%ld at=%ld\n", over, worst, worstTop);
+  return over > 0 ? 0 : 1;
+}
+
 int FormClick(int argc, char** argv) {
   if (argc < 4) return 2;
   HWND form = FindForm(argv[2]);
@@ -233,6 +402,9 @@ bool RunFormCommand(int argc, char** argv, int* rc) {
   else if (command == "form-controls") *rc = FormControls(argc, argv);
   else if (command == "form-track") *rc = FormTrack(argc, argv);
   else if (command == "form-click") *rc = FormClick(argc, argv);
+  else if (command == "form-fit") *rc = FormFit(argc, argv);
+  else if (command == "form-thumbs") *rc = FormThumbs(argc, argv);
+  else if (command == "form-wipe-watch") *rc = FormWipeWatch(argc, argv);
   else if (command == "form-close") *rc = OnClosed(argc, argv);
   else return false;
   return true;

@@ -13,6 +13,11 @@
 //                                        position and whether a wipe strip is up
 //   probe form-click CAPTION TEXT        BM_CLICK the button or check box captioned TEXT
 //   probe form-close CAPTION             the system menu's Close (WM_SYSCOMMAND SC_CLOSE)
+//   probe form-fit CAPTION FACE PX [bold] whether each caption fits its control, measured
+//                                        in that font (PX pixels high)
+//   probe form-thumbs CAPTION            where each track bar's thumb is seen on the screen
+//   probe form-wipe-watch CAPTION [MS]   how many of the window's pixels the next wipe
+//                                        strip changes while it passes
 #pragma once
 
 namespace probe {
