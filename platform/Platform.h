@@ -1,6 +1,6 @@
-// The window system as the saver (and the settings window) use it: timers,
-// the wipe strip, the saver's own window, the screen-saver-running flag, a
-// clock seed and deferred calls. platform/win32 implements it over user32 and
+// The window system as the saver (and the settings window) use it: the
+// monitors, timers, the wipe strip, the saver's own window, the
+// screen-saver-running flag, a clock seed and deferred calls. platform/win32 implements it over user32 and
 // gdi32; platform/sim implements it as a simulated desktop on a virtual clock.
 //
 // Threading: every call is made on the window thread, and every callback the
@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Surface.h"
 #include "engine/Wallpaper.h"
@@ -20,6 +21,21 @@
 #include "platform/Registry.h"
 
 namespace ollindra {
+
+// A monitor's rectangle in screen coordinates (rcMonitor on Windows): the
+// primary monitor's top-left corner is (0, 0), and a monitor left of or above
+// it has negative coordinates.
+struct MonitorRect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+
+  friend bool operator==(const MonitorRect& a, const MonitorRect& b) {
+    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
+  }
+  friend bool operator!=(const MonitorRect& a, const MonitorRect& b) { return !(a == b); }
+};
 
 // A window timer (SetTimer / WM_TIMER on Windows).
 //
@@ -73,8 +89,9 @@ class StripWindow {
   // A plain copy (BitBlt, SRCCOPY) of the screen rectangle at
   // (srcLeft, srcTop), width x height, as the screen shows it now, into the
   // client area at (0, 0). The real adapter gets the whole screen's device
-  // context and releases it inside. Parts of the rectangle off the screen
-  // copy nothing; a failed copy leaves the window as it was.
+  // context and releases it inside. Parts of the rectangle outside the
+  // virtual screen (the box around every monitor) copy nothing; a failed
+  // copy leaves the window as it was.
   virtual void CopyFromScreen(int srcLeft, int srcTop, int width, int height) = 0;
 };
 
@@ -114,6 +131,10 @@ class SaverWindowEvents {
   // The window system's close command (system menu close, Alt+F4, WM_CLOSE).
   // The behaviour decides; the window stays open unless it calls Destroy.
   virtual void OnCloseRequest() = 0;
+  // The monitors have changed (WM_DISPLAYCHANGE): one was added or removed,
+  // or one's size or place changed. Platform::Monitors and the primary
+  // screen's size already show the new set. Ignored unless overridden.
+  virtual void OnDisplayChange() {}
 };
 
 // The saver window: caption "Ollindra", no border, stays on top, white with
@@ -134,8 +155,23 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // The primary screen: its size and the objects that draw on it.
+  // The primary screen: its size and the objects that draw on it. Its
+  // drawing stays inside the primary monitor.
   virtual Screen& GetScreen() = 0;
+
+  // The monitors as the system has them now, the primary first. A platform
+  // that knows of one screen only has the primary screen's rectangle alone.
+  virtual std::vector<MonitorRect> Monitors() {
+    return {MonitorRect{0, 0, GetScreen().Width(), GetScreen().Height()}};
+  }
+  // A screen for one monitor other than the primary: its size is the
+  // monitor's, drawing at (x, y) lands at (rect.left + x, rect.top + y) and
+  // never outside the rectangle. Null where the platform has no such screen
+  // (one that lists the primary alone is never asked).
+  virtual std::unique_ptr<Screen> NewMonitorScreen(const MonitorRect& rect) {
+    (void)rect;
+    return nullptr;
+  }
   virtual Registry& GetRegistry() = 0;
   virtual ErrorBox& GetErrorBox() = 0;
 

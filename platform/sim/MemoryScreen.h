@@ -30,23 +30,44 @@ class MemoryBitmap final : public Bitmap {
   int* liveCount_;
 };
 
+// The screen covers width x height pixels whose top-left corner has the
+// coordinates (left, top): (0, 0) for a screen of one monitor, the corner of
+// the box around every monitor for a simulated desktop of several, so that
+// coordinates left of or above the primary monitor are negative. Every
+// position taken or given below is in these coordinates.
 class MemoryScreen : public Screen {
  public:
   // desktop(x, y) gives the desktop picture's colour at each pixel; the
   // screen starts showing it.
   MemoryScreen(int width, int height, std::function<Argb(int, int)> desktop);
+  MemoryScreen(int left, int top, int width, int height, std::function<Argb(int, int)> desktop);
   ~MemoryScreen() override;
 
+  int Left() const { return left_; }
+  int Top() const { return top_; }
   int Width() const override { return width_; }
   int Height() const override { return height_; }
+  // A graphics object that draws anywhere on the screen.
   std::unique_ptr<Graphics> NewGraphics() override;
+  // A graphics object whose (0, 0) is (left, top) and which draws only
+  // inside that width x height rectangle: one monitor's drawing.
+  std::unique_ptr<Graphics> NewAreaGraphics(int left, int top, int width, int height);
   std::unique_ptr<Bitmap> NewBitmap(int width, int height) override;
 
+  bool Contains(int x, int y) const {
+    return x >= left_ && y >= top_ && static_cast<long long>(x) - left_ < width_ &&
+           static_cast<long long>(y) - top_ < height_;
+  }
   // What the screen shows now (alpha always 255).
-  Argb Pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+  Argb Pixel(int x, int y) const { return pixels_[Index(x, y)]; }
   void SetScreenPixel(int x, int y, Argb colour);
+  // Row by row from (Left(), Top()).
   const std::vector<Argb>& Pixels() const { return pixels_; }
   Argb DesktopPixel(int x, int y) const { return desktop_(x, y); }
+
+  // A new place, size and desktop picture (the monitors have changed): the
+  // whole screen shows the new desktop, as after a change of display mode.
+  void Reshape(int left, int top, int width, int height, std::function<Argb(int, int)> desktop);
 
   // Puts the desktop picture back over a rectangle (clipped to the screen).
   void RepaintDesktop(int left, int top, int width, int height);
@@ -70,6 +91,18 @@ class MemoryScreen : public Screen {
 
  private:
   friend class MemoryGraphics;
+  struct Area {
+    long long left, top, right, bottom;  // right and bottom exclusive
+  };
+  std::size_t Index(int x, int y) const {
+    return static_cast<std::size_t>(static_cast<long long>(y) - top_) * static_cast<std::size_t>(width_) +
+           static_cast<std::size_t>(static_cast<long long>(x) - left_);
+  }
+  // Blend, drawing only inside `clip`.
+  void BlendIn(const Bitmap& bitmap, int left, int top, int width, int height, const Area& clip);
+
+  int left_ = 0;
+  int top_ = 0;
   int width_;
   int height_;
   std::function<Argb(int, int)> desktop_;

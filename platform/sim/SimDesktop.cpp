@@ -98,15 +98,15 @@ class SimStrip final : public StripWindow {
     if (closed_) return;
     const int w = std::min(width, state_.width);
     const int h = std::min(height, state_.height);
-    const int sw = desktop_->screen_.Width(), sh = desktop_->screen_.Height();
+    const MemoryScreen& screen = desktop_->screen_;
     // Into a copy first: the source may lie under this very window.
     scratch_ = pixels_;
     for (int y = 0; y < h; ++y) {
       const long long sy = static_cast<long long>(srcTop) + y;
-      if (sy < 0 || sy >= sh) continue;
+      if (sy < screen.Top() || sy - screen.Top() >= screen.Height()) continue;
       for (int x = 0; x < w; ++x) {
         const long long sx = static_cast<long long>(srcLeft) + x;
-        if (sx < 0 || sx >= sw) continue;
+        if (sx < screen.Left() || sx - screen.Left() >= screen.Width()) continue;
         scratch_[static_cast<std::size_t>(y) * state_.width + x] =
             desktop_->ScreenshotPixel(static_cast<int>(sx), static_cast<int>(sy));
       }
@@ -217,11 +217,82 @@ class SimBackdrop final : public BackdropWindow {
 
 // --- The desktop ------------------------------------------------------------------
 
-SimDesktop::SimDesktop(int width, int height)
-    : SimDesktop(width, height, [width, height](int x, int y) { return DefaultDesktop(x, y, width, height); }) {}
+SimDesktop::SimDesktop(int width, int height) : SimDesktop({MonitorRect{0, 0, width, height}}) {}
 
 SimDesktop::SimDesktop(int width, int height, std::function<Argb(int, int)> desktop)
-    : screen_(width, height, std::move(desktop)) {}
+    : SimDesktop({MonitorRect{0, 0, width, height}},
+                 [desktop = std::move(desktop)](int x, int y, int, int) { return desktop(x, y); }) {}
+
+SimDesktop::SimDesktop(const std::vector<MonitorRect>& monitors, MonitorPicture picture)
+    : monitors_(Normalised(monitors)),
+      picture_(picture ? std::move(picture) : MonitorPicture(DefaultDesktop)),
+      screen_(0, 0, 0, 0, [](int, int) { return kOutsideMonitors; }),
+      primary_(screen_, monitors_.front()) {
+  const MonitorRect box = VirtualScreen();
+  screen_.Reshape(box.left, box.top, box.width, box.height, ScreenPicture());
+}
+
+std::vector<MonitorRect> SimDesktop::Normalised(const std::vector<MonitorRect>& monitors) {
+  std::vector<MonitorRect> out = monitors.empty() ? std::vector<MonitorRect>{MonitorRect{}} : monitors;
+  for (MonitorRect& m : out) {
+    m.width = std::max(m.width, 0);
+    m.height = std::max(m.height, 0);
+  }
+  const auto primary = std::find_if(out.begin(), out.end(), [](const MonitorRect& m) { return m.left == 0 && m.top == 0; });
+  if (primary != out.end()) std::rotate(out.begin(), primary, primary + 1);
+  const int dx = out.front().left, dy = out.front().top;
+  for (MonitorRect& m : out) {
+    m.left -= dx;
+    m.top -= dy;
+  }
+  return out;
+}
+
+std::function<Argb(int, int)> SimDesktop::ScreenPicture() const {
+  return [monitors = monitors_, picture = picture_](int x, int y) {
+    for (const MonitorRect& m : monitors) {
+      const long long dx = static_cast<long long>(x) - m.left, dy = static_cast<long long>(y) - m.top;
+      if (dx >= 0 && dy >= 0 && dx < m.width && dy < m.height)
+        return picture(static_cast<int>(dx), static_cast<int>(dy), m.width, m.height);
+    }
+    return kOutsideMonitors;
+  };
+}
+
+MonitorRect SimDesktop::VirtualScreen() const {
+  long long left = monitors_.front().left, top = monitors_.front().top;
+  long long right = left + monitors_.front().width, bottom = top + monitors_.front().height;
+  for (const MonitorRect& m : monitors_) {
+    left = std::min<long long>(left, m.left);
+    top = std::min<long long>(top, m.top);
+    right = std::max<long long>(right, static_cast<long long>(m.left) + m.width);
+    bottom = std::max<long long>(bottom, static_cast<long long>(m.top) + m.height);
+  }
+  return MonitorRect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                     static_cast<int>(bottom - top)};
+}
+
+bool SimDesktop::OnMonitor(int x, int y) const {
+  for (const MonitorRect& m : monitors_) {
+    const long long dx = static_cast<long long>(x) - m.left, dy = static_cast<long long>(y) - m.top;
+    if (dx >= 0 && dy >= 0 && dx < m.width && dy < m.height) return true;
+  }
+  return false;
+}
+
+std::unique_ptr<Screen> SimDesktop::NewMonitorScreen(const MonitorRect& rect) {
+  return std::make_unique<SimMonitorScreen>(screen_, rect);
+}
+
+void SimDesktop::SetMonitors(const std::vector<MonitorRect>& monitors) {
+  monitors_ = Normalised(monitors);
+  primary_.SetRect(monitors_.front());
+  const MonitorRect box = VirtualScreen();
+  screen_.Reshape(box.left, box.top, box.width, box.height, ScreenPicture());
+  if (!saverWindow_ || !saverWindow_->IsOpen()) return;
+  SimSaverWindow* window = saverWindow_;
+  Dispatch([window] { window->Events().OnDisplayChange(); });
+}
 
 SimDesktop::~SimDesktop() {
   // Whatever is still alive must not call back into a dead desktop.
@@ -368,14 +439,16 @@ Argb SimDesktop::ScreenshotPixel(int x, int y) const {
 }
 
 std::vector<Argb> SimDesktop::Screenshot() const {
-  const int w = screen_.Width(), h = screen_.Height();
+  const long long left = screen_.Left(), top = screen_.Top();
+  const long long right = left + screen_.Width(), bottom = top + screen_.Height();
   std::vector<Argb> shot(screen_.Pixels());
   for (const SimStrip* strip : strips_) {
     const SimStripState& s = strip->State();
     if (!s.shown) continue;
-    for (int y = std::max(s.top, 0); y < std::min<long long>(static_cast<long long>(s.top) + s.height, h); ++y)
-      for (int x = std::max(s.left, 0); x < std::min<long long>(static_cast<long long>(s.left) + s.width, w); ++x)
-        shot[static_cast<std::size_t>(y) * w + x] = strip->Pixel(x - s.left, y - s.top);
+    for (long long y = std::max<long long>(s.top, top); y < std::min<long long>(static_cast<long long>(s.top) + s.height, bottom); ++y)
+      for (long long x = std::max<long long>(s.left, left); x < std::min<long long>(static_cast<long long>(s.left) + s.width, right); ++x)
+        shot[static_cast<std::size_t>(y - top) * static_cast<std::size_t>(screen_.Width()) + static_cast<std::size_t>(x - left)] =
+            strip->Pixel(static_cast<int>(x - s.left), static_cast<int>(y - s.top));
   }
   screen_.Protected().ForEach([&](const ScreenRect& r) {
     for (int y = std::max(r.top, 0); y < std::min(r.bottom, h); ++y)

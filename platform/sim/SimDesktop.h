@@ -4,6 +4,12 @@
 //   drawn straight onto it (the snow). Windows lie on top of it; a window
 //   that moves or closes uncovers the band it leaves, and the desktop beneath
 //   repaints it, which removes the snow there, as on a real desktop.
+// - Monitors: one, or any layout of several. Coordinates are the system's:
+//   the primary monitor's top-left corner is (0, 0), others may lie at
+//   negative ones. The screen is the box around every monitor; each monitor
+//   shows its own desktop picture, and the rest of the box (no monitor
+//   there) the plain colour kOutsideMonitors, which nothing draws on. The
+//   layout may change while the saver runs (SetMonitors).
 // - Strip windows hold their own pixels (the button-face colour until
 //   something is copied into them); Screenshot() composes the screen and the
 //   shown strips on top, in creation order. The saver window is transparent
@@ -46,6 +52,8 @@ namespace ollindra::sim {
 
 // The strip's plain colour before its first copy: a light button face.
 constexpr Argb kButtonFace = MakeArgb(255, 240, 240, 240);
+// Parts of the screen that no monitor shows.
+constexpr Argb kOutsideMonitors = MakeArgb(255, 48, 48, 48);
 
 class SimTimer;
 class SimStrip;
@@ -63,6 +71,26 @@ struct SimPicture {
 // picture, a picture too large to take on).
 using PictureReader = std::function<std::optional<SimPicture>(const std::string& path)>;
 
+// One monitor's screen: its size, and drawing offset to its place and kept
+// inside it. Made by the desktop; it must not outlive it.
+class SimMonitorScreen final : public Screen {
+ public:
+  SimMonitorScreen(MemoryScreen& memory, const MonitorRect& rect) : memory_(memory), rect_(rect) {}
+  int Width() const override { return rect_.width; }
+  int Height() const override { return rect_.height; }
+  std::unique_ptr<Graphics> NewGraphics() override {
+    return memory_.NewAreaGraphics(rect_.left, rect_.top, rect_.width, rect_.height);
+  }
+  std::unique_ptr<Bitmap> NewBitmap(int width, int height) override { return memory_.NewBitmap(width, height); }
+
+  const MonitorRect& Rect() const { return rect_; }
+  void SetRect(const MonitorRect& rect) { rect_ = rect; }
+
+ private:
+  MemoryScreen& memory_;
+  MonitorRect rect_;
+};
+
 // A window as the screenshot sees it: its rectangle and its pixels.
 struct SimStripState {
   int left = 0, top = 0, width = 0, height = 0;
@@ -71,16 +99,27 @@ struct SimStripState {
 
 class SimDesktop final : public Platform {
  public:
-  // A screen of width x height showing DefaultDesktop.
+  // What a monitor shows: desktop(x, y) at its own pixel (x, y), 0 <= x <
+  // width, 0 <= y < height.
+  using MonitorPicture = std::function<Argb(int x, int y, int width, int height)>;
+
+  // One monitor of width x height showing DefaultDesktop.
   SimDesktop(int width, int height);
-  // A screen showing desktop(x, y).
+  // One monitor showing desktop(x, y).
   SimDesktop(int width, int height, std::function<Argb(int, int)> desktop);
+  // Several monitors (at least one; a size below 1 counts as 1), each
+  // showing DefaultDesktop, or `picture`, at its own size. The primary is
+  // the first one at (0, 0), else the first listed, and the layout is moved
+  // so that the primary's corner is (0, 0).
+  explicit SimDesktop(const std::vector<MonitorRect>& monitors, MonitorPicture picture = nullptr);
   ~SimDesktop() override;
   SimDesktop(const SimDesktop&) = delete;
   SimDesktop& operator=(const SimDesktop&) = delete;
 
   // --- Platform -------------------------------------------------------------
-  Screen& GetScreen() override { return screen_; }
+  Screen& GetScreen() override { return primary_; }
+  std::vector<MonitorRect> Monitors() override { return monitors_; }
+  std::unique_ptr<Screen> NewMonitorScreen(const MonitorRect& rect) override;
   Registry& GetRegistry() override { return registry_; }
   ErrorBox& GetErrorBox() override { return errors_; }
   std::unique_ptr<Timer> NewTimer(std::uint32_t intervalMs, TimerHandler onTick) override;
@@ -127,6 +166,17 @@ class SimDesktop final : public Platform {
   // The plan of each live backdrop, in creation order.
   std::vector<BackdropPlan> BackdropPlans() const;
 
+  // --- Monitors ------------------------------------------------------------------
+  // A new layout (the rules of the constructor): the screen becomes the box
+  // around the new monitors and shows their desktop pictures afresh, as after
+  // a change of display mode; then the saver window, if open, hears of it as
+  // one event of the loop. Windows keep their places.
+  void SetMonitors(const std::vector<MonitorRect>& monitors);
+  // The box around every monitor, in screen coordinates.
+  MonitorRect VirtualScreen() const;
+  // Whether (x, y) lies on some monitor.
+  bool OnMonitor(int x, int y) const;
+
   // --- Input -------------------------------------------------------------------
   // A key press on the saver window (ignored when it is not open).
   void PressKey(std::uint16_t key);
@@ -158,6 +208,8 @@ class SimDesktop final : public Platform {
   // Strips in creation order (bottom to top).
   std::vector<SimStripState> Strips() const;
   // The screen as one sees it: the screen with the shown windows on top.
+  // The whole box around the monitors, row by row from its top-left corner
+  // (VirtualScreen()).
   Argb ScreenshotPixel(int x, int y) const;
   std::vector<Argb> Screenshot() const;
 
@@ -176,7 +228,16 @@ class SimDesktop final : public Platform {
   void Uncover(int left, int top, int width, int height);
   void MainWindowDestroyed();
 
+  // The layout's rules applied: sizes of 1 or more, the primary first at
+  // (0, 0).
+  static std::vector<MonitorRect> Normalised(const std::vector<MonitorRect>& monitors);
+  // The desktop picture of the whole screen for the current layout.
+  std::function<Argb(int, int)> ScreenPicture() const;
+
+  std::vector<MonitorRect> monitors_;
+  MonitorPicture picture_;
   MemoryScreen screen_;
+  SimMonitorScreen primary_;
   MemoryRegistry registry_;
   RecordingErrorBox errors_;
   std::uint64_t now_ = 0;
