@@ -15,56 +15,114 @@ SaverWindow::SaverWindow(SnowField& field, Platform& platform)
     : field_(field), platform_(platform), self_(std::make_shared<SaverWindow*>(this)) {
   window_ = platform_.NewSaverWindow(*this);
   timer_ = platform_.NewTimer(kSnowTimerDesignInterval, [this] { OnSnowTimer(); });
+  monitors_.push_back(std::make_unique<MonitorSnow>(*this, field_, platform_.GetScreen()));
   StartUp();
 }
 
-// Strips first: a strip's window and timer go before the saver's own.
-SaverWindow::~SaverWindow() {
-  currentStrip_ = nullptr;
-  strips_.clear();
-}
+// Strips first: a strip's window and timer go before the saver's own, and
+// before the monitors they sweep.
+SaverWindow::~SaverWindow() { strips_.clear(); }
 
 void SaverWindow::StartUp() {
   LoadSettings(field_, platform_.GetRegistry(), platform_.GetErrorBox());
-  field_.Rng.Seed(platform_.ClockSeed());
-  // The engine measures the screen through Display, so the screen is bound
-  // before the geometry is computed; the drawing objects follow it.
-  field_.Display = &platform_.GetScreen();
+  startSeed_ = platform_.ClockSeed();
+  field_.Rng.Seed(startSeed_);
   // On a desktop of its own, the user's wallpaper goes down before the first
   // flake does.
   backdrops_ = LayBackdrops(platform_);
-  UpGeometry(field_);
-  CreateDrawingObjects(field_);
+  SetUpGeometry(*monitors_.front());
   timer_->SetInterval(SnowTimerInterval(field_.Fast));
   field_.WipeInterval = kWipeIntervalNormal;
-  ollindra::UpAlgorithm(field_);
-  // After the layout, so the drifts a pattern sets for itself are replaced.
-  DrawDriftRates(field_);
-  field_.ParamA = field_.Rng.Fraction(12000);
-  field_.ParamB = field_.Rng.Fraction(14000);
-  field_.ParamC = field_.Rng.Fraction(16000);
-  Snowflake(field_);
+  FirstLayout(field_);
+  AddFurtherMonitors();
   platform_.SetScreenSaverRunning(true);
+}
+
+void SaverWindow::SetUpGeometry(MonitorSnow& monitor) {
+  SnowField& f = monitor.Field();
+  // The engine measures the screen through Display, so the screen is bound
+  // before the geometry is computed; the drawing objects follow it.
+  f.Display = &monitor.GetScreen();
+  UpGeometry(f);
+  CreateDrawingObjects(f);
+}
+
+void SaverWindow::FirstLayout(SnowField& f) {
+  ollindra::UpAlgorithm(f);
+  // After the layout, so the drifts a pattern sets for itself are replaced.
+  DrawDriftRates(f);
+  f.ParamA = f.Rng.Fraction(12000);
+  f.ParamB = f.Rng.Fraction(14000);
+  f.ParamC = f.Rng.Fraction(16000);
+  Snowflake(f);
+}
+
+void SaverWindow::AddFurtherMonitors() {
+  const std::vector<MonitorRect> rects = platform_.Monitors();
+  for (std::size_t i = 1; i < rects.size(); ++i) AddMonitor(rects[i]);
+}
+
+// A further field starts as the primary's did, from the settings in use
+// and a random stream of its own. It renders through the primary's
+// renderer: one set of worker threads serves every field, one render at a
+// time.
+void SaverWindow::AddMonitor(const MonitorRect& rect) {
+  std::unique_ptr<Screen> screen = platform_.NewMonitorScreen(rect);
+  if (!screen) return;
+  auto monitor = std::make_unique<MonitorSnow>(*this, std::move(screen), rect);
+  SnowField& f = monitor->Field();
+  TakeSettings(field_, f);
+  f.Rng.Seed(MonitorStreamSeed(startSeed_, ++streams_));
+  f.Renderer = field_.Renderer;
+  SetUpGeometry(*monitor);
+  FirstLayout(f);
+  monitors_.push_back(std::move(monitor));
 }
 
 void SaverWindow::HandleKey(std::uint16_t Key) {
   if (field_.Key_Exit || Key == kVirtualKeyEscape) Close();
 }
 
+// A refused close lays out and wipes every monitor; in run mode the last
+// of those wipes to end closes the saver.
 void SaverWindow::QueryClose(bool& CanClose) {
   if (field_.ExitPending) return;
   CanClose = false;
-  UpScreen();
+  for (const auto& monitor : monitors_) UpScreen(*monitor);
   if (!field_.SettingsMode) field_.ExitPending = true;
 }
 
 void SaverWindow::OnClosed() { platform_.SetScreenSaverRunning(false); }
 
-void SaverWindow::OnSnowTimer() { ollindra::FrameTick(field_, *this); }
+void SaverWindow::OnSnowTimer() {
+  ollindra::FrameTick(field_, *this);
+  for (std::size_t i = 1; i < monitors_.size(); ++i) {
+    MonitorSnow& monitor = *monitors_[i];
+    if (!monitor.CurrentStrip()) ollindra::FrameTick(monitor.Field(), monitor);
+  }
+}
 
-void SaverWindow::UpScreen() {
-  UpAlgorithm();
+void SaverWindow::UpScreen() { UpScreen(*monitors_.front()); }
+
+void SaverWindow::UpScreen(MonitorSnow& monitor) {
+  LayOut(monitor);
+  if (monitor.IsPrimary()) timer_->SetEnabled(false);
+  StartStrip(monitor);
+}
+
+void SaverWindow::OnDisplayChange() {
   timer_->SetEnabled(false);
+  // The further monitors of the old set go, and their strips with them. A
+  // strip that has finished is already on its way to its release and is
+  // left to it.
+  strips_.erase(std::remove_if(strips_.begin(), strips_.end(),
+                               [](const std::unique_ptr<WipeStrip>& s) {
+                                 return !s->Finished() && !s->Monitor().IsPrimary();
+                               }),
+                strips_.end());
+  monitors_.resize(1);
+  ollindra::ChangeSize(field_);
+  AddFurtherMonitors();
   StartWipe();
 }
 
@@ -77,18 +135,54 @@ void SaverWindow::Close() {
   window_->Destroy();
 }
 
+void SaverWindow::LayOut(MonitorSnow& monitor) {
+  if (!monitor.IsPrimary()) TakeSettings(field_, monitor.Field());
+  ollindra::UpAlgorithm(monitor.Field());
+  // The primary's settings are the ones shown; a random layout may have
+  // changed its Algorithm.
+  if (monitor.IsPrimary() && layoutObserver_) layoutObserver_();
+}
+
 void SaverWindow::UpAlgorithm() {
-  ollindra::UpAlgorithm(field_);
-  if (layoutObserver_) layoutObserver_();
+  for (const auto& monitor : monitors_) LayOut(*monitor);
+}
+
+void SaverWindow::ChangeSize() {
+  for (const auto& monitor : monitors_) {
+    if (!monitor->IsPrimary()) TakeSettings(field_, monitor->Field());
+    ollindra::ChangeSize(monitor->Field());
+  }
 }
 
 void SaverWindow::StartWipe() {
-  strips_.push_back(std::make_unique<WipeStrip>(*this, field_, platform_));
-  currentStrip_ = strips_.back().get();
+  for (const auto& monitor : monitors_) StartStrip(*monitor);
+}
+
+void SaverWindow::StartStrip(MonitorSnow& monitor) {
+  strips_.push_back(std::make_unique<WipeStrip>(*this, monitor, platform_));
+  monitor.SetCurrentStrip(strips_.back().get());
+}
+
+bool SaverWindow::Wiping() const {
+  return std::any_of(monitors_.begin(), monitors_.end(),
+                     [](const std::unique_ptr<MonitorSnow>& m) { return m->CurrentStrip() != nullptr; });
+}
+
+void SaverWindow::EndWipe(MonitorSnow& monitor) {
+  if (field_.ExitPending) {
+    const bool othersWiping = std::any_of(monitors_.begin(), monitors_.end(), [&](const std::unique_ptr<MonitorSnow>& m) {
+      return m.get() != &monitor && m->CurrentStrip() != nullptr;
+    });
+    if (!othersWiping) Close();
+  } else if (monitor.IsPrimary()) {
+    timer_->SetEnabled(true);
+  }
+  if (monitor.IsPrimary()) field_.WipeInterval = kWipeIntervalNormal;
 }
 
 void SaverWindow::StripFinished(WipeStrip& strip) {
-  if (currentStrip_ == &strip) currentStrip_ = nullptr;
+  MonitorSnow& monitor = strip.Monitor();
+  if (monitor.CurrentStrip() == &strip) monitor.SetCurrentStrip(nullptr);
   std::weak_ptr<SaverWindow*> self = self_;
   const WipeStrip* finished = &strip;
   platform_.RunLater([self, finished] {

@@ -1,11 +1,12 @@
 #include "saver/WipeStrip.h"
 
+#include "saver/MonitorSnow.h"
 #include "saver/SaverWindow.h"
 
 namespace ollindra {
 
-WipeStrip::WipeStrip(SaverWindow& saver, SnowField& field, Platform& platform)
-    : saver_(saver), field_(field), platform_(platform), window_(platform.NewStrip()) {
+WipeStrip::WipeStrip(SaverWindow& saver, MonitorSnow& monitor, Platform& platform)
+    : saver_(saver), monitor_(monitor), field_(saver.Field()), platform_(platform), window_(platform.NewStrip()) {
   timer_ = platform_.NewTimer(kStripTimerDesignInterval, [this] { OnStripTimer(); });
   StartUp();
 }
@@ -13,10 +14,12 @@ WipeStrip::WipeStrip(SaverWindow& saver, SnowField& field, Platform& platform)
 WipeStrip::~WipeStrip() = default;
 
 void WipeStrip::StartUp() {
-  window_->SetBounds(0, 0, platform_.GetScreen().Width(), kStripHeight);
+  window_->SetBounds(monitor_.Left(), monitor_.Top(), monitor_.GetScreen().Width(), kStripHeight);
   window_->Show();
   timer_->SetInterval(field_.WipeInterval);
 }
+
+int WipeStrip::Top() const { return window_->Top() - monitor_.Top(); }
 
 void WipeStrip::OnStripTimer() {
   if (finished_) return;  // the end actions run once
@@ -27,25 +30,19 @@ void WipeStrip::OnStripTimer() {
   Finish();
 }
 
-bool WipeStrip::IsCurrent() const { return saver_.CurrentStrip() == this; }
+bool WipeStrip::IsCurrent() const { return monitor_.CurrentStrip() == this; }
 
 void WipeStrip::MoveDown() { window_->SetTop(window_->Top() + kStripHeight); }
 
 // The band it will cover at the next step, so the strip shows what lies
 // there instead of its plain colour.
 void WipeStrip::CopyBandBelow() {
-  window_->CopyFromScreen(0, window_->Top() + kStripHeight, window_->ClientWidth(), kStripHeight);
+  window_->CopyFromScreen(monitor_.Left(), window_->Top() + kStripHeight, window_->ClientWidth(), kStripHeight);
 }
 
-bool WipeStrip::PastBottom() const { return window_->Top() >= platform_.GetScreen().Height(); }
+bool WipeStrip::PastBottom() const { return Top() >= monitor_.GetScreen().Height(); }
 
-void WipeStrip::EndWipe() {
-  if (field_.ExitPending)
-    saver_.Close();
-  else
-    saver_.SnowTimer().SetEnabled(true);
-  field_.WipeInterval = kWipeIntervalNormal;
-}
+void WipeStrip::EndWipe() { saver_.EndWipe(monitor_); }
 
 // This runs inside the strip's own tick, so the strip is only handed back
 // here; the saver releases it once the tick has returned.

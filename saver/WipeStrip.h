@@ -1,8 +1,8 @@
-// WipeStrip, the wipe strip: a screen-wide band 10 pixels high that starts at
-// the top of the screen and moves down one band per tick of its own timer.
-// Each band it leaves is repainted by the windows beneath it, which removes
-// the snow there. Before each move the current strip copies the band below
-// it, so what it shows is what it is about to cover.
+// WipeStrip, the wipe strip: a band 10 pixels high across one monitor that
+// starts at the monitor's top and moves down one band per tick of its own
+// timer. Each band it leaves is repainted by the windows beneath it, which
+// removes the snow there. Before each move the monitor's current strip
+// copies the band below it, so what it shows is what it is about to cover.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 namespace ollindra {
 
+class MonitorSnow;
 class SaverWindow;
 
 constexpr int kStripHeight = 10;
@@ -22,22 +23,26 @@ constexpr std::uint32_t kStripTimerDesignInterval = 15;
 
 class WipeStrip {
  public:
-  // Creates the window and its timer, then runs StartUp.
-  WipeStrip(SaverWindow& saver, SnowField& field, Platform& platform);
+  // Creates the window and its timer, then runs StartUp. The strip sweeps
+  // `monitor` and takes its step interval from the saver's field.
+  WipeStrip(SaverWindow& saver, MonitorSnow& monitor, Platform& platform);
   ~WipeStrip();
   WipeStrip(const WipeStrip&) = delete;
   WipeStrip& operator=(const WipeStrip&) = delete;
 
-  // Full screen width, 10 high, at the top; shown; steps every WipeInterval.
+  // The monitor's full width, 10 high, at its top; shown; steps every
+  // WipeInterval.
   void StartUp();
 
   // One step: move down, refresh (current strip only), and at the bottom
   // end the wipe (current strip only) and finish. Nothing after finishing.
   void OnStripTimer();
 
-  int Top() const { return window_->Top(); }
+  // From the top of its monitor.
+  int Top() const;
   std::uint32_t StepInterval() const { return timer_->Interval(); }
   bool Finished() const { return finished_; }
+  MonitorSnow& Monitor() { return monitor_; }
 
  private:
   bool IsCurrent() const;
@@ -48,7 +53,8 @@ class WipeStrip {
   void Finish();
 
   SaverWindow& saver_;
-  SnowField& field_;
+  MonitorSnow& monitor_;
+  SnowField& field_;  // the saver's: WipeInterval
   Platform& platform_;
   std::unique_ptr<StripWindow> window_;
   std::unique_ptr<Timer> timer_;

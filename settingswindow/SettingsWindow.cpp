@@ -134,8 +134,9 @@ void SettingsWindow::OnSizeChange() {
   StopSnow();
   field_.Size = LowByte(SizeSlider().Position());
   // New geometry, Phase 0, a new layout, and a new graphics object and
-  // bitmap of the new size; the frame tick renders the sprite again.
-  ChangeSize(field_);
+  // bitmap of the new size, on every monitor; the frame tick renders the
+  // sprite again.
+  saver_->ChangeSize();
   WipeIfIdle();
   ShowValues();
 }
