@@ -1,21 +1,27 @@
-// run --screen WxH --seconds N [--seed N] [--size S --algorithm N
-//     --transparent T --fast F --color C --any-key --random] [--escape-at T]
-//     [--backdrop FILE [--style STYLE] [--background R,G,B]] --out DIR
+// run (--screen WxH | --monitors LAYOUT) --seconds N [--seed N] [--size S
+//     --algorithm N --transparent T --fast F --color C --any-key --random]
+//     [--escape-at T] [--backdrop FILE [--style STYLE] [--background R,G,B]]
+//     --out DIR
 // Runs the saver in run mode on the simulated desktop for N seconds of
-// virtual time, with the real timer intervals. The settings given are stored
+// virtual time, with the real timer intervals. --screen is one monitor;
+// --monitors lays out several: WxH@X,Y for each, joined by '+', in screen
+// coordinates (the primary at 0,0; one left of or above it negative), for
+// example 1024x768@-1024,-100+1280x800@0,0. The settings given are stored
 // in the simulated registry first (the others at their defaults), so the
 // saver loads them as it does on Windows; their options are the settings
 // table's (kSettings): a byte setting takes a value, a switch none. Writes a
-// PNG of the screen at every virtual second and at each moment a wipe starts
-// or ends; with --escape-at it presses Escape at that virtual second
-// (milliseconds allowed) and prints "closed at S.mmm" when the saver window
-// closes.
+// PNG of the whole screen (the box around the monitors; where no monitor is,
+// a plain grey) at every virtual second and at each moment a wipe starts or
+// ends (the first strip to start, the last to finish); with --escape-at it
+// presses Escape at that virtual second (milliseconds allowed) and prints
+// "closed at S.mmm" when the saver window closes.
 //
 // With --backdrop the saver runs as Windows starts it when the session locks
 // on resume: on a desktop of its own ("Screen-saver") that starts empty
 // (black), with FILE (a PNG) as the user's wallpaper in STYLE (center, tile,
 // stretch, fit, fill or span; fill when not given) over the desktop colour
 // R,G,B (black when not given). It prints what the backdrop shows.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -61,10 +67,57 @@ std::string OptionOf(const SettingRow& row) { return std::string("--") + row.opt
 
 // The command's own options, then one per setting.
 std::vector<OptionSpec> RunOptions() {
-  std::vector<OptionSpec> options{{"--screen"},   {"--seconds"}, {"--seed"},       {"--escape-at"},
-                                  {"--backdrop"}, {"--style"},   {"--background"}, {"--out"}};
+  std::vector<OptionSpec> options{{"--screen"},   {"--monitors"}, {"--seconds"},    {"--seed"}, {"--escape-at"},
+                                  {"--backdrop"}, {"--style"},    {"--background"}, {"--out"}};
   for (const SettingRow& row : kSettings) options.push_back({OptionOf(row), row.kind == SettingKind::Switch});
   return options;
+}
+
+// At most this many monitors; no two may overlap, and the box around them
+// keeps within the largest screen the lab takes.
+constexpr std::size_t kMaxMonitors = 16;
+
+bool Overlap(const MonitorRect& a, const MonitorRect& b) {
+  return static_cast<long long>(a.left) < static_cast<long long>(b.left) + b.width &&
+         static_cast<long long>(b.left) < static_cast<long long>(a.left) + a.width &&
+         static_cast<long long>(a.top) < static_cast<long long>(b.top) + b.height &&
+         static_cast<long long>(b.top) < static_cast<long long>(a.top) + a.height;
+}
+
+// "WxH@X,Y+WxH@X,Y...": the first monitor at 0,0 is the primary.
+std::vector<MonitorRect> MonitorLayout(const std::string& text) {
+  const std::string what = "--monitors";
+  std::vector<MonitorRect> monitors;
+  for (const std::string& part : SplitList(text, '+')) {
+    if (monitors.size() == kMaxMonitors)
+      throw UsageError(what + ": at most " + std::to_string(kMaxMonitors) + " monitors");
+    const auto at = part.find('@');
+    const auto x = part.find_first_of("xX");
+    if (at == std::string::npos || x == std::string::npos || x > at)
+      throw UsageError(what + ": '" + part + "' is not WIDTHxHEIGHT@LEFT,TOP");
+    const std::vector<std::string> corner = SplitList(part.substr(at + 1), ',');
+    if (corner.size() != 2) throw UsageError(what + ": '" + part + "' is not WIDTHxHEIGHT@LEFT,TOP");
+    MonitorRect m;
+    m.width = static_cast<int>(ParseInt(part.substr(0, x), 1, kMaxScreenSide, what + " width"));
+    m.height = static_cast<int>(ParseInt(part.substr(x + 1, at - x - 1), 1, kMaxScreenSide, what + " height"));
+    m.left = static_cast<int>(ParseInt(corner[0], -kMaxScreenSide, kMaxScreenSide, what + " left"));
+    m.top = static_cast<int>(ParseInt(corner[1], -kMaxScreenSide, kMaxScreenSide, what + " top"));
+    for (const MonitorRect& other : monitors)
+      if (Overlap(m, other)) throw UsageError(what + ": '" + part + "' overlaps another monitor");
+    monitors.push_back(m);
+  }
+  if (std::none_of(monitors.begin(), monitors.end(), [](const MonitorRect& m) { return m.left == 0 && m.top == 0; }))
+    throw UsageError(what + ": no monitor at 0,0 (the primary's corner)");
+  long long left = 0, top = 0, right = 0, bottom = 0;
+  for (const MonitorRect& m : monitors) {
+    left = std::min<long long>(left, m.left);
+    top = std::min<long long>(top, m.top);
+    right = std::max<long long>(right, static_cast<long long>(m.left) + m.width);
+    bottom = std::max<long long>(bottom, static_cast<long long>(m.top) + m.height);
+  }
+  if (right - left > kMaxScreenSide || bottom - top > kMaxScreenSide)
+    throw UsageError(what + ": the monitors span more than " + std::to_string(kMaxScreenSide) + " pixels");
+  return monitors;
 }
 
 // The settings to store: every one at its default, the ones given changed.
@@ -138,7 +191,14 @@ void SetUpBackdrop(sim::SimDesktop& desk, const BackdropOptions& b, std::string*
 int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const Options o(args, RunOptions());
   const std::optional<BackdropOptions> backdrop = BackdropOf(o);
-  const ScreenSize s = o.Screen();
+  if (o.Has("--screen") && o.Has("--monitors")) throw UsageError("--screen and --monitors: give one of them");
+  std::vector<MonitorRect> monitors;
+  if (o.Has("--monitors")) {
+    monitors = MonitorLayout(o.Text("--monitors"));
+  } else {
+    const ScreenSize s = o.Screen();
+    monitors.push_back(MonitorRect{0, 0, s.width, s.height});
+  }
   const auto seconds = static_cast<std::uint64_t>(o.Int("--seconds", 1, 3600));
   const std::string dir = o.Text("--out");
   std::optional<std::uint64_t> escapeAt;
@@ -157,10 +217,11 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
   // Without a backdrop the desktop shows its usual picture; with one it
   // starts black, as a desktop of the saver's own does.
-  auto deskOwner = backdrop ? std::make_unique<sim::SimDesktop>(s.width, s.height,
-                                                            [](int, int) { return MakeArgb(255, 0, 0, 0); })
-                        : std::make_unique<sim::SimDesktop>(s.width, s.height);
+  auto deskOwner = backdrop ? std::make_unique<sim::SimDesktop>(
+                                  monitors, [](int, int, int, int) { return MakeArgb(255, 0, 0, 0); })
+                            : std::make_unique<sim::SimDesktop>(monitors);
   sim::SimDesktop& desk = *deskOwner;
+  const MonitorRect box = desk.VirtualScreen();
   desk.SetClockSeed(o.Seed("--seed", 1));
   std::string unreadable;
   if (backdrop) SetUpBackdrop(desk, *backdrop, &unreadable);
@@ -171,8 +232,8 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
   auto shoot = [&](const char* what) {
     if (!failure.empty()) return;
     Image image;
-    image.width = s.width;
-    image.height = s.height;
+    image.width = box.width;
+    image.height = box.height;
     image.pixels = desk.Screenshot();
     std::string why;
     if (WritePng((std::filesystem::path(dir) / PictureName(desk.NowMs(), what)).string(), image, &why))
@@ -193,7 +254,7 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
   bool wiping = false;
   desk.afterEvent = [&] {
-    const bool now = saver->CurrentStrip() != nullptr;
+    const bool now = saver->Wiping();
     if (now != wiping) shoot(now ? "wipe-start" : "wipe-end");
     wiping = now;
   };
@@ -228,7 +289,7 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
 }  // namespace ollindra::lab
 
 OLLINDRA_LAB_COMMAND(Run, {"run",
-                           "--screen WxH --seconds N [--seed N] [--size S --algorithm N --transparent T "
-                           "--fast F --color C --any-key --random] [--escape-at T] [--backdrop FILE [--style STYLE] "
-                           "[--background R,G,B]] --out DIR",
+                           "(--screen WxH | --monitors WxH@X,Y+...) --seconds N [--seed N] [--size S "
+                           "--algorithm N --transparent T --fast F --color C --any-key --random] [--escape-at T] "
+                           "[--backdrop FILE [--style STYLE] [--background R,G,B]] --out DIR",
                            &ollindra::lab::RunRun})
