@@ -128,6 +128,10 @@ struct DesktopRig {
       : desk(width, height, std::move(desktop)) {
     desk.SetClockSeed(seed);
   }
+  // A desktop of several monitors (SimDesktop's rules).
+  DesktopRig(const std::vector<MonitorRect>& monitors, std::uint64_t seed) : desk(monitors) {
+    desk.SetClockSeed(seed);
+  }
 
   // Stores all seven settings: the defaults, with the given ones changed.
   void StoreSettings(const std::map<std::string, std::uint32_t>& changes = {}) {
@@ -147,6 +151,8 @@ struct SaverRig : DesktopRig {
   SaverRig(int width, int height, std::uint64_t seed = kFixedSeed) : DesktopRig(width, height, seed) {}
   SaverRig(int width, int height, std::function<Argb(int, int)> desktop, std::uint64_t seed = kFixedSeed)
       : DesktopRig(width, height, std::move(desktop), seed) {}
+  explicit SaverRig(const std::vector<MonitorRect>& monitors, std::uint64_t seed = kFixedSeed)
+      : DesktopRig(monitors, seed) {}
   ~SaverRig() { saver.reset(); }
 
   SaverWindow& Start() {
@@ -169,6 +175,8 @@ struct SettingsRig : DesktopRig {
   SettingsRig(int width, int height, std::uint64_t seed = kFixedSeed) : DesktopRig(width, height, seed) {}
   SettingsRig(int width, int height, std::function<Argb(int, int)> desktop, std::uint64_t seed = kFixedSeed)
       : DesktopRig(width, height, std::move(desktop), seed) {}
+  explicit SettingsRig(const std::vector<MonitorRect>& monitors, std::uint64_t seed = kFixedSeed)
+      : DesktopRig(monitors, seed) {}
   ~SettingsRig() { settings.reset(); }
 
   SettingsWindow& Start() {

@@ -195,6 +195,7 @@ class SimDesktop final : public Platform {
 
   // --- What happened -----------------------------------------------------------
   MemoryScreen& Memory() { return screen_; }
+  const MemoryScreen& Memory() const { return screen_; }
   MemoryRegistry& Reg() { return registry_; }
   RecordingErrorBox& Errors() { return errors_; }
   const std::vector<bool>& ScreenSaverRunningCalls() const { return saverRunningCalls_; }

@@ -93,6 +93,12 @@ class NullEvents : public SaverWindowEvents {
   int closeRequests = 0;
 };
 
+class NullEventsWithDisplay : public NullEvents {
+ public:
+  void OnDisplayChange() override { ++displayChanges; }
+  int displayChanges = 0;
+};
+
 TEST(SimMainWindow, DestroyingItEndsTheLoop) {
   SimDesktop desk(10, 10);
   NullEvents events;
@@ -159,6 +165,96 @@ TEST(SimStrip, MovingUncoversTheDesktopAndCopiesWhatTheScreenShows) {
   EXPECT_EQ(desk.LiveStrips(), 1);
   strip.reset();
   EXPECT_EQ(desk.LiveStrips(), 0);
+}
+
+struct LayoutCase {
+  const char* name;
+  std::vector<MonitorRect> given;
+  std::vector<MonitorRect> monitors;  // as the desktop lists them
+  MonitorRect box;
+};
+
+class SimMonitors : public ::testing::TestWithParam<LayoutCase> {};
+
+// The primary is the first monitor at (0, 0), listed first; without one the
+// first given is the primary and everything moves so it lands at (0, 0).
+TEST_P(SimMonitors, LayoutAndScreen) {
+  SimDesktop desk(GetParam().given);
+  EXPECT_EQ(desk.Monitors(), GetParam().monitors);
+  const MonitorRect box = desk.VirtualScreen();
+  EXPECT_EQ(box, GetParam().box);
+  EXPECT_EQ(desk.Memory().Left(), box.left);
+  EXPECT_EQ(desk.Memory().Top(), box.top);
+  EXPECT_EQ(desk.Screenshot().size(), static_cast<std::size_t>(box.width) * box.height);
+  EXPECT_EQ(desk.GetScreen().Width(), desk.Monitors().front().width);
+  EXPECT_EQ(desk.GetScreen().Height(), desk.Monitors().front().height);
+  // Each monitor shows its own desktop picture; the rest is plain.
+  for (const MonitorRect& m : desk.Monitors()) {
+    EXPECT_EQ(desk.ScreenshotPixel(m.left, m.top), DefaultDesktop(0, 0, m.width, m.height) | 0xFF000000u);
+    EXPECT_EQ(desk.ScreenshotPixel(m.left + m.width - 1, m.top + m.height - 1),
+              DefaultDesktop(m.width - 1, m.height - 1, m.width, m.height) | 0xFF000000u);
+  }
+  for (int y = box.top; y < box.top + box.height; ++y)
+    for (int x = box.left; x < box.left + box.width; ++x)
+      if (!desk.OnMonitor(x, y)) ASSERT_EQ(desk.ScreenshotPixel(x, y), kOutsideMonitors) << x << ',' << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, SimMonitors,
+    ::testing::Values(
+        LayoutCase{"One", {{0, 0, 64, 48}}, {{0, 0, 64, 48}}, {0, 0, 64, 48}},
+        LayoutCase{"LeftHigher", {{0, 0, 64, 40}, {-50, -10, 50, 30}}, {{0, 0, 64, 40}, {-50, -10, 50, 30}}, {-50, -10, 114, 50}},
+        LayoutCase{"PrimaryListedLater", {{64, 0, 20, 90}, {0, 0, 64, 40}}, {{0, 0, 64, 40}, {64, 0, 20, 90}}, {0, 0, 84, 90}},
+        LayoutCase{"NoneAtTheOrigin", {{10, 20, 30, 30}, {40, 0, 10, 10}}, {{0, 0, 30, 30}, {30, -20, 10, 10}}, {0, -20, 40, 50}}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+// A monitor's screen: its size, drawing placed at its corner and clipped to
+// it; the primary screen's drawing stays on the primary.
+TEST(SimMonitors, DrawingStaysOnItsMonitor) {
+  SimDesktop desk({{0, 0, 20, 20}, {-10, 20, 10, 10}});
+  auto left = desk.NewMonitorScreen(desk.Monitors()[1]);
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->Width(), 10);
+  EXPECT_EQ(left->Height(), 10);
+  const Argb white = MakeArgb(255, 255, 255, 255);
+  auto bitmap = left->NewBitmap(30, 30);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 30; ++x) bitmap->SetPixel(x, y, white);
+  left->NewGraphics()->DrawImage(bitmap.get(), -5, -5, 30, 30);
+  desk.GetScreen().NewGraphics()->DrawImage(bitmap.get(), 5, 5, 30, 30);
+  EXPECT_EQ(desk.Memory().DrawCount(), 2);
+
+  const MonitorRect box = desk.VirtualScreen();
+  int white0 = 0, white1 = 0;
+  for (int y = box.top; y < box.top + box.height; ++y)
+    for (int x = box.left; x < box.left + box.width; ++x) {
+      const bool isWhite = desk.ScreenshotPixel(x, y) == white;
+      if (!desk.OnMonitor(x, y)) EXPECT_FALSE(isWhite) << x << ',' << y;
+      if (isWhite) ++(x < 0 ? white1 : white0);
+    }
+  EXPECT_EQ(white1, 100);      // the whole left monitor, nothing beside it
+  EXPECT_EQ(white0, 15 * 15);  // the primary from (5, 5) on
+}
+
+// A new layout: the screen becomes the new box and shows the desktop again;
+// the primary screen (the same object) has the new size; an open saver
+// window hears of it.
+TEST(SimMonitors, ANewLayoutReachesTheSaverWindow) {
+  SimDesktop desk(40, 30);
+  NullEventsWithDisplay events;
+  auto window = desk.NewSaverWindow(events);
+  Screen& primary = desk.GetScreen();
+  desk.Memory().SetScreenPixel(3, 3, MakeArgb(255, 255, 255, 255));
+  desk.SetMonitors({{0, 0, 50, 20}, {0, -15, 30, 15}});
+  EXPECT_EQ(events.displayChanges, 1);
+  EXPECT_EQ(&desk.GetScreen(), &primary);
+  EXPECT_EQ(primary.Width(), 50);
+  EXPECT_EQ(primary.Height(), 20);
+  EXPECT_EQ(desk.VirtualScreen(), (MonitorRect{0, -15, 50, 35}));
+  EXPECT_EQ(desk.ScreenshotPixel(3, 3), DefaultDesktop(3, 3, 50, 20) | 0xFF000000u);
+  window->Destroy();
+  desk.SetMonitors({{0, 0, 40, 30}});
+  EXPECT_EQ(events.displayChanges, 1);  // the loop has ended
 }
 
 }  // namespace

@@ -1,0 +1,317 @@
+// Several monitors on the simulated desktop: a snow field per monitor, each
+// inside its own rectangle; the primary's exactly as with one monitor; the
+// exit wipe over every monitor; monitors added and removed while running;
+// the settings window over them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sim/SimControls.h"
+#include "saver/MonitorSnow.h"
+#include "settingswindow/SettingsWindow.h"
+#include "tests/Rigs.h"
+
+namespace ollindra::testing {
+namespace {
+
+using Layout = std::vector<MonitorRect>;
+
+// 1024 x 768 left of the primary, its top 100 pixels higher.
+const Layout kLeftHigher{{0, 0, 1280, 800}, {-1024, -100, 1024, 768}};
+// A monitor left and lower, and one taller than wide reaching above.
+const Layout kThree{{0, 0, 1280, 1024}, {-800, 200, 800, 600}, {1280, -300, 768, 1366}};
+// Right below the primary, where the primary's last grid row falls: 1080
+// rows at Size 2 give 16 rows of 68-pixel cells, and row 16 starts at 1080.
+const Layout kBelow{{0, 0, 1920, 1080}, {0, 1080, 1280, 1024}};
+
+// A grid of fresh flakes (pattern 1) at 2 ms a tick: on every monitor of
+// these layouts the first pattern lasts beyond 4.7 s, and by then the
+// primary of kBelow has drawn part of its row 16.
+const std::map<std::string, std::uint32_t> kGridFast{{"Algorithm", 1}, {"Fast", 50}};
+constexpr std::uint64_t kBeforeAnyWipeMs = 4700;
+
+bool ShowsDesktop(const sim::SimDesktop& desk, int x, int y) {
+  return desk.ScreenshotPixel(x, y) == (desk.Memory().DesktopPixel(x, y) | 0xFF000000u);
+}
+
+// Pixels of the monitor that differ from its desktop picture.
+long CoveredPixels(const sim::SimDesktop& desk, const MonitorRect& m) {
+  long covered = 0;
+  for (int y = m.top; y < m.top + m.height; ++y)
+    for (int x = m.left; x < m.left + m.width; ++x) covered += ShowsDesktop(desk, x, y) ? 0 : 1;
+  return covered;
+}
+
+// Pixels of the screen outside every monitor that are not the plain colour.
+long StrayPixels(const sim::SimDesktop& desk) {
+  const MonitorRect box = desk.VirtualScreen();
+  long stray = 0;
+  for (int y = box.top; y < box.top + box.height; ++y)
+    for (int x = box.left; x < box.left + box.width; ++x)
+      if (!desk.OnMonitor(x, y) && desk.ScreenshotPixel(x, y) != sim::kOutsideMonitors) ++stray;
+  return stray;
+}
+
+// Pixels of monitor m of `desk` that differ from the same pixel of `alone`,
+// a desktop of that monitor alone.
+long Differences(const sim::SimDesktop& desk, const MonitorRect& m, const sim::SimDesktop& alone) {
+  long differ = 0;
+  for (int y = 0; y < m.height; ++y)
+    for (int x = 0; x < m.width; ++x)
+      differ += desk.ScreenshotPixel(m.left + x, m.top + y) == alone.ScreenshotPixel(x, y) ? 0 : 1;
+  return differ;
+}
+
+struct LayoutCase {
+  const char* name;
+  Layout monitors;
+};
+
+class EveryMonitor : public ::testing::TestWithParam<LayoutCase> {};
+
+// Each monitor shows exactly what a saver on that monitor alone shows, given
+// that monitor's random stream: its field is laid out from its own size,
+// draws at its own place, and nothing of another field reaches it (kBelow:
+// the primary's row 16 stays off the monitor below). Outside the monitors
+// nothing is drawn.
+TEST_P(EveryMonitor, ShowsWhatASaverOfItsOwnShows) {
+  const Layout& layout = GetParam().monitors;
+  SaverRig rig(layout);
+  rig.StoreSettings(kGridFast);
+  SaverWindow& saver = rig.Start();
+  ASSERT_EQ(saver.MonitorCount(), static_cast<int>(layout.size()));
+  bool wiped = false;
+  rig.desk.afterEvent = [&] { wiped = wiped || saver.Wiping(); };
+  rig.desk.AdvanceMs(kBeforeAnyWipeMs);
+  rig.desk.afterEvent = nullptr;
+  ASSERT_FALSE(wiped) << "a pattern completed too early for this test";
+  EXPECT_EQ(StrayPixels(rig.desk), 0);
+
+  for (int i = 0; i < saver.MonitorCount(); ++i) {
+    const MonitorRect& m = layout[static_cast<std::size_t>(i)];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(saver.Monitor(i).Left(), m.left);
+    EXPECT_EQ(saver.Monitor(i).Top(), m.top);
+    SaverRig alone(m.width, m.height, i == 0 ? kFixedSeed : MonitorStreamSeed(kFixedSeed, i));
+    alone.StoreSettings(kGridFast);
+    alone.Start();
+    alone.desk.AdvanceMs(kBeforeAnyWipeMs);
+    const SnowField& f = saver.Monitor(i).Field();
+    EXPECT_EQ(f.GridCols, alone.field.GridCols);
+    EXPECT_EQ(f.GridRows, alone.field.GridRows);
+    EXPECT_EQ(f.CellSize, alone.field.CellSize);
+    EXPECT_EQ(f.ParamA, alone.field.ParamA);
+    EXPECT_GT(CoveredPixels(rig.desk, m), 10000);
+    EXPECT_EQ(Differences(rig.desk, m, alone.desk), 0);
+  }
+  // The streams differ: no two fields drew the same parameters.
+  for (int i = 1; i < saver.MonitorCount(); ++i) EXPECT_NE(saver.Monitor(i).Field().ParamA, rig.field.ParamA);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, EveryMonitor,
+                         ::testing::Values(LayoutCase{"LeftHigher", kLeftHigher}, LayoutCase{"Three", kThree},
+                                           LayoutCase{"Below", kBelow}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+// Half a minute of random patterns with wipes: the primary of three monitors
+// goes exactly as the one monitor of a single-monitor desktop, tick for
+// tick, whatever the others do (they complete and wipe at other moments).
+TEST(PrimaryMonitor, RunsAsTheOnlyMonitorWould) {
+  const std::map<std::string, std::uint32_t> settings{{"Rands_Algorithm", 1}, {"Fast", 50}, {"Size", 14}};
+  SaverRig rig(kThree);
+  rig.StoreSettings(settings);
+  SaverWindow& saver = rig.Start();
+  const MonitorRect& primary = kThree.front();
+  SaverRig alone(primary.width, primary.height);
+  alone.StoreSettings(settings);
+  SaverWindow& single = alone.Start();
+
+  // Wipes started on each monitor: changes of its current strip to a new one.
+  std::vector<int> wipes(kThree.size(), 0);
+  std::vector<const WipeStrip*> current(kThree.size(), nullptr);
+  rig.desk.afterEvent = [&] {
+    for (int i = 0; i < saver.MonitorCount(); ++i) {
+      const WipeStrip* now = saver.Monitor(i).CurrentStrip();
+      if (now && now != current[i]) ++wipes[i];
+      current[i] = now;
+    }
+  };
+  for (int second = 1; second <= 30; ++second) {
+    rig.desk.AdvanceMs(1000);
+    alone.desk.AdvanceMs(1000);
+    SCOPED_TRACE(second);
+    ASSERT_EQ(rig.field.Algorithm, alone.field.Algorithm);
+    ASSERT_EQ(rig.field.Phase, alone.field.Phase);
+    ASSERT_EQ(rig.field.CurRow, alone.field.CurRow);
+    ASSERT_EQ(rig.field.CurCol, alone.field.CurCol);
+    ASSERT_EQ(rig.field.ParamA, alone.field.ParamA);
+    ASSERT_EQ(saver.SnowTimer().Enabled(), single.SnowTimer().Enabled());
+    ASSERT_EQ(saver.CurrentStrip() ? saver.CurrentStrip()->Top() : -1,
+              single.CurrentStrip() ? single.CurrentStrip()->Top() : -1);
+    ASSERT_EQ(Differences(rig.desk, primary, alone.desk), 0);
+  }
+  rig.desk.afterEvent = nullptr;
+  for (std::size_t i = 0; i < wipes.size(); ++i) EXPECT_GE(wipes[i], 2) << i;
+  EXPECT_NE(wipes[1], wipes[0]);  // the others wipe at moments of their own
+}
+
+// One Escape: a strip at the top of every monitor at once, each as wide as
+// its monitor; the saver ends when the strip of the tallest monitor (1366
+// rows, 137 steps) reaches its bottom, and then every monitor shows what it
+// showed before the saver started.
+TEST(MonitorsExit, EveryMonitorIsWipedAndTheLastStripEndsTheSaver) {
+  SaverRig rig(kThree);
+  rig.StoreSettings({{"Fast", 50}});
+  const std::vector<Argb> before = rig.desk.Screenshot();
+  SaverWindow& saver = rig.Start();
+  rig.desk.AdvanceMs(1500);
+  ASSERT_FALSE(saver.Wiping());
+  for (const MonitorRect& m : kThree) ASSERT_GT(CoveredPixels(rig.desk, m), 0);
+
+  const std::uint64_t pressed = rig.desk.NowMs();
+  rig.desk.PressKey(kVirtualKeyEscape);
+  EXPECT_TRUE(rig.field.ExitPending);
+  EXPECT_FALSE(saver.SnowTimer().Enabled());
+  const std::vector<sim::SimStripState> strips = rig.desk.Strips();
+  ASSERT_EQ(strips.size(), kThree.size());
+  for (std::size_t i = 0; i < kThree.size(); ++i) {
+    EXPECT_EQ(strips[i].left, kThree[i].left);
+    EXPECT_EQ(strips[i].top, kThree[i].top);
+    EXPECT_EQ(strips[i].width, kThree[i].width);
+    EXPECT_EQ(strips[i].height, 10);
+    EXPECT_TRUE(strips[i].shown);
+  }
+
+  // The primary's strip (103 steps) ends first and does not end the saver.
+  rig.desk.AdvanceMs(30u * 103);
+  EXPECT_EQ(saver.CurrentStrip(), nullptr);
+  EXPECT_TRUE(saver.IsOpen());
+  EXPECT_FALSE(saver.SnowTimer().Enabled());
+  rig.desk.AdvanceMs(30u * (137 - 103) - 1);
+  EXPECT_TRUE(saver.IsOpen());
+  rig.desk.AdvanceMs(1);
+  EXPECT_TRUE(rig.desk.LoopEnded());
+  EXPECT_EQ(rig.desk.ClosedAtMs(), pressed + 30u * 137);
+  EXPECT_EQ(rig.desk.ScreenSaverRunningCalls(), (std::vector<bool>{true, false}));
+  rig.desk.AdvanceMs(100);  // the strips' releases
+  EXPECT_EQ(rig.desk.LiveStrips(), 0);
+  EXPECT_TRUE(rig.desk.Screenshot() == before);
+}
+
+// A second Escape during the exit wipe ends the saver at once, whichever
+// monitor's strip is still running.
+TEST(MonitorsExit, ASecondEscapeEndsAtOnce) {
+  SaverRig rig(kLeftHigher);
+  SaverWindow& saver = rig.Start();
+  rig.desk.AdvanceMs(1000);
+  rig.desk.PressKey(kVirtualKeyEscape);
+  rig.desk.AdvanceMs(900);
+  EXPECT_EQ(rig.desk.LiveStrips(), 2);
+  rig.desk.PressKey(kVirtualKeyEscape);
+  EXPECT_TRUE(rig.desk.LoopEnded());
+  EXPECT_FALSE(saver.IsOpen());
+  EXPECT_EQ(rig.desk.ClosedAtMs(), 1900u);
+}
+
+// A monitor removed, then the primary resized and two added (one at negative
+// coordinates), while the saver runs: the fields follow the set, each monitor
+// is wiped and snows again inside its own rectangle only, and the drawing
+// objects of the fields that went are gone.
+TEST(DisplayChange, FieldsFollowTheMonitorsAddedAndRemoved) {
+  SaverRig rig(kLeftHigher);
+  rig.StoreSettings({{"Fast", 50}, {"Size", 10}, {"Algorithm", 1}});
+  SaverWindow& saver = rig.Start();
+  rig.desk.AdvanceMs(1000);
+  ASSERT_EQ(saver.MonitorCount(), 2);
+  ASSERT_FALSE(saver.Wiping());
+  EXPECT_EQ(rig.desk.Memory().LiveBitmaps(), 2);
+
+  rig.desk.SetMonitors({{0, 0, 1280, 800}});
+  EXPECT_EQ(saver.MonitorCount(), 1);
+  EXPECT_EQ(rig.desk.Memory().LiveBitmaps(), 1);
+  EXPECT_EQ(rig.desk.Memory().LiveGraphics(), 1);
+  EXPECT_EQ(rig.desk.LiveStrips(), 1);  // the primary's wipe
+  EXPECT_FALSE(saver.SnowTimer().Enabled());
+  ASSERT_TRUE(rig.RunWipeToEnd());
+  EXPECT_TRUE(saver.SnowTimer().Enabled());
+  rig.desk.AdvanceMs(1000);
+  EXPECT_GT(CoveredPixels(rig.desk, {0, 0, 1280, 800}), 0);
+
+  const Layout grown{{0, 0, 1600, 900}, {-1024, -100, 1024, 768}, {1600, 0, 600, 1000}};
+  rig.desk.SetMonitors(grown);
+  ASSERT_EQ(saver.MonitorCount(), 3);
+  EXPECT_EQ(rig.field.GridCols, 20);
+  EXPECT_EQ(rig.field.GridRows, 11);  // round(900 * 20 / 1600) = round(11.25)
+  EXPECT_EQ(rig.field.CellSize, 80);
+  EXPECT_EQ(saver.Monitor(2).Field().CellSize, 30);
+  EXPECT_EQ(rig.desk.Strips().size(), 3u);
+  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return !saver.Wiping(); }, 60000));
+  rig.desk.AdvanceMs(500);
+  EXPECT_EQ(StrayPixels(rig.desk), 0);
+  for (const MonitorRect& m : grown) EXPECT_GT(CoveredPixels(rig.desk, m), 0);
+  EXPECT_EQ(rig.desk.Memory().LiveBitmaps(), 3);
+  EXPECT_EQ(rig.desk.Memory().LiveGraphics(), 3);
+
+  rig.desk.PressKey(kVirtualKeyEscape);
+  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 60000));
+  rig.desk.AdvanceMs(100);
+  EXPECT_EQ(StrayPixels(rig.desk), 0);
+  for (const MonitorRect& m : grown) EXPECT_EQ(CoveredPixels(rig.desk, m), 0);
+}
+
+// A change while the exit wipe runs: the exit goes on over the new set.
+TEST(DisplayChange, DuringTheExitWipeTheSaverStillEnds) {
+  SaverRig rig(kThree);
+  SaverWindow& saver = rig.Start();
+  rig.desk.AdvanceMs(500);
+  rig.desk.PressKey(kVirtualKeyEscape);
+  rig.desk.AdvanceMs(600);
+  rig.desk.SetMonitors(kLeftHigher);
+  EXPECT_EQ(saver.MonitorCount(), 2);
+  EXPECT_TRUE(rig.field.ExitPending);
+  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 60000));
+  EXPECT_EQ(rig.desk.ClosedAtMs(), 1100u + 30u * 80);  // the primary's 800 rows now
+  rig.desk.AdvanceMs(100);
+  for (const MonitorRect& m : kLeftHigher) EXPECT_EQ(CoveredPixels(rig.desk, m), 0);
+}
+
+// The settings window over several monitors: a new Size reaches every field,
+// and "UpScreen" wipes every monitor.
+TEST(MonitorsSettings, ChangesReachEveryField) {
+  SettingsRig rig(kThree);
+  rig.StoreSettings();
+  rig.Start();
+  SaverWindow& saver = rig.Saver();
+  ASSERT_EQ(saver.MonitorCount(), 3);
+  rig.desk.AdvanceMs(500);
+
+  rig.Slider(kSizeSetting).Scroll(12);
+  for (int i = 0; i < saver.MonitorCount(); ++i) {
+    EXPECT_EQ(saver.Monitor(i).Field().Size, 12) << i;
+    EXPECT_EQ(saver.Monitor(i).Field().GridCols, 18) << i;
+    ASSERT_NE(saver.Monitor(i).CurrentStrip(), nullptr) << i;
+    EXPECT_EQ(saver.Monitor(i).CurrentStrip()->StepInterval(), 15u);
+  }
+  EXPECT_EQ(saver.Monitor(2).Field().CellSize, 768 / 18);
+
+  rig.Slider(kColorSetting).Scroll(4);
+  for (int i = 0; i < saver.MonitorCount(); ++i) EXPECT_EQ(saver.Monitor(i).Field().Color_s, 4) << i;
+
+  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return !saver.Wiping(); }, 60000));
+  ASSERT_TRUE(rig.Form().ClickButton("UpScreen"));
+  EXPECT_EQ(rig.desk.LiveStrips(), 3);
+  for (int i = 0; i < saver.MonitorCount(); ++i) EXPECT_NE(saver.Monitor(i).CurrentStrip(), nullptr) << i;
+
+  rig.Form().PressKey(kVirtualKeyEscape);  // closes the settings window: the exit wipe
+  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 60000));
+  rig.desk.AdvanceMs(100);
+  rig.settings.reset();
+  for (const MonitorRect& m : kThree) EXPECT_EQ(CoveredPixels(rig.desk, m), 0);
+}
+
+}  // namespace
+}  // namespace ollindra::testing
