@@ -77,6 +77,7 @@ GpStatus WINAPI GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT fl
 GpStatus WINAPI GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedBitmapData);
 // How GdipSetClipRectI combines a rectangle with the clip region it has.
 constexpr int kCombineModeReplace = 0;
+constexpr int kCombineModeIntersect = 1;
 constexpr int kCombineModeExclude = 4;
 
 GpStatus WINAPI GdipSetClipRectI(GpGraphics* graphics, INT x, INT y, INT width, INT height, int combineMode);

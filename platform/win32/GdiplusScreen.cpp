@@ -52,6 +52,18 @@ GdiplusGraphics::GdiplusGraphics(HDC dc, const ProtectedAreas* spared) : spared_
   GdipCreateFromHDC(dc, &graphics_);
 }
 
+GdiplusGraphics::GdiplusGraphics(HDC dc, int left, int top, int width, int height, const ProtectedAreas* spared)
+    : spared_(spared), left_(left), top_(top), clipped_(true), width_(width), height_(height) {
+  if (GdipCreateFromHDC(dc, &graphics_) == kGpOk && graphics_) RestoreClip();
+}
+
+void GdiplusGraphics::RestoreClip() {
+  if (clipped_)
+    GdipSetClipRectI(graphics_, left_, top_, width_, height_, kCombineModeReplace);
+  else
+    GdipResetClip(graphics_);
+}
+
 GdiplusGraphics::~GdiplusGraphics() {
   if (graphics_) GdipDeleteGraphics(graphics_);
 }
@@ -60,16 +72,18 @@ void GdiplusGraphics::DrawImage(const Bitmap* bitmap, int left, int top, int wid
   const auto* gdiplus = dynamic_cast<const GdiplusBitmap*>(bitmap);
   if (!graphics_ || !gdiplus || !gdiplus->Native()) return;
   auto* image = reinterpret_cast<GpImage*>(gdiplus->Native());
-  if (!spared_ || !spared_->Overlaps(RectAt(left, top, width, height))) {
-    GdipDrawImageRectI(graphics_, image, left, top, width, height);
+  const int x = left_ + left;
+  const int y = top_ + top;
+  if (!spared_ || !spared_->Overlaps(RectAt(x, y, width, height))) {
+    GdipDrawImageRectI(graphics_, image, x, y, width, height);
     return;
   }
-  GdipSetClipRectI(graphics_, left, top, width, height, kCombineModeReplace);
+  GdipSetClipRectI(graphics_, x, y, width, height, kCombineModeIntersect);
   spared_->ForEach([this](const ScreenRect& r) {
     GdipSetClipRectI(graphics_, r.left, r.top, r.right - r.left, r.bottom - r.top, kCombineModeExclude);
   });
-  GdipDrawImageRectI(graphics_, image, left, top, width, height);
-  GdipResetClip(graphics_);
+  GdipDrawImageRectI(graphics_, image, x, y, width, height);
+  RestoreClip();
 }
 
 GdiplusScreen::GdiplusScreen() : dc_(GetDC(nullptr)) {}
@@ -82,9 +96,22 @@ int GdiplusScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
 
 int GdiplusScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
 
-std::unique_ptr<Graphics> GdiplusScreen::NewGraphics() { return std::make_unique<GdiplusGraphics>(dc_, &protected_); }
+// On one monitor the clip is the whole screen and changes nothing; beside
+// others it keeps the primary's lowest row of flakes (which may reach past
+// the screen's bottom) off the monitor below.
+std::unique_ptr<Graphics> GdiplusScreen::NewGraphics() {
+  return std::make_unique<GdiplusGraphics>(dc_, 0, 0, Width(), Height(), &protected_);
+}
 
 std::unique_ptr<Bitmap> GdiplusScreen::NewBitmap(int width, int height) {
+  return std::make_unique<GdiplusBitmap>(width, height);
+}
+
+std::unique_ptr<Graphics> GdiplusMonitorScreen::NewGraphics() {
+  return std::make_unique<GdiplusGraphics>(dc_, left_, top_, width_, height_, spared_);
+}
+
+std::unique_ptr<Bitmap> GdiplusMonitorScreen::NewBitmap(int width, int height) {
   return std::make_unique<GdiplusBitmap>(width, height);
 }
 

@@ -59,6 +59,9 @@ class GdiplusGraphics final : public Graphics {
   // (a clip that excludes them, for that draw only). Without `spared`, or
   // while no area meets the draw, it is one plain GDI+ draw.
   explicit GdiplusGraphics(HDC dc, const ProtectedAreas* spared = nullptr);
+  // The same for one rectangle of `dc`: a draw at (x, y) lands at
+  // (left + x, top + y), and nothing is drawn outside width x height there.
+  GdiplusGraphics(HDC dc, int left, int top, int width, int height, const ProtectedAreas* spared = nullptr);
   ~GdiplusGraphics() override;
   GdiplusGraphics(const GdiplusGraphics&) = delete;
   GdiplusGraphics& operator=(const GdiplusGraphics&) = delete;
@@ -66,15 +69,26 @@ class GdiplusGraphics final : public Graphics {
   void DrawImage(const Bitmap* bitmap, int left, int top, int width, int height) override;
 
  private:
+  // Restores the clip a spared draw changed.
+  void RestoreClip();
+
   GpGraphics* graphics_ = nullptr;
-  const ProtectedAreas* spared_;
+  const ProtectedAreas* spared_ = nullptr;
+  int left_ = 0;
+  int top_ = 0;
+  // The rectangle of `dc` the drawing is kept to, when there is one.
+  bool clipped_ = false;
+  int width_ = 0;
+  int height_ = 0;
 };
 
 // The primary screen: its device context (the window system's DC for no
 // window) is taken once and held until this object goes; the size is read
-// anew at every call, so a change of display mode is seen. Its graphics
-// objects spare the protected areas (the program's windows people read while
-// it snows), in screen coordinates, which are the DC's.
+// anew at every call, so a change of display mode is seen. The DC covers
+// every monitor, its origin at the primary's corner; the primary's drawing
+// is kept to the primary monitor. Its graphics objects, and those of the
+// further monitors' screens, spare the protected areas (the program's
+// windows people read while it snows), in the DC's coordinates.
 class GdiplusScreen final : public Screen {
  public:
   GdiplusScreen();
@@ -93,6 +107,27 @@ class GdiplusScreen final : public Screen {
  private:
   HDC dc_;
   ProtectedAreas protected_;
+};
+
+// A monitor other than the primary, drawn on through the primary screen's
+// device context (`dc`, which must outlive it): its size is the monitor's,
+// and its drawing is moved to the monitor's corner and kept inside it. It
+// spares `spared` (the primary screen's protected areas, which must outlive
+// it) as the primary does.
+class GdiplusMonitorScreen final : public Screen {
+ public:
+  GdiplusMonitorScreen(HDC dc, int left, int top, int width, int height, const ProtectedAreas* spared = nullptr)
+      : dc_(dc), left_(left), top_(top), width_(width), height_(height), spared_(spared) {}
+
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  std::unique_ptr<Graphics> NewGraphics() override;
+  std::unique_ptr<Bitmap> NewBitmap(int width, int height) override;
+
+ private:
+  HDC dc_;
+  int left_, top_, width_, height_;
+  const ProtectedAreas* spared_;
 };
 
 }  // namespace ollindra::win32

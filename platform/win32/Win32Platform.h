@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/win32/AppWindow.h"
@@ -33,6 +34,11 @@ class Win32Platform final : public Platform {
   Win32Platform& operator=(const Win32Platform&) = delete;
 
   Screen& GetScreen() override { return screen_; }
+  // EnumDisplayMonitors: each monitor's rcMonitor, the primary first.
+  std::vector<MonitorRect> Monitors() override;
+  // A screen drawn on through the primary screen's device context, which
+  // covers every monitor.
+  std::unique_ptr<Screen> NewMonitorScreen(const MonitorRect& rect) override;
   Registry& GetRegistry() override { return registry_; }
   ErrorBox& GetErrorBox() override { return errors_; }
 

@@ -46,6 +46,12 @@ void Win32SaverWindow::OnClose() {
   });
 }
 
+void Win32SaverWindow::OnDisplayChange() {
+  dispatcher_.CallOrDefer([this] {
+    if (open_) events_.OnDisplayChange();
+  });
+}
+
 void Win32SaverWindow::OnDestroy() {
   open_ = false;
   PostQuitMessage(0);
@@ -64,6 +70,9 @@ LRESULT Win32SaverWindow::HandleMessage(HWND window, UINT message, WPARAM wParam
       break;
     case WM_CLOSE:
       OnClose();
+      return 0;
+    case WM_DISPLAYCHANGE:
+      OnDisplayChange();
       return 0;
     case WM_DESTROY:
       OnDestroy();

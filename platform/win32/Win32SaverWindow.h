@@ -1,8 +1,9 @@
 // The saver window on Windows: a borderless, topmost popup filled white with
 // white as its layered colour key, so it is never seen and the mouse passes
 // through it. It takes the keyboard (every key press that reaches it goes to
-// the behaviour) and turns the window system's close command into a request
-// the behaviour decides on. Destroying it ends the message loop.
+// the behaviour), turns the window system's close command into a request
+// the behaviour decides on, and passes on changes of the monitors.
+// Destroying it ends the message loop.
 #pragma once
 
 #include <windows.h>
@@ -35,6 +36,9 @@ class Win32SaverWindow final : public MainWindow, public WindowOwner {
  private:
   void OnKeyDown(WPARAM key);
   void OnClose();
+  // A monitor added, removed or resized (WM_DISPLAYCHANGE, sent to every
+  // top-level window).
+  void OnDisplayChange();
   void OnDestroy();
 
   Dispatcher& dispatcher_;

@@ -72,14 +72,17 @@ void Win32StripWindow::Close() {
 
 void Win32StripWindow::CopyFromScreen(int srcLeft, int srcTop, int width, int height) {
   if (!window_) return;
-  // Only the part of the rectangle on the primary screen is copied; the rest
-  // of the strip keeps what it shows.
-  const int screenW = GetSystemMetrics(SM_CXSCREEN);
-  const int screenH = GetSystemMetrics(SM_CYSCREEN);
-  const long long left = std::max<long long>(srcLeft, 0);
-  const long long top = std::max<long long>(srcTop, 0);
-  const long long right = std::min<long long>(static_cast<long long>(srcLeft) + width, screenW);
-  const long long bottom = std::min<long long>(static_cast<long long>(srcTop) + height, screenH);
+  // Only the part of the rectangle on the virtual screen (the box around
+  // every monitor, whose corner lies left of or above the primary's when a
+  // monitor does) is copied; the rest of the strip keeps what it shows.
+  const long long screenL = GetSystemMetrics(SM_XVIRTUALSCREEN);
+  const long long screenT = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const long long screenR = screenL + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  const long long screenB = screenT + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  const long long left = std::max<long long>(srcLeft, screenL);
+  const long long top = std::max<long long>(srcTop, screenT);
+  const long long right = std::min<long long>(static_cast<long long>(srcLeft) + width, screenR);
+  const long long bottom = std::min<long long>(static_cast<long long>(srcTop) + height, screenB);
   if (right <= left || bottom <= top) return;
 
   HDC screen = GetDC(nullptr);
