@@ -47,6 +47,16 @@ class MonitorSnow final : public TickHost {
   // field out anew and wipes this monitor.
   void UpScreen() override;
 
+  // Whether this field sat out the last tick to keep its phase-0 tick apart
+  // from another field's (SaverWindow::OnSnowTimer), and how many ticks it
+  // has sat out so far.
+  bool Waited() const { return waited_; }
+  int WaitedTicks() const { return waitedTicks_; }
+  void SetWaited(bool waited) {
+    waited_ = waited;
+    waitedTicks_ += waited ? 1 : 0;
+  }
+
  private:
   SaverWindow& saver_;
   // Declared before the field, so the field's graphics object and bitmap go
@@ -58,6 +68,8 @@ class MonitorSnow final : public TickHost {
   int left_ = 0;
   int top_ = 0;
   WipeStrip* currentStrip_ = nullptr;
+  bool waited_ = false;
+  int waitedTicks_ = 0;
 };
 
 // The seed of a further monitor's random stream: number `stream` (1, 2, ...)

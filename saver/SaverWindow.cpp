@@ -94,11 +94,26 @@ void SaverWindow::QueryClose(bool& CanClose) {
 
 void SaverWindow::OnClosed() { platform_.SetScreenSaverRunning(false); }
 
+// A phase-0 tick is the costly one (a fresh sprite, the bitmap rebuilt),
+// so the fields' phase-0 ticks are kept apart: a further field whose
+// phase-0 tick falls on a tick where the primary, or a further field before
+// it, makes one sits this tick out, once per flake. The fields then settle
+// into phases of their own and a tick carries one such render where it
+// would carry one per monitor. The primary never waits.
 void SaverWindow::OnSnowTimer() {
+  bool phaseZeroTaken = field_.Phase == 0;
   ollindra::FrameTick(field_, *this);
   for (std::size_t i = 1; i < monitors_.size(); ++i) {
     MonitorSnow& monitor = *monitors_[i];
-    if (!monitor.CurrentStrip()) ollindra::FrameTick(monitor.Field(), monitor);
+    if (monitor.CurrentStrip()) continue;
+    const bool phaseZero = monitor.Field().Phase == 0;
+    if (phaseZero && phaseZeroTaken && !monitor.Waited()) {
+      monitor.SetWaited(true);
+      continue;
+    }
+    monitor.SetWaited(false);
+    phaseZeroTaken = phaseZeroTaken || phaseZero;
+    ollindra::FrameTick(monitor.Field(), monitor);
   }
 }
 

@@ -16,11 +16,12 @@
 // The primary monitor's field runs exactly as a saver of one monitor does:
 // its completed pattern stops the snow timer and its wipe's end switches it
 // back on. Every further monitor's field is stepped on the same ticks while
-// no strip of its own sweeps its monitor: its own completed pattern wipes
-// its own monitor and leaves the timer alone, so the primary's timing, draws
-// and random numbers are the same whatever the other monitors do. Each
-// further field draws its random numbers from a stream of its own
-// (MonitorStreamSeed).
+// no strip of its own sweeps its monitor (sitting one out now and then to
+// keep the costly phase-0 ticks of the fields apart): its own completed
+// pattern wipes its own monitor and leaves the timer alone, so the
+// primary's timing, draws and random numbers are the same whatever the
+// other monitors do. Each further field draws its random numbers from a
+// stream of its own (MonitorStreamSeed).
 #pragma once
 
 #include <cstdint>
@@ -67,7 +68,8 @@ class SaverWindow final : public SaverWindowEvents, public TickHost {
   void OnClosed();
   // One tick of the snow timer: the engine's frame tick of the primary
   // monitor's field, then of each further field whose monitor no strip of
-  // its own sweeps.
+  // its own sweeps, unless it sits the tick out to keep its phase-0 tick
+  // apart from another's.
   void OnSnowTimer();
   // The primary's completed pattern: new layout, snow off, a wipe of the
   // primary monitor.

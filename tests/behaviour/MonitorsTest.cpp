@@ -74,10 +74,11 @@ struct LayoutCase {
 class EveryMonitor : public ::testing::TestWithParam<LayoutCase> {};
 
 // Each monitor shows exactly what a saver on that monitor alone shows, given
-// that monitor's random stream: its field is laid out from its own size,
-// draws at its own place, and nothing of another field reaches it (kBelow:
-// the primary's row 16 stays off the monitor below). Outside the monitors
-// nothing is drawn.
+// that monitor's random stream and the ticks its field sat out to keep its
+// phase-0 ticks apart from the others': its field is laid out from its own
+// size, draws at its own place, and nothing of another field reaches it
+// (kBelow: the primary's row 16 stays off the monitor below). Outside the
+// monitors nothing is drawn.
 TEST_P(EveryMonitor, ShowsWhatASaverOfItsOwnShows) {
   const Layout& layout = GetParam().monitors;
   SaverRig rig(layout);
@@ -99,7 +100,9 @@ TEST_P(EveryMonitor, ShowsWhatASaverOfItsOwnShows) {
     SaverRig alone(m.width, m.height, i == 0 ? kFixedSeed : MonitorStreamSeed(kFixedSeed, i));
     alone.StoreSettings(kGridFast);
     alone.Start();
-    alone.desk.AdvanceMs(kBeforeAnyWipeMs);
+    const int waited = saver.Monitor(i).WaitedTicks();
+    EXPECT_EQ(waited > 0, i > 0);  // the fields all start on a phase-0 tick
+    alone.desk.AdvanceMs(kBeforeAnyWipeMs - 2u * waited);
     const SnowField& f = saver.Monitor(i).Field();
     EXPECT_EQ(f.GridCols, alone.field.GridCols);
     EXPECT_EQ(f.GridRows, alone.field.GridRows);
@@ -116,6 +119,38 @@ INSTANTIATE_TEST_SUITE_P(Layouts, EveryMonitor,
                          ::testing::Values(LayoutCase{"LeftHigher", kLeftHigher}, LayoutCase{"Three", kThree},
                                            LayoutCase{"Below", kBelow}),
                          [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+// Two equal monitors start in step; the second field sits out one tick and
+// from then on no tick carries the phase-0 work of both. The primary never
+// waits.
+TEST(PhaseZeroTicks, TheFieldsKeepThemApart) {
+  SaverRig rig(Layout{{0, 0, 1280, 800}, {1280, 0, 1280, 800}});
+  rig.StoreSettings(kGridFast);
+  SaverWindow& saver = rig.Start();
+  SnowField& second = saver.Monitor(1).Field();
+  int ticks = 0, both = 0, primaryOnes = 0, secondOnes = 0;
+  int primaryBefore = 0, secondBefore = 0;
+  rig.desk.afterEvent = [&] {
+    // A field made its phase-0 tick when it left phase 0.
+    const bool primary = primaryBefore == 0 && rig.field.Phase != 0;
+    const bool other = secondBefore == 0 && second.Phase != 0;
+    ++ticks;
+    both += primary && other ? 1 : 0;
+    primaryOnes += primary ? 1 : 0;
+    secondOnes += other ? 1 : 0;
+    primaryBefore = rig.field.Phase;
+    secondBefore = second.Phase;
+  };
+  rig.desk.AdvanceMs(4000);
+  rig.desk.afterEvent = nullptr;
+  ASSERT_FALSE(saver.Wiping());
+  EXPECT_EQ(ticks, 2000);
+  EXPECT_EQ(both, 0);
+  EXPECT_EQ(primaryOnes, 400);
+  EXPECT_EQ(secondOnes, 400);
+  EXPECT_EQ(saver.Monitor(1).WaitedTicks(), 1);
+  EXPECT_EQ(saver.Monitor(0).WaitedTicks(), 0);
+}
 
 // Half a minute of random patterns with wipes: the primary of three monitors
 // goes exactly as the one monitor of a single-monitor desktop, tick for
