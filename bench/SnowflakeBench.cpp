@@ -24,6 +24,7 @@
 namespace ollindra {
 namespace {
 
+using testing::MonitorsTickRig;
 using testing::SpriteRig;
 using testing::TickRig;
 using testing::TickUntil;
@@ -186,6 +187,43 @@ void BM_PhaseZeroSideBySide(benchmark::State& state) {
       });
   state.counters["FlakeSize"] = fast->f.FlakeSize;
 }
+
+// The saver's tick over equal monitors side by side: every field steps, and
+// the saver keeps their phase-0 ticks apart. Args: monitors, monitor width,
+// height, Size, Color_s, and which ticks are timed: 0 those in which the
+// primary's field makes its phase-0 tick (a render, the rebuild, a draw;
+// the other field draws), 1 those in which the second field does, 2 those
+// of draws alone.
+void BM_MonitorsTick(benchmark::State& state) {
+  MonitorsTickRig rig(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                      static_cast<int>(state.range(2)), static_cast<int>(state.range(3)),
+                      static_cast<int>(state.range(4)));
+  const auto which = static_cast<MonitorsTickRig::PhaseZero>(state.range(5));
+  double cpu = 0;
+  for (auto _ : state) {
+    TickUntil(rig, which);
+    const double c0 = ProcessCpuSeconds();
+    const Clock::time_point t0 = Clock::now();
+    rig.Tick();
+    state.SetIterationTime(Seconds(t0, Clock::now()));
+    cpu += ProcessCpuSeconds() - c0;
+  }
+  state.counters["FlakeSize"] = rig.field.FlakeSize;
+  state.counters["cpu_us"] = cpu / static_cast<double>(state.iterations()) * 1e6;
+}
+
+BENCHMARK(BM_MonitorsTick)
+    ->ArgNames({"monitors", "w", "h", "size", "scheme", "ticks"})
+    ->Args({1, 1920, 1080, 2, 0, 0})
+    ->Args({2, 1920, 1080, 2, 0, 0})
+    ->Args({2, 1920, 1080, 2, 0, 1})
+    ->Args({2, 1920, 1080, 2, 0, 2})
+    ->Args({1, 3840, 2160, 20, 0, 0})
+    ->Args({2, 3840, 2160, 20, 0, 0})
+    ->Args({2, 3840, 2160, 20, 0, 1})
+    ->Args({2, 3840, 2160, 20, 1, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_PhaseZeroSideBySide)
     ->ArgNames({"w", "h", "size", "scheme"})

@@ -166,6 +166,56 @@ struct SaverRig : DesktopRig {
   }
 };
 
+// The saver itself over `count` monitors of width x height side by side on
+// the simulated desktop, pattern 1: one tick of its snow timer
+// (SaverWindow::OnSnowTimer) steps every monitor's field, and the fields
+// render through one set of worker threads, as in the real saver.
+struct MonitorsTickRig : SaverRig {
+  static std::vector<MonitorRect> SideBySide(int count, int width, int height) {
+    std::vector<MonitorRect> monitors;
+    for (int i = 0; i < count; ++i) monitors.push_back(MonitorRect{i * width, 0, width, height});
+    return monitors;
+  }
+
+  MonitorsTickRig(int count, int width, int height, int size, int scheme)
+      : SaverRig(SideBySide(count, width, height)) {
+    StoreSettings({{"Size", static_cast<std::uint32_t>(size)},
+                   {"Algorithm", 1},
+                   {"Color_s", static_cast<std::uint32_t>(scheme)}});
+    Start();
+  }
+
+  void Tick() { saver->OnSnowTimer(); }
+
+  // Which field makes its phase-0 tick (the render, the rebuild) on the next
+  // tick: the primary, the second monitor's (the saver keeps the two apart,
+  // so the primary is then in another phase), or none.
+  enum class PhaseZero { Primary, Second, None };
+  bool Next(PhaseZero which) const {
+    const bool primary = field.Phase == 0;
+    const bool second =
+        saver->MonitorCount() > 1 && saver->Monitor(1).Field().Phase == 0 && !saver->Monitor(1).CurrentStrip();
+    switch (which) {
+      case PhaseZero::Primary: return primary;
+      case PhaseZero::Second: return second && !primary;
+      case PhaseZero::None: break;
+    }
+    for (int i = 0; i < saver->MonitorCount(); ++i)
+      if (saver->Monitor(i).Field().Phase == 0) return false;
+    return true;
+  }
+};
+
+// Runs ticks until the next one is of the asked kind; a completed pattern's
+// wipes are run to their end on the desktop's clock first, as in the saver.
+inline void TickUntil(MonitorsTickRig& rig, MonitorsTickRig::PhaseZero which) {
+  for (;;) {
+    if (rig.saver->Wiping()) rig.desk.AdvanceUntil([&rig] { return !rig.saver->Wiping(); }, 600000);
+    if (rig.Next(which)) return;
+    rig.Tick();
+  }
+}
+
 // The settings window over the live saver it creates. Destroyed bottom up:
 // the window (and the saver it made), the forms, the field, the desktop.
 struct SettingsRig : DesktopRig {

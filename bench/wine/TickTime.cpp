@@ -1,10 +1,12 @@
 // The engine's costs as the Windows build has them: its own compiler, math
 // library and threads, on the same in-memory screen as the native
 // benchmarks (no GDI+, no window). Prints the flake render by the reference
-// and the fast path side by side, and the phase-0 and phase 1-4 ticks of
+// and the fast path side by side, the phase-0 and phase 1-4 ticks of
 // pattern 1 at the screens, sizes and schemes the native tick benchmark
-// times. Run under Wine, the arithmetic is the machine's own: only the clock
-// and the threads go through Wine.
+// times, and the saver's own tick over one and two such monitors side by
+// side (every monitor's field stepped, its renders sharing one set of
+// worker threads). Run under Wine, the arithmetic is the machine's own:
+// only the clock and the threads go through Wine.
 //   usage: ollindra-tick-time.exe [SECONDS_PER_CASE]   (default 1)
 #include <windows.h>
 
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
   using namespace ollindra;
   using testing::SpriteRig;
   using testing::TickRig;
+  using testing::MonitorsTickRig;
   using testing::TickUntil;
 
   std::printf("flake render (scheme 1), mean of each: reference, fast, speedup\n");
@@ -90,6 +93,30 @@ int main(int argc, char** argv) {
     std::printf("  %dx%d Size %-2d scheme %-2d F=%-3d %8.3f ms (best %8.3f, CPU %8.3f)  %7.3f ms  [%d ticks]\n",
                 c.width, c.height, c.size, c.scheme, static_cast<int>(rig.f.FlakeSize), zero.meanMs, zero.bestMs,
                 zero.cpuMs, draw.meanMs, zero.runs);
+    std::fflush(stdout);
+  }
+
+  struct MonitorsCase {
+    int monitors, width, height, size, scheme;
+  };
+  const MonitorsCase monitorCases[] = {{1, 1920, 1080, 2, 0},  {2, 1920, 1080, 2, 0},  {1, 3840, 2160, 20, 0},
+                                       {2, 3840, 2160, 20, 0}, {2, 3840, 2160, 20, 1}, {2, 3840, 2160, 20, 10}};
+  // The saver keeps the fields' phase-0 ticks apart, so a tick carries the
+  // phase-0 work of one field: the primary's, or the second's.
+  std::printf("saver tick over monitors side by side, pattern 1, mean (best, CPU of all threads): the tick of the\n"
+              "primary's phase 0; of the second field's phase 0; of draws alone\n");
+  using Which = MonitorsTickRig::PhaseZero;
+  for (const MonitorsCase& c : monitorCases) {
+    MonitorsTickRig rig(c.monitors, c.width, c.height, c.size, c.scheme);
+    const Figure primary = Time(seconds, 20, [&] { TickUntil(rig, Which::Primary); }, [&] { rig.Tick(); });
+    Figure second;
+    if (c.monitors > 1) second = Time(seconds, 20, [&] { TickUntil(rig, Which::Second); }, [&] { rig.Tick(); });
+    const Figure draw = Time(seconds / 4, 20, [&] { TickUntil(rig, Which::None); }, [&] { rig.Tick(); });
+    std::printf("  %d x %dx%d Size %-2d scheme %-2d F=%-3d %8.3f ms (best %8.3f, CPU %8.3f)  %8.3f ms (best %8.3f, "
+                "CPU %8.3f)  %7.3f ms\n",
+                c.monitors, c.width, c.height, c.size, c.scheme, static_cast<int>(rig.field.FlakeSize),
+                primary.meanMs, primary.bestMs, primary.cpuMs, second.meanMs, second.bestMs, second.cpuMs,
+                draw.meanMs);
     std::fflush(stdout);
   }
   return 0;
