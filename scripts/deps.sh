@@ -10,6 +10,8 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 fonts-wine xvfb x11-utils xdotool imagemagick
   libx11-dev libxrender-dev xscreensaver xrestop libxml2-utils man-db procps
+  # Xorg with the dummy driver and xrandr: several monitors for Wine
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
 )
 
 missing=()

@@ -196,7 +196,9 @@ TEST_P(SimMonitors, LayoutAndScreen) {
   }
   for (int y = box.top; y < box.top + box.height; ++y)
     for (int x = box.left; x < box.left + box.width; ++x)
-      if (!desk.OnMonitor(x, y)) ASSERT_EQ(desk.ScreenshotPixel(x, y), kOutsideMonitors) << x << ',' << y;
+      if (!desk.OnMonitor(x, y)) {
+        ASSERT_EQ(desk.ScreenshotPixel(x, y), kOutsideMonitors) << x << ',' << y;
+      }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -229,7 +231,9 @@ TEST(SimMonitors, DrawingStaysOnItsMonitor) {
   for (int y = box.top; y < box.top + box.height; ++y)
     for (int x = box.left; x < box.left + box.width; ++x) {
       const bool isWhite = desk.ScreenshotPixel(x, y) == white;
-      if (!desk.OnMonitor(x, y)) EXPECT_FALSE(isWhite) << x << ',' << y;
+      if (!desk.OnMonitor(x, y)) {
+        EXPECT_FALSE(isWhite) << x << ',' << y;
+      }
       if (isWhite) ++(x < 0 ? white1 : white0);
     }
   EXPECT_EQ(white1, 100);      // the whole left monitor, nothing beside it

@@ -27,6 +27,8 @@ _lib_cleanup() {
     wait "$SAVER_PID" 2>/dev/null || true
   fi
   [ -n "${OWN_WINE:-}" ] && wine_stop
+  # A test that started more (a server of its own) ends it here.
+  if declare -F test_cleanup >/dev/null; then test_cleanup || true; fi
   rm -rf "$WORK"
   exit $rc
 }

@@ -14,6 +14,9 @@
 //   probe strip-track [MS] [--before KEY] [--during KEY]
 //                                    follow the next wipe strip down the screen;
 //                                    press KEY first, or once the strip is seen
+//   probe strips [MS] [--before KEY] follow every wipe strip that appears (one
+//                                    per monitor at an exit) until none is left
+//   probe monitors                   the monitors, the primary first
 //   probe monitor SECONDS [MS]       sample the saver process's GDI objects
 //                                    (and their kinds), windows and memory,
 //                                    and count wipes
@@ -267,6 +270,73 @@ int StripTrack(int argc, char** argv) {
   for (std::size_t i = 1; i < tops.size(); ++i)
     if (tops[i] <= tops[i - 1] || (tops[i] - tops[i - 1]) % 10 != 0) steps = false;
   std::printf("downward_steps_of_10=%d\n", steps ? 1 : 0);
+  return 0;
+}
+
+// Every strip that appears from the first one on, followed until no strip
+// is left: one line each, left to right, with its place when first seen,
+// how far down it came, and how far while the saver window still existed.
+int Strips(int argc, char** argv) {
+  WORD before = 0;
+  for (int i = 3; i + 1 < argc; i += 2)
+    if (std::strcmp(argv[i], "--before") == 0) before = ParseKey(argv[i + 1]);
+  if (before) PressKeyForSaver(before);
+  struct Seen {
+    HWND window;
+    RECT first;
+    long last;
+    long lastWithSaver;
+    bool stepsOf10;
+  };
+  std::vector<Seen> seen;
+  auto look = [&seen] {
+    int live = 0;
+    const bool saver = FindWindowA(kSaverClass, nullptr) != nullptr;
+    for (HWND strip = FindWindowExA(nullptr, nullptr, kStripClass, nullptr); strip;
+         strip = FindWindowExA(nullptr, strip, kStripClass, nullptr)) {
+      RECT r;
+      if (!IsWindowVisible(strip) || !GetWindowRect(strip, &r)) continue;
+      ++live;
+      auto it = std::find_if(seen.begin(), seen.end(), [strip](const Seen& s) { return s.window == strip; });
+      if (it == seen.end()) {
+        seen.push_back(Seen{strip, r, r.top, saver ? r.top : -100000, true});
+        continue;
+      }
+      if (r.top != it->last && (r.top < it->last || (r.top - it->last) % 10 != 0)) it->stepsOf10 = false;
+      it->last = r.top;
+      if (saver) it->lastWithSaver = r.top;
+    }
+    return live;
+  };
+  if (!WaitFor(ParseMs(argc, argv, 2, 10000), [&] { return look() > 0; })) {
+    std::printf("no strip\n");
+    return 1;
+  }
+  while (look() > 0) Sleep(1);
+  std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.first.left < b.first.left; });
+  std::printf("strips=%zu\n", seen.size());
+  for (const Seen& s : seen)
+    std::printf("strip left=%ld width=%ld height=%ld first=%ld last=%ld last_with_saver=%ld downward_steps_of_10=%d\n",
+                s.first.left, s.first.right - s.first.left, s.first.bottom - s.first.top, s.first.top, s.last,
+                s.lastWithSaver, s.stepsOf10 ? 1 : 0);
+  return 0;
+}
+
+BOOL CALLBACK PrintMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM primaryPass) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoA(monitor, &info)) return TRUE;
+  const bool primary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
+  if (primary != (primaryPass != 0)) return TRUE;
+  const RECT& r = info.rcMonitor;
+  std::printf("monitor %ld,%ld %ldx%ld primary=%d\n", r.left, r.top, r.right - r.left, r.bottom - r.top,
+              primary ? 1 : 0);
+  return TRUE;
+}
+
+int Monitors() {
+  EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, 1);
+  EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, 0);
   return 0;
 }
 
@@ -546,6 +616,8 @@ int main(int argc, char** argv) {
   else if (command == "close") rc = Close();
   else if (command == "box") rc = Box(argc, argv);
   else if (command == "strip-track") rc = StripTrack(argc, argv);
+  else if (command == "strips") rc = Strips(argc, argv);
+  else if (command == "monitors") rc = Monitors();
   else if (command == "monitor") rc = Monitor(argc, argv);
   else if (command == "on-desktop") rc = OnDesktop(argc, argv);
   else if (command == "backdrop-info") rc = BackdropInfo();

@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# Several monitors. Wine's virtual desktop and Xvfb give Wine one monitor;
+# an X server of this test's own (Xorg with the dummy video driver, started
+# as root and ended by its pid) gives it real ones through RandR, and a Wine
+# prefix of its own without the virtual desktop sees them (kept in the build
+# folder, made on the first run).
+#
+# Layout A: a 1024x768 monitor left of the 1280x800 primary, its top 100
+# pixels higher, so it lies at negative coordinates (-1024,-100). Layout B:
+# the same monitor right of the primary and 200 pixels lower. On each:
+# ollindra.scr snows on both monitors, and nowhere else; Escape starts a strip
+# across each monitor at once, each moving down its own monitor to its
+# bottom; the saver ends with exit code 0 and both monitors show what they
+# showed before it started.
+set -Eeuo pipefail
+SCR_ARG=$1
+BUILD=$(cd "$(dirname "$(readlink -f "$SCR_ARG")")/../.." && pwd)
+XORG_DIR=$BUILD/xorg-monitors
+XORG_PID=""
+
+n=80
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+export DISPLAY=":$n" WINEPREFIX="$BUILD/wineprefix-monitors" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+test_cleanup() {
+  wineserver -k 2>/dev/null || true
+  if [ -n "$XORG_PID" ]; then
+    kill "$XORG_PID" 2>/dev/null || true
+    wait "$XORG_PID" 2>/dev/null || true
+  fi
+}
+
+source "$(dirname "$0")/lib.sh" "$@"
+
+[ "$(id -u)" -eq 0 ] || fail "the X server of several monitors (Xorg) needs root"
+command -v Xorg >/dev/null && command -v xrandr >/dev/null ||
+  fail "Xorg or xrandr missing: scripts/deps.sh installs xserver-xorg-core, xserver-xorg-video-dummy, x11-xserver-utils"
+
+# --- The X server ------------------------------------------------------------
+mkdir -p "$XORG_DIR"
+cat >"$XORG_DIR/xorg.conf" <<'CONF'
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 4096 2160
+  EndSubSection
+EndSection
+CONF
+Xorg "$DISPLAY" -config "$XORG_DIR/xorg.conf" -noreset -nolisten tcp -logfile "$XORG_DIR/xorg.log" \
+  </dev/null >/dev/null 2>&1 &
+XORG_PID=$!
+deadline=$((SECONDS + 20))
+until xdpyinfo >/dev/null 2>&1; do
+  kill -0 "$XORG_PID" 2>/dev/null || fail "Xorg ended at once; its log: $(tail -5 "$XORG_DIR/xorg.log" 2>/dev/null)"
+  [ $SECONDS -lt $deadline ] || fail "Xorg did not come up on $DISPLAY"
+  sleep 0.1
+done
+xrandr --addmode DUMMY1 1024x768
+
+ROOT='#204060'  # the root window's colour: the desktop behind the snow
+
+# layout PRIMARY_X,PRIMARY_Y SECOND_X,SECOND_Y: the two monitors' places in
+# the X screen; the primary's corner becomes Windows' (0, 0). Wine reads the
+# monitors when its server starts, so it starts afresh; the first program
+# with windows (the probe) starts Wine's desktop process, before the saver.
+# Wine reads the server's current RandR state without asking it to look at
+# its outputs again; a monitor just switched on shows there only once some
+# client has asked (seen: Wine then lists the primary alone), so xrandr asks
+# before Wine starts.
+layout() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  xrandr --output DUMMY0 --mode 1280x800 --pos "${1/,/x}" --primary --output DUMMY1 --mode 1024x768 --pos "${2/,/x}"
+  xrandr >/dev/null
+  xsetroot -solid "$ROOT"
+  wineserver -p </dev/null >/dev/null 2>&1
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+  timeout 60 wine "$PROBE" monitors </dev/null >/dev/null 2>&1 || true
+}
+
+# --- The Wine prefix -------------------------------------------------------------
+make_prefix() {
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  wineboot -i </dev/null >"$XORG_DIR/wineboot.log" 2>&1 || true
+  wineserver -w || true
+  [ -f "$WINEPREFIX/drive_c/windows/system32/reg.exe" ] || return 1
+  touch "$WINEPREFIX/.ollindra-ready"
+}
+if [ ! -f "$WINEPREFIX/.ollindra-ready" ]; then
+  make_prefix || make_prefix || fail "no working Wine prefix: $(tail -5 "$XORG_DIR/wineboot.log")"
+fi
+
+# pixels_in PICTURE WxH+X+Y: pixels of that part of the picture unlike the
+# root colour.
+pixels_in() {
+  convert "$1" -crop "$2" +repage "$WORK/part.png"
+  pixels_unlike "$WORK/part.png" "$ROOT"
+}
+
+# run_layout NAME PRIMARY_X,PRIMARY_Y SECOND_X,SECOND_Y: the X screen's parts
+# outside both monitors are the strips left and right of the shorter one.
+run_layout() {
+  local name=$1 primary=$2 second=$3
+  layout "$primary" "$second"
+  local px=${primary%,*} py=${primary#*,} sx=${second%,*} sy=${second#*,}
+  # Windows' coordinates of the second monitor: relative to the primary.
+  local wx=$((sx - px)) wy=$((sy - py))
+  local monitors
+  monitors=$(probe monitors)
+  [ "$monitors" = "monitor 0,0 1280x800 primary=1
+monitor $wx,$wy 1024x768 primary=0" ] || fail "$name: Wine lists the monitors as:
+$monitors
+and xrandr has: $(xrandr | grep ' connected')"
+
+  reg_quiet_defaults Fast=42 Size=10 Algorithm=1
+  local before
+  before=$(shot "$name-before")
+  saver_start /s
+  probe wait-window OllindraSaver 20000 >/dev/null || fail "$name: no saver window"
+  local info
+  info=$(probe info)
+  grep -qxF "rect=459,408" <<<"$info" || fail "$name: the saver window is not on the primary: $info"
+
+  # Snow on both monitors within a few seconds, each inside its monitor.
+  local deadline=$((SECONDS + 30)) file onPrimary=0 onSecond=0
+  while :; do
+    file=$(shot "$name-snow")
+    onPrimary=$(pixels_in "$file" "1280x800+$px+$py")
+    onSecond=$(pixels_in "$file" "1024x768+$sx+$sy")
+    [ "$onPrimary" -gt 2000 ] && [ "$onSecond" -gt 2000 ] && break
+    [ $SECONDS -lt $deadline ] || fail "$name: snow on the primary $onPrimary pixels, on the second $onSecond"
+    sleep 0.2
+  done
+  local total
+  total=$(pixels_unlike "$file" "$ROOT")
+  [ "$total" -eq $((onPrimary + onSecond)) ] ||
+    fail "$name: $((total - onPrimary - onSecond)) pixels drawn outside the monitors"
+  echo "$name: snow on the primary $onPrimary pixels, on the second $onSecond"
+  cp "$file" "$XORG_DIR/snow-$name.png"  # kept, to be looked at
+
+  # Escape: a strip per monitor, each across its monitor, down to its bottom.
+  local strips
+  strips=$(probe strips 10000 --before Escape) || fail "$name: Escape started no wipe"
+  echo "$strips"
+  grep -qxF "strips=2" <<<"$strips" || fail "$name: want two strips"
+  local line left width first last wantLeft wantTop wantWidth wantHeight
+  while read -r line; do
+    left=$(field left "$line")
+    width=$(field width "$line")
+    first=$(field first "$line")
+    last=$(field last "$line")
+    if [ "$left" = 0 ]; then
+      wantTop=0 wantWidth=1280 wantHeight=800
+    else
+      [ "$left" = "$wx" ] || fail "$name: a strip at x=$left, on neither monitor"
+      wantTop=$wy wantWidth=1024 wantHeight=768
+    fi
+    [ "$width" = "$wantWidth" ] && [ "$(field height "$line")" = 10 ] || fail "$name: strip size: $line"
+    # On a busy machine the probe may first see a strip a few steps down.
+    [ "$first" -ge "$wantTop" ] && [ "$first" -le $((wantTop + 200)) ] || fail "$name: strip start: $line"
+    [ "$last" -ge $((wantTop + wantHeight - 10)) ] || fail "$name: a strip stopped before its monitor's bottom: $line"
+    [ "$(field downward_steps_of_10 "$line")" = 1 ] || fail "$name: a strip did not move down in steps of 10"
+  done < <(grep '^strip ' <<<"$strips")
+  saver_expect_exit 20 "$name: after the wipe"
+
+  local after changed
+  after=$(shot "$name-after")
+  changed=$({ compare -metric AE "$before" "$after" null: 2>&1 || true; } | awk '{ print int($1) }')
+  [ "$changed" -eq 0 ] || fail "$name: $changed pixels differ from the picture before the saver started"
+  echo "$name: both monitors as before"
+}
+
+run_layout left-higher 1024,100 0,0
+run_layout right-lower 0,0 1280,200
+echo "PASS: several monitors: snow on each, a strip per monitor, the exit, the screen as before"
