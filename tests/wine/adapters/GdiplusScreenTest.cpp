@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "GdiCount.h"
@@ -186,6 +187,28 @@ TEST_F(GdiplusScreenTest, BitmapsThatHoldNothingDrawNothing) {
   graphics.DrawImage(negative.get(), 0, 0, 2, 2);
   EXPECT_EQ(target.Pixel(0, 0), 0x123456u);
   EXPECT_EQ(target.Pixel(1, 1), 0x123456u);
+}
+
+// A monitor's drawing: moved to its corner and kept inside it. Here a 4x3
+// "monitor" at (3, 2) of a 10x8 DC, and a 4x4 opaque sprite drawn at (-2, 1)
+// and at (2, 1) of it: the parts that fall left of it and below it are
+// left out.
+TEST_F(GdiplusScreenTest, AMonitorsDrawingIsMovedToItAndKeptInside) {
+  MemoryDc target(10, 8, 0x000000);
+  GdiplusBitmap bitmap(4, 4);
+  for (int x = 0; x < 4; ++x)
+    for (int y = 0; y < 4; ++y) bitmap.SetPixel(x, y, 0xFFFFFFFF);
+  GdiplusMonitorScreen monitor(target.Dc(), 3, 2, 4, 3);
+  EXPECT_EQ(monitor.Width(), 4);
+  EXPECT_EQ(monitor.Height(), 3);
+  const std::unique_ptr<Graphics> graphics = monitor.NewGraphics();
+  graphics->DrawImage(&bitmap, -2, 1, 4, 4);
+  graphics->DrawImage(&bitmap, 2, 1, 4, 4);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 10; ++x) {
+      const bool inside = x >= 3 && x < 7 && y >= 3 && y < 5;  // rows 1..2 of the monitor, all its columns
+      EXPECT_EQ(target.Pixel(x, y), inside ? 0xFFFFFFu : 0u) << x << ',' << y;
+    }
 }
 
 SIZE_T PrivateBytes() {

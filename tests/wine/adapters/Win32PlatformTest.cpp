@@ -21,8 +21,10 @@ namespace {
 struct RecordingEvents final : SaverWindowEvents {
   std::vector<std::uint16_t> keys;
   int closeRequests = 0;
+  int displayChanges = 0;
   void OnKeyDown(std::uint16_t key) override { keys.push_back(key); }
   void OnCloseRequest() override { ++closeRequests; }
+  void OnDisplayChange() override { ++displayChanges; }
 };
 
 // Dispatches whatever is queued for this thread, as a modal loop would.
@@ -223,6 +225,26 @@ TEST_F(Win32PlatformTest, SaverWindowIsTheInvisibleTopmostPopup) {
   EXPECT_STREQ(caption, "Ollindra");
   GetWindowTextA(GetWindow(hwnd, GW_OWNER), caption, sizeof caption);
   EXPECT_STREQ(caption, "Ollindra Screensaver");
+}
+
+// The system's monitors, the primary first with its corner at (0, 0) and
+// the primary screen's size; a change of them reaches the behaviour.
+TEST_F(Win32PlatformTest, MonitorsAndTheirChanges) {
+  const std::vector<MonitorRect> monitors = platform_->Monitors();
+  ASSERT_EQ(static_cast<int>(monitors.size()), GetSystemMetrics(SM_CMONITORS));
+  EXPECT_EQ(monitors.front(),
+            (MonitorRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}));
+  const std::unique_ptr<Screen> screen = platform_->NewMonitorScreen(MonitorRect{-640, -100, 640, 480});
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->Width(), 640);
+  EXPECT_EQ(screen->Height(), 480);
+
+  auto watchdog = Watchdog();
+  HWND hwnd = static_cast<Win32SaverWindow*>(window_.get())->Window();
+  SendMessageA(hwnd, WM_DISPLAYCHANGE, 32, MAKELPARAM(1280, 800));  // before the loop: waits for it
+  auto end = platform_->NewTimer(50, [&] { window_->Destroy(); });
+  platform_->RunMessageLoop();
+  EXPECT_EQ(events_.displayChanges, 1);
 }
 
 TEST_F(Win32PlatformTest, StripIsPlacedAndMovedAndNeverTakesTheFocus) {
