@@ -25,17 +25,7 @@ namespace ollindra {
 // A monitor's rectangle in screen coordinates (rcMonitor on Windows): the
 // primary monitor's top-left corner is (0, 0), and a monitor left of or above
 // it has negative coordinates.
-struct MonitorRect {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-
-  friend bool operator==(const MonitorRect& a, const MonitorRect& b) {
-    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
-  }
-  friend bool operator!=(const MonitorRect& a, const MonitorRect& b) { return !(a == b); }
-};
+using MonitorRect = PixelRect;
 
 // A window timer (SetTimer / WM_TIMER on Windows).
 //

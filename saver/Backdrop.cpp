@@ -1,5 +1,6 @@
 #include "saver/Backdrop.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -105,13 +106,25 @@ std::vector<std::unique_ptr<BackdropWindow>> LayBackdrops(Platform& platform) {
   std::vector<std::unique_ptr<BackdropWindow>> backdrops;
   if (!DesktopNeedsBackdrop(platform.ThreadDesktopName())) return backdrops;
   Registry& registry = platform.GetRegistry();
+  const std::vector<MonitorRect> monitors = platform.Monitors();
+  // The box around every monitor, which the "span" style fills.
+  long long left = monitors.front().left, top = monitors.front().top;
+  long long right = left + monitors.front().width, bottom = top + monitors.front().height;
+  for (const MonitorRect& m : monitors) {
+    left = std::min<long long>(left, m.left);
+    top = std::min<long long>(top, m.top);
+    right = std::max<long long>(right, static_cast<long long>(m.left) + m.width);
+    bottom = std::max<long long>(bottom, static_cast<long long>(m.top) + m.height);
+  }
   BackdropPlan plan;
-  const Screen& screen = platform.GetScreen();
-  plan.monitor = PixelRect{0, 0, screen.Width(), screen.Height()};
-  plan.virtualScreen = plan.monitor;
+  plan.virtualScreen = PixelRect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                                 static_cast<int>(bottom - top)};
   plan.style = ReadWallpaperStyle(registry);
   plan.colour = ReadDesktopColour(registry).value_or(platform.SystemDesktopColour()) | 0xFF000000u;
-  if (auto backdrop = platform.NewBackdrop(plan)) backdrops.push_back(std::move(backdrop));
+  for (const MonitorRect& m : monitors) {
+    plan.monitor = m;
+    if (auto backdrop = platform.NewBackdrop(plan)) backdrops.push_back(std::move(backdrop));
+  }
   return backdrops;
 }
 

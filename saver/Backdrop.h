@@ -39,9 +39,9 @@ WallpaperStyle ReadWallpaperStyle(Registry& registry);
 std::optional<Argb> ReadDesktopColour(Registry& registry);
 std::optional<Argb> ParseRgbTriple(const std::string& text);
 
-// The backdrops the saver lays at start on a desktop that needs them, one for
-// each monitor (today the primary screen, which is also the whole virtual
-// screen); none on the user's own desktop.
+// The backdrops the saver lays on a desktop that needs them (at start, and
+// anew when the monitors change), one for each monitor the platform lists,
+// the primary's first; none on the user's own desktop.
 std::vector<std::unique_ptr<BackdropWindow>> LayBackdrops(Platform& platform);
 
 }  // namespace ollindra

@@ -127,6 +127,9 @@ void SaverWindow::UpScreen(MonitorSnow& monitor) {
 
 void SaverWindow::OnDisplayChange() {
   timer_->SetEnabled(false);
+  // Backdrops for the new set of monitors.
+  backdrops_.clear();
+  backdrops_ = LayBackdrops(platform_);
   // The further monitors of the old set go, and their strips with them. A
   // strip that has finished is already on its way to its release and is
   // left to it.

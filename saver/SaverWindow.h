@@ -125,8 +125,9 @@ class SaverWindow final : public SaverWindowEvents, public TickHost {
   // Strips that have not been released yet.
   int StripCount() const { return static_cast<int>(strips_.size()); }
   bool IsOpen() const { return window_ && window_->IsOpen(); }
-  // The wallpaper laid beneath the snow at start; none on the user's own
-  // desktop (saver/Backdrop.h).
+  // The wallpaper laid beneath the snow, one window per monitor, at start
+  // and anew at each change of the monitors; none on the user's own desktop
+  // (saver/Backdrop.h).
   const std::vector<std::unique_ptr<BackdropWindow>>& Backdrops() const { return backdrops_; }
 
   // The primary monitor's field.

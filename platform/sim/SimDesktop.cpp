@@ -196,12 +196,14 @@ class SimBackdrop final : public BackdropWindow {
   // Puts its pixels back over the part of the screen rectangle it covers.
   void Repaint(MemoryScreen& screen, int left, int top, int width, int height) const {
     const PixelRect& m = plan_.monitor;
-    const long long x0 = std::max<long long>({left, m.left, 0});
-    const long long y0 = std::max<long long>({top, m.top, 0});
+    const long long x0 = std::max<long long>({left, m.left, screen.Left()});
+    const long long y0 = std::max<long long>({top, m.top, screen.Top()});
     const long long x1 = std::min<long long>({static_cast<long long>(left) + width,
-                                              static_cast<long long>(m.left) + m.width, screen.Width()});
+                                              static_cast<long long>(m.left) + m.width,
+                                              static_cast<long long>(screen.Left()) + screen.Width()});
     const long long y1 = std::min<long long>({static_cast<long long>(top) + height,
-                                              static_cast<long long>(m.top) + m.height, screen.Height()});
+                                              static_cast<long long>(m.top) + m.height,
+                                              static_cast<long long>(screen.Top()) + screen.Height()});
     for (long long y = y0; y < y1; ++y)
       for (long long x = x0; x < x1; ++x)
         screen.SetScreenPixel(static_cast<int>(x), static_cast<int>(y),
@@ -289,6 +291,8 @@ void SimDesktop::SetMonitors(const std::vector<MonitorRect>& monitors) {
   primary_.SetRect(monitors_.front());
   const MonitorRect box = VirtualScreen();
   screen_.Reshape(box.left, box.top, box.width, box.height, ScreenPicture());
+  // Every window repaints after a change of display mode.
+  Uncover(box.left, box.top, box.width, box.height);
   if (!saverWindow_ || !saverWindow_->IsOpen()) return;
   SimSaverWindow* window = saverWindow_;
   Dispatch([window] { window->Events().OnDisplayChange(); });

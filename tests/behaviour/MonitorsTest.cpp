@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/sim/SimControls.h"
+#include "saver/Backdrop.h"
 #include "saver/MonitorSnow.h"
 #include "settingswindow/SettingsWindow.h"
 #include "tests/Rigs.h"
@@ -346,6 +348,67 @@ TEST(MonitorsSettings, ChangesReachEveryField) {
   rig.desk.AdvanceMs(100);
   rig.settings.reset();
   for (const MonitorRect& m : kThree) EXPECT_EQ(CoveredPixels(rig.desk, m), 0);
+}
+
+// On a desktop of the saver's own, a backdrop on every monitor, each showing
+// the wallpaper stretched over its own monitor; the exit wipe leaves every
+// monitor showing its backdrop; a change of the monitors lays them anew.
+TEST(MonitorsBackdrop, EveryMonitorGetsOne) {
+  constexpr Argb kBlack = MakeArgb(255, 0, 0, 0);
+  sim::SimDesktop desk(kLeftHigher, [](int, int, int, int) { return kBlack; });
+  desk.SetClockSeed(kFixedSeed);
+  desk.SetDesktopName("Screen-saver");
+  desk.Reg().SetString(kDesktopSettingsPath, "WallpaperStyle", "2");  // stretch
+  desk.Reg().SetString(kDesktopSettingsPath, "TileWallpaper", "0");
+  // Red says the column, green the row of the 4 x 4 picture.
+  sim::SimPicture picture{4, 4, {}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) picture.pixels.push_back(MakeArgb(255, 60 * x, 60 * y, 200));
+  desk.SetWallpaper("wall.png");
+  desk.SetPictureReader([&picture](const std::string&) -> std::optional<sim::SimPicture> { return picture; });
+  SnowField field;
+  auto saver = std::make_unique<SaverWindow>(field, desk);
+
+  ASSERT_EQ(saver->Backdrops().size(), 2u);
+  const std::vector<BackdropPlan> plans = desk.BackdropPlans();
+  ASSERT_EQ(plans.size(), 2u);
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    EXPECT_EQ(plans[i].monitor, kLeftHigher[i]);
+    EXPECT_EQ(plans[i].virtualScreen, (PixelRect{-1024, -100, 2304, 900}));
+  }
+  // Each monitor's corners show the picture's corners.
+  auto backdropShown = [&desk] {
+    for (const MonitorRect& m : kLeftHigher) {
+      if (desk.ScreenshotPixel(m.left, m.top) != MakeArgb(255, 0, 0, 200)) return false;
+      if (desk.ScreenshotPixel(m.left + m.width - 1, m.top + m.height - 1) != MakeArgb(255, 180, 180, 200))
+        return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(backdropShown());
+  EXPECT_EQ(desk.ScreenshotPixel(-1, 700), sim::kOutsideMonitors);
+
+  desk.AdvanceMs(3000);
+  desk.PressKey(kVirtualKeyEscape);
+  ASSERT_TRUE(desk.AdvanceUntil([&] { return !saver->Wiping(); }, 60000));
+  EXPECT_TRUE(backdropShown());
+  for (const MonitorRect& m : kLeftHigher)
+    for (int y = m.top; y < m.top + m.height; y += 7)
+      for (int x = m.left; x < m.left + m.width; x += 7)
+        ASSERT_EQ(desk.ScreenshotPixel(x, y) & 0xFF, 200u) << "snow left at " << x << ',' << y;
+
+  saver.reset();
+  sim::SimDesktop grown(kLeftHigher, [](int, int, int, int) { return kBlack; });
+  grown.SetDesktopName("Screen-saver");
+  grown.SetSystemDesktopColour(MakeArgb(255, 1, 2, 3));
+  SnowField other;
+  SaverWindow again(other, grown);
+  ASSERT_EQ(again.Backdrops().size(), 2u);
+  grown.SetMonitors(kThree);
+  EXPECT_EQ(again.Backdrops().size(), 3u);
+  EXPECT_EQ(grown.LiveBackdrops(), 3);
+  // Below the strips of the wipe that the change started.
+  for (const MonitorRect& m : kThree) EXPECT_EQ(grown.ScreenshotPixel(m.left + 5, m.top + 50), MakeArgb(255, 1, 2, 3));
 }
 
 }  // namespace
