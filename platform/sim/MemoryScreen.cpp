@@ -142,10 +142,11 @@ void MemoryScreen::BlendIn(const Bitmap& bitmap, int left, int top, int width, i
 }
 
 void MemoryScreen::Fill(const ScreenRect& rect, Argb colour) {
-  const int x0 = std::max(rect.left, 0), y0 = std::max(rect.top, 0);
-  const int x1 = std::min(rect.right, width_), y1 = std::min(rect.bottom, height_);
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) pixels_[static_cast<std::size_t>(y) * width_ + x] = colour | 0xFF000000u;
+  const long long x0 = std::max<long long>(rect.left, left_), y0 = std::max<long long>(rect.top, top_);
+  const long long x1 = std::min<long long>(rect.right, static_cast<long long>(left_) + width_);
+  const long long y1 = std::min<long long>(rect.bottom, static_cast<long long>(top_) + height_);
+  for (long long y = y0; y < y1; ++y)
+    for (long long x = x0; x < x1; ++x) pixels_[Index(static_cast<int>(x), static_cast<int>(y))] = colour | 0xFF000000u;
 }
 
 Argb DefaultDesktop(int x, int y, int width, int height) {

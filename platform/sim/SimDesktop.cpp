@@ -455,9 +455,10 @@ std::vector<Argb> SimDesktop::Screenshot() const {
             strip->Pixel(static_cast<int>(x - s.left), static_cast<int>(y - s.top));
   }
   screen_.Protected().ForEach([&](const ScreenRect& r) {
-    for (int y = std::max(r.top, 0); y < std::min(r.bottom, h); ++y)
-      for (int x = std::max(r.left, 0); x < std::min(r.right, w); ++x)
-        shot[static_cast<std::size_t>(y) * w + x] = screen_.Pixel(x, y);
+    for (long long y = std::max<long long>(r.top, top); y < std::min<long long>(r.bottom, bottom); ++y)
+      for (long long x = std::max<long long>(r.left, left); x < std::min<long long>(r.right, right); ++x)
+        shot[static_cast<std::size_t>(y - top) * static_cast<std::size_t>(screen_.Width()) + static_cast<std::size_t>(x - left)] =
+            screen_.Pixel(static_cast<int>(x), static_cast<int>(y));
   });
   return shot;
 }

@@ -983,21 +983,21 @@ TEST(SettingsWindowReadouts, FollowTheBarsMovedByTheUserOrTheProgram) {
   SettingsRig rig(1280, 800);
   rig.StoreSettings(With(kQuiet, {{"Transparent", 0}}));
   rig.Start();
-  rig.Bar(2).Scroll(9);
-  EXPECT_EQ(rig.Bar(2).ShownValue(), 9);
-  rig.Bar(4).Drag({10, 20, 33});
-  EXPECT_EQ(rig.Bar(4).ShownValue(), 33);
+  rig.Slider(kSizeSetting).Scroll(9);
+  EXPECT_EQ(rig.Slider(kSizeSetting).ShownValue(), 9);
+  rig.Slider(kSpeedSetting).Drag({10, 20, 33});
+  EXPECT_EQ(rig.Slider(kSpeedSetting).ShownValue(), 33);
   rig.settings->ColorSlider().SetPosition(5);
-  EXPECT_EQ(rig.Bar(5).ShownValue(), 5);
+  EXPECT_EQ(rig.Slider(kColorSetting).ShownValue(), 5);
   rig.settings->ColorSlider().SetPosition(99);
-  EXPECT_EQ(rig.Bar(5).ShownValue(), 10);
+  EXPECT_EQ(rig.Slider(kColorSetting).ShownValue(), 10);
   // Transparent 0 beside a bar at 1: a notification at 1 makes it 1.
-  EXPECT_EQ(rig.Bar(3).ShownValue(), 0);
-  rig.Bar(3).Scroll(1);
-  EXPECT_EQ(rig.Bar(3).ShownValue(), 1);
+  EXPECT_EQ(rig.Slider(kOpacitySetting).ShownValue(), 0);
+  rig.Slider(kOpacitySetting).Scroll(1);
+  EXPECT_EQ(rig.Slider(kOpacitySetting).ShownValue(), 1);
   EXPECT_EQ(rig.field.Transparent, 1);
-  rig.Bar(2).Scroll(9);
-  EXPECT_EQ(rig.Bar(2).ShownValue(), 9);
+  rig.Slider(kSizeSetting).Scroll(9);
+  EXPECT_EQ(rig.Slider(kSizeSetting).ShownValue(), 9);
 }
 
 // While "Random" is on, every layout picks the pattern and stores it in
@@ -1007,9 +1007,9 @@ TEST(SettingsWindowReadouts, TheAlgorithmReadoutShowsEveryRandomPick) {
   SettingsRig rig(640, 480);
   rig.StoreSettings(With(kQuiet, With(kBusy, {{"Rands_Algorithm", 1}})));
   rig.Start();
-  const int bar = rig.Bar(1).Position();  // the saver's first layout's pick
+  const int bar = rig.Slider(kAlgorithmSetting).Position();  // the saver's first layout's pick
   ASSERT_TRUE(rig.Form().ClickButton("UpScreen"));
-  EXPECT_EQ(rig.Bar(1).ShownValue(), rig.field.Algorithm);
+  EXPECT_EQ(rig.Slider(kAlgorithmSetting).ShownValue(), rig.field.Algorithm);
   ASSERT_TRUE(rig.RunWipeToEnd());
 
   std::set<int> picks;
@@ -1017,8 +1017,8 @@ TEST(SettingsWindowReadouts, TheAlgorithmReadoutShowsEveryRandomPick) {
     // The saver's own wipe: a pattern completed and the next one was laid out.
     ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.Saver().CurrentStrip() != nullptr; }, 120000));
     EXPECT_EQ(rig.field.WipeInterval, 30);
-    EXPECT_EQ(rig.Bar(1).ShownValue(), rig.field.Algorithm);
-    EXPECT_EQ(rig.Bar(1).Position(), bar);
+    EXPECT_EQ(rig.Slider(kAlgorithmSetting).ShownValue(), rig.field.Algorithm);
+    EXPECT_EQ(rig.Slider(kAlgorithmSetting).Position(), bar);
     picks.insert(rig.field.Algorithm);
     ASSERT_TRUE(rig.RunWipeToEnd());
   }
