@@ -207,6 +207,8 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (!(t >= 0) || t > 3600) throw UsageError("--escape-at: a time 0..3600 seconds, got " + o.Text("--escape-at"));
     escapeAt = static_cast<std::uint64_t>(std::llround(t * 1000));
   }
+  // Every option is checked before anything is written.
+  const std::map<std::string, std::uint32_t> stored = StoredSettings(o);
 
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -225,7 +227,7 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
   desk.SetClockSeed(o.Seed("--seed", 1));
   std::string unreadable;
   if (backdrop) SetUpBackdrop(desk, *backdrop, &unreadable);
-  for (const auto& [name, value] : StoredSettings(o)) desk.Reg().SetDword(kSettingsKeyPath, name, value);
+  for (const auto& [name, value] : stored) desk.Reg().SetDword(kSettingsKeyPath, name, value);
 
   int pictures = 0;
   std::string failure;

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -16,35 +14,17 @@
 #include "platform/sim/MemoryScreen.h"
 #include "preview/PreviewEngine.h"
 #include "tests/Rigs.h"
+#include "tests/behaviour/PngPicture.h"
 
 namespace ollindra::lab {
 namespace {
 
 using testing::LabResult;
+using testing::PngPicture;
+using testing::ReadPngPicture;
 using testing::RunLabWords;
 
 std::string TempPath(const std::string& name) { return ::testing::TempDir() + "ollindra-lab-preview-" + name; }
-
-// A PNG read back as ARGB values, or an empty list when it cannot be read.
-struct Picture {
-  unsigned width = 0, height = 0;
-  std::vector<Argb> pixels;
-};
-
-Picture ReadPng(const std::string& path) {
-  Picture p;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) return p;
-  p.width = image.width;
-  p.height = image.height;
-  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
-    p.pixels.push_back(MakeArgb(rgba[i + 3], rgba[i], rgba[i + 1], rgba[i + 2]));
-  return p;
-}
 
 TEST(LabPreviewSlotsTest, PrintsTheLayoutOfTheUsualWindow) {
   const LabResult r = RunLabWords({"preview-slots", "--window", "152x112"});
@@ -71,7 +51,7 @@ TEST(LabPreviewTest, WritesThePreviewBitmapAfterTheSteps) {
   const std::string path = TempPath("raw.png");
   const LabResult r = RunLabWords({"preview", "--window", "152x112", "--steps", "3", "--seed", "4", "--out", path});
   ASSERT_EQ(r.code, 0) << r.err;
-  const Picture picture = ReadPng(path);
+  const PngPicture picture = ReadPngPicture(path);
   ASSERT_EQ(picture.width, 152u);
   ASSERT_EQ(picture.height, 112u);
 
@@ -91,12 +71,12 @@ TEST(LabPreviewTest, WritesThePreviewBitmapAfterTheSteps) {
 TEST(LabPreviewTest, AsTheWindowShowsIt) {
   const std::string path = TempPath("window.png");
   ASSERT_EQ(RunLabWords({"preview", "--window", "152x112", "--steps", "0", "--as-window", "--out", path}).code, 0);
-  const Picture before = ReadPng(path);
+  const PngPicture before = ReadPngPicture(path);
   ASSERT_EQ(before.pixels.size(), 152u * 112u);
   for (const Argb c : before.pixels) ASSERT_EQ(c, kPreviewBackground);
 
   ASSERT_EQ(RunLabWords({"preview", "--window", "152x112", "--steps", "1", "--as-window", "--out", path}).code, 0);
-  const Picture after = ReadPng(path);
+  const PngPicture after = ReadPngPicture(path);
   ASSERT_EQ(after.pixels.size(), 152u * 112u);
   // The flake in slot 0 has been blended onto the opaque window: still
   // opaque, lighter where the flake is.
@@ -126,7 +106,7 @@ TEST(LabPreviewRunTest, OneSecondOfTheUsualWindow) {
   // every 10 ms from 30 ms; flakes at paints 6, 11, ... after set-up.
   EXPECT_EQ(r.out, "paints 34\nflakes 6\nfirst-flake-ms 180\ninvalidations 98\npassword-checks 0\n");
 
-  const Picture picture = ReadPng(path);
+  const PngPicture picture = ReadPngPicture(path);
   ASSERT_EQ(picture.width, 152u);
   ASSERT_EQ(picture.height, 112u);
   sim::MemoryScreen model(152, 112, [](int, int) { return MakeArgb(255, 0, 0, 0); });

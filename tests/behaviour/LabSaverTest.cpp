@@ -113,9 +113,11 @@ TEST(LabRunTest, BadArgumentsAreUsageErrors) {
         std::vector<std::string>{"run", "--screen", "640x480", "--seconds", "2", "--escape-at", "-1", "--out", "x"},
         std::vector<std::string>{"run", "--screen", "640x480", "--seconds", "2", "--fast", "256", "--out", "x"},
         std::vector<std::string>{"run", "--screen", "640x480", "--seconds", "2", "--any-key=1", "--out", "x"}}) {
+    std::filesystem::remove_all("x");
     const LabResult r = RunLabWords(words);
     EXPECT_EQ(r.code, 2) << words[4];
     EXPECT_NE(r.err, "");
+    EXPECT_FALSE(std::filesystem::exists("x")) << "a usage error wrote its folder: " << words[4];
   }
 }
 

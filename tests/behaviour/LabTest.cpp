@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -14,11 +12,14 @@
 
 #include "app/lab/Lab.h"
 #include "tests/Rigs.h"
+#include "tests/behaviour/PngPicture.h"
 
 namespace ollindra::lab {
 namespace {
 
 using testing::LabResult;
+using testing::PngPicture;
+using testing::ReadPngPicture;
 using testing::RunLabWords;
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -30,26 +31,6 @@ std::vector<std::string> Lines(const std::string& text) {
 
 bool HasLine(const std::string& text, const std::string& line) {
   return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-}
-
-// A PNG read back as 8-bit RGBA, or an empty picture when it cannot be read.
-struct Picture {
-  unsigned width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-};
-
-Picture ReadPng(const std::string& path) {
-  Picture p;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<unsigned char> buffer(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) return p;
-  p.width = image.width;
-  p.height = image.height;
-  p.rgba = std::move(buffer);
-  return p;
 }
 
 std::string TempPath(const std::string& name) { return ::testing::TempDir() + "ollindra-lab-" + name; }
@@ -157,16 +138,12 @@ TEST(LabFlakeTest, PngHoldsTheSamePixels) {
   const LabResult r = RunLabWords(With(kWorked, {"--color", "1", "--png", path}));
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "");
-  const Picture p = ReadPng(path);
+  const PngPicture p = ReadPngPicture(path);
   ASSERT_EQ(p.width, 10u);
   ASSERT_EQ(p.height, 10u);
   std::istringstream in(text.out);
   for (int x, y, a, red, green, blue; in >> x >> y >> a >> red >> green >> blue;) {
-    const unsigned char* px = &p.rgba[(static_cast<std::size_t>(y) * 10 + x) * 4];
-    EXPECT_EQ(px[0], red);
-    EXPECT_EQ(px[1], green);
-    EXPECT_EQ(px[2], blue);
-    EXPECT_EQ(px[3], a);
+    EXPECT_EQ(p.At(x, y), MakeArgb(a, red, green, blue)) << x << ',' << y;
   }
   std::remove(path.c_str());
 }
@@ -263,11 +240,12 @@ TEST(LabGalleryTest, WritesOnePicture) {
   std::remove(path.c_str());
   const LabResult r = RunLabWords({"gallery", "--out", path, "--side", "24"});
   ASSERT_EQ(r.code, 0) << r.err;
-  const Picture p = ReadPng(path);
+  const PngPicture p = ReadPngPicture(path);
   EXPECT_GT(p.width, 11u * 24u);
   EXPECT_GT(p.height, 6u * 24u);
   // Opaque everywhere: flakes are composited over the background.
-  for (std::size_t i = 3; i < p.rgba.size(); i += 4) ASSERT_EQ(p.rgba[i], 255);
+  ASSERT_FALSE(p.pixels.empty());
+  for (const Argb c : p.pixels) ASSERT_EQ(c >> 24, 255u);
   std::remove(path.c_str());
 }
 
