@@ -4,6 +4,20 @@
 
 namespace ollindra {
 
+PixelRect BoxAround(const std::vector<PixelRect>& rects) {
+  if (rects.empty()) return PixelRect{};
+  long long left = rects.front().left, top = rects.front().top;
+  long long right = left + rects.front().width, bottom = top + rects.front().height;
+  for (const PixelRect& r : rects) {
+    left = std::min<long long>(left, r.left);
+    top = std::min<long long>(top, r.top);
+    right = std::max<long long>(right, static_cast<long long>(r.left) + r.width);
+    bottom = std::max<long long>(bottom, static_cast<long long>(r.top) + r.height);
+  }
+  return PixelRect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                   static_cast<int>(bottom - top)};
+}
+
 namespace {
 
 // No real screen comes near this; it keeps every offset and size the

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ollindra {
 
@@ -32,6 +33,10 @@ struct PixelRect {
     return left == o.left && top == o.top && width == o.width && height == o.height;
   }
 };
+
+// The smallest rectangle around all of `rects` (the virtual screen around
+// the monitors); empty for none.
+PixelRect BoxAround(const std::vector<PixelRect>& rects);
 
 // The picture drawn scaled to `picture` (in the monitor's pixels, possibly
 // reaching past its edges, where it is cut off); tiled: repeated at that size

@@ -107,18 +107,9 @@ std::vector<std::unique_ptr<BackdropWindow>> LayBackdrops(Platform& platform) {
   if (!DesktopNeedsBackdrop(platform.ThreadDesktopName())) return backdrops;
   Registry& registry = platform.GetRegistry();
   const std::vector<MonitorRect> monitors = platform.Monitors();
-  // The box around every monitor, which the "span" style fills.
-  long long left = monitors.front().left, top = monitors.front().top;
-  long long right = left + monitors.front().width, bottom = top + monitors.front().height;
-  for (const MonitorRect& m : monitors) {
-    left = std::min<long long>(left, m.left);
-    top = std::min<long long>(top, m.top);
-    right = std::max<long long>(right, static_cast<long long>(m.left) + m.width);
-    bottom = std::max<long long>(bottom, static_cast<long long>(m.top) + m.height);
-  }
   BackdropPlan plan;
-  plan.virtualScreen = PixelRect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-                                 static_cast<int>(bottom - top)};
+  // The box around every monitor, which the "span" style fills.
+  plan.virtualScreen = BoxAround(monitors);
   plan.style = ReadWallpaperStyle(registry);
   plan.colour = ReadDesktopColour(registry).value_or(platform.SystemDesktopColour()) | 0xFF000000u;
   for (const MonitorRect& m : monitors) {

@@ -108,14 +108,9 @@ std::vector<MonitorRect> MonitorLayout(const std::string& text) {
   }
   if (std::none_of(monitors.begin(), monitors.end(), [](const MonitorRect& m) { return m.left == 0 && m.top == 0; }))
     throw UsageError(what + ": no monitor at 0,0 (the primary's corner)");
-  long long left = 0, top = 0, right = 0, bottom = 0;
-  for (const MonitorRect& m : monitors) {
-    left = std::min<long long>(left, m.left);
-    top = std::min<long long>(top, m.top);
-    right = std::max<long long>(right, static_cast<long long>(m.left) + m.width);
-    bottom = std::max<long long>(bottom, static_cast<long long>(m.top) + m.height);
-  }
-  if (right - left > kMaxScreenSide || bottom - top > kMaxScreenSide)
+  // Every side is within the largest screen, so the box cannot overflow.
+  const MonitorRect box = BoxAround(monitors);
+  if (box.width > kMaxScreenSide || box.height > kMaxScreenSide)
     throw UsageError(what + ": the monitors span more than " + std::to_string(kMaxScreenSide) + " pixels");
   return monitors;
 }

@@ -261,18 +261,7 @@ std::function<Argb(int, int)> SimDesktop::ScreenPicture() const {
   };
 }
 
-MonitorRect SimDesktop::VirtualScreen() const {
-  long long left = monitors_.front().left, top = monitors_.front().top;
-  long long right = left + monitors_.front().width, bottom = top + monitors_.front().height;
-  for (const MonitorRect& m : monitors_) {
-    left = std::min<long long>(left, m.left);
-    top = std::min<long long>(top, m.top);
-    right = std::max<long long>(right, static_cast<long long>(m.left) + m.width);
-    bottom = std::max<long long>(bottom, static_cast<long long>(m.top) + m.height);
-  }
-  return MonitorRect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-                     static_cast<int>(bottom - top)};
-}
+MonitorRect SimDesktop::VirtualScreen() const { return BoxAround(monitors_); }
 
 bool SimDesktop::OnMonitor(int x, int y) const {
   for (const MonitorRect& m : monitors_) {

@@ -92,6 +92,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Span over two monitors (the second left of and above the primary): the
 // picture fills the rectangle around both, and each shows its own part.
+// The virtual screen: monitors left of and above the primary reach into
+// negative coordinates; one monitor is its own box; none gives an empty one.
+TEST(BoxAround, SpansEveryMonitor) {
+  EXPECT_EQ(BoxAround({PixelRect{-1024, -100, 1024, 768}, PixelRect{0, 0, 1280, 800}}),
+            (PixelRect{-1024, -100, 2304, 900}));
+  EXPECT_EQ(BoxAround({PixelRect{0, 0, 1280, 800}, PixelRect{1280, 300, 1920, 1080}}), (PixelRect{0, 0, 3200, 1380}));
+  EXPECT_EQ(BoxAround({PixelRect{0, 0, 640, 480}}), (PixelRect{0, 0, 640, 480}));
+  EXPECT_EQ(BoxAround({}), PixelRect{});
+}
+
 TEST(PlaceWallpaper, SpanFillsTheVirtualScreenAndEachMonitorShowsItsPart) {
   const PixelRect primary{0, 0, 1280, 800};
   const PixelRect second{-1024, -100, 1024, 768};
