@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class MemoryDc {
  public:
@@ -20,7 +22,8 @@ class MemoryDc {
     dc_ = CreateCompatibleDC(nullptr);
     dib_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
     old_ = SelectObject(dc_, dib_);
-    for (int i = 0; i < width * height; ++i) bits_[i] = fill;
+    if (bits_)
+      for (int i = 0; i < width * height; ++i) bits_[i] = fill;
   }
   ~MemoryDc() {
     SelectObject(dc_, old_);
@@ -36,6 +39,14 @@ class MemoryDc {
   std::uint32_t Pixel(int x, int y) const {
     GdiFlush();
     return bits_[y * width_ + x] & 0xFFFFFF;
+  }
+  // Every pixel, row by row; none when the bitmap could not be made.
+  std::vector<std::uint32_t> Pixels() const {
+    if (!bits_) return {};
+    GdiFlush();
+    std::vector<std::uint32_t> pixels(bits_, bits_ + static_cast<std::size_t>(width_) * height_);
+    for (std::uint32_t& px : pixels) px &= 0xFFFFFF;
+    return pixels;
   }
   // How many pixels show exactly rgb.
   int Count(std::uint32_t rgb) const {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "MemoryDc.h"
+
 namespace probe {
 
 namespace {
@@ -206,32 +208,12 @@ int FormTrack(int argc, char** argv) {
 // The screen pixels of a window's rectangle as 0x00RRGGBB, row by row.
 std::vector<std::uint32_t> ScreenPixels(const RECT& r) {
   const int w = r.right - r.left, h = r.bottom - r.top;
-  std::vector<std::uint32_t> pixels;
-  if (w <= 0 || h <= 0) return pixels;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  if (w <= 0 || h <= 0) return {};
+  MemoryDc copy(w, h, 0);
   HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (dib && bits) {
-    HGDIOBJ old = SelectObject(memory, dib);
-    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    GdiFlush();
-    const auto* p = static_cast<const std::uint32_t*>(bits);
-    pixels.assign(p, p + static_cast<std::size_t>(w) * h);
-    for (std::uint32_t& px : pixels) px &= 0xFFFFFF;
-    SelectObject(memory, old);
-  }
-  if (dib) DeleteObject(dib);
-  DeleteDC(memory);
+  BitBlt(copy.Dc(), 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
   ReleaseDC(nullptr, screen);
-  return pixels;
+  return copy.Pixels();
 }
 
 // Whether every caption fits its control, measured with the captions' font
