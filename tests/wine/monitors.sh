@@ -177,7 +177,10 @@ and xrandr has: $(xrandr | grep ' connected')"
     [ "$width" = "$wantWidth" ] && [ "$(field height "$line")" = 10 ] || fail "$name: strip size: $line"
     # On a busy machine the probe may first see a strip a few steps down.
     [ "$first" -ge "$wantTop" ] && [ "$first" -le $((wantTop + 200)) ] || fail "$name: strip start: $line"
-    [ "$last" -ge $((wantTop + wantHeight - 10)) ] || fail "$name: a strip stopped before its monitor's bottom: $line"
+    # Likewise it may miss the last steps, each on the screen for 30 ms
+    # (seen: the last sighting 30 px short); where each strip ends exactly is
+    # checked on the simulated desktop.
+    [ "$last" -ge $((wantTop + wantHeight - 100)) ] || fail "$name: a strip stopped before its monitor's bottom: $line"
     [ "$(field downward_steps_of_10 "$line")" = 1 ] || fail "$name: a strip did not move down in steps of 10"
   done < <(grep '^strip ' <<<"$strips")
   saver_expect_exit 20 "$name: after the wipe"
