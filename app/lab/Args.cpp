@@ -12,6 +12,15 @@ std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 }  // namespace
 
+ScreenSize ParseScreenSize(const std::string& text, const std::string& what) {
+  const auto x = text.find_first_of("xX");
+  if (x == std::string::npos) throw UsageError(what + ": " + Quoted(text) + " is not WIDTHxHEIGHT");
+  ScreenSize s;
+  s.width = static_cast<int>(ParseInt(text.substr(0, x), 1, kMaxScreenSide, what + " width"));
+  s.height = static_cast<int>(ParseInt(text.substr(x + 1), 1, kMaxScreenSide, what + " height"));
+  return s;
+}
+
 std::vector<std::string> SplitList(const std::string& text, char separator) {
   std::vector<std::string> parts;
   std::string::size_type start = 0;
@@ -98,15 +107,7 @@ long long Options::Int(const std::string& name, long long min, long long max, lo
   return Has(name) ? Int(name, min, max) : fallback;
 }
 
-ScreenSize Options::Screen(const std::string& name) const {
-  const std::string& text = Raw(name);
-  const auto x = text.find_first_of("xX");
-  if (x == std::string::npos) throw UsageError(name + ": " + Quoted(text) + " is not WIDTHxHEIGHT");
-  ScreenSize s;
-  s.width = static_cast<int>(ParseInt(text.substr(0, x), 1, kMaxScreenSide, name + " width"));
-  s.height = static_cast<int>(ParseInt(text.substr(x + 1), 1, kMaxScreenSide, name + " height"));
-  return s;
-}
+ScreenSize Options::Screen(const std::string& name) const { return ParseScreenSize(Raw(name), name); }
 
 Params Options::ParamsOf(const std::string& name) const {
   const std::vector<std::string> parts = SplitList(Raw(name), ',');

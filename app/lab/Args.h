@@ -74,5 +74,7 @@ constexpr int kMaxScreenSide = 16384;
 long long ParseInt(const std::string& text, long long min, long long max, const std::string& what);
 long double ParseReal(const std::string& text, const std::string& what);
 std::vector<std::string> SplitList(const std::string& text, char separator);
+// "WxH", each side 1..kMaxScreenSide.
+ScreenSize ParseScreenSize(const std::string& text, const std::string& what);
 
 }  // namespace ollindra::lab

@@ -97,9 +97,10 @@ std::vector<MonitorRect> MonitorLayout(const std::string& text) {
       throw UsageError(what + ": '" + part + "' is not WIDTHxHEIGHT@LEFT,TOP");
     const std::vector<std::string> corner = SplitList(part.substr(at + 1), ',');
     if (corner.size() != 2) throw UsageError(what + ": '" + part + "' is not WIDTHxHEIGHT@LEFT,TOP");
+    const ScreenSize size = ParseScreenSize(part.substr(0, at), what);
     MonitorRect m;
-    m.width = static_cast<int>(ParseInt(part.substr(0, x), 1, kMaxScreenSide, what + " width"));
-    m.height = static_cast<int>(ParseInt(part.substr(x + 1, at - x - 1), 1, kMaxScreenSide, what + " height"));
+    m.width = size.width;
+    m.height = size.height;
     m.left = static_cast<int>(ParseInt(corner[0], -kMaxScreenSide, kMaxScreenSide, what + " left"));
     m.top = static_cast<int>(ParseInt(corner[1], -kMaxScreenSide, kMaxScreenSide, what + " top"));
     for (const MonitorRect& other : monitors)
