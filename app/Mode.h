@@ -1,8 +1,9 @@
-// The entry's choice of what to run, from the screen-saver command line:
-// /s (or anything else) runs the saver, /c opens the settings, /p <handle>
-// shows the preview, /a does nothing.
+// The screen-saver command line, as the entry reads it: /s (or anything
+// else) runs the saver, /c opens the settings, /p <handle> shows the preview
+// inside the window that handle names, /a does nothing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,16 @@ struct EntryArguments {
   std::string second;  // the preview's parent window handle
 };
 EntryArguments EntryArgumentsOf(const std::string& commandLine);
+
+// The preview's parent window handle, read from the second argument: the
+// text as a signed 32-bit number, or 0 when it is not one. Leading blanks
+// (spaces and tabs) are skipped; then either a decimal number with an optional
+// "+" or "-" in the signed 32-bit range, or a hexadecimal number of at most 32
+// bits after "$", "x", "X", "0x" or "0X". Hexadecimal values from 0x80000000
+// up give the signed number with the same 32 bits (0xFFFFFFFF is -1): a
+// window handle is 32 bits wide whatever its sign. Anything else (an empty
+// text, a sign before a hexadecimal prefix, a trailing blank or letter, too
+// many digits) gives 0.
+std::int32_t ParseWindowHandle(const std::string& text);
 
 }  // namespace ollindra

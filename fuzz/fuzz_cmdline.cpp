@@ -16,7 +16,6 @@
 
 #include "app/Mode.h"
 #include "fuzz/FuzzCheck.h"
-#include "preview/WindowHandle.h"
 
 namespace {
 

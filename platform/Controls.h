@@ -15,18 +15,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/Surface.h"
+
 namespace ollindra {
 
 using ControlHandler = std::function<void()>;
-
-// A control's place in pixels, relative to the form's design area (the
-// client area inside the form's inner border).
-struct ControlPlace {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-};
 
 // A horizontal track bar over min..max, one tick per position below the bar,
 // arrow keys moving by 1 and page keys by 2, with a read-out beside it that
@@ -92,16 +85,17 @@ class FormWindow {
  public:
   virtual ~FormWindow() = default;
 
-  // Controls, in tab order. The form owns them; the references stay valid as
-  // long as the form lives.
-  virtual TrackBar& AddTrackBar(const ControlPlace& place, int min, int max, int position,
+  // Controls, in tab order, each at its place in pixels relative to the
+  // form's design area (the client area inside the form's inner border). The
+  // form owns them; the references stay valid as long as the form lives.
+  virtual TrackBar& AddTrackBar(const PixelRect& place, int min, int max, int position,
                                 ControlHandler onChange) = 0;
   // captionLeft: the caption stands left of the box.
-  virtual CheckBox& AddCheckBox(const ControlPlace& place, const std::string& caption, bool captionLeft,
+  virtual CheckBox& AddCheckBox(const PixelRect& place, const std::string& caption, bool captionLeft,
                                 ControlHandler onClick) = 0;
-  virtual void AddButton(const ControlPlace& place, const std::string& caption, ControlHandler onClick) = 0;
+  virtual void AddButton(const PixelRect& place, const std::string& caption, ControlHandler onClick) = 0;
   // Labels take no focus.
-  virtual void AddLabel(const ControlPlace& place, const std::string& caption) = 0;
+  virtual void AddLabel(const PixelRect& place, const std::string& caption) = 0;
 
   // The outer size of the window, frame and caption included.
   virtual int Width() const = 0;

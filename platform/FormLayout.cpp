@@ -53,7 +53,7 @@ void Fit(Box& box, long long width, long long height) {
   box.bottom = std::max(box.bottom, box.top + height);
 }
 
-ControlPlace PlaceOf(const Box& box) {
+PixelRect PlaceOf(const Box& box) {
   return {Saturate(box.left), Saturate(box.top), Saturate(box.right - box.left), Saturate(box.bottom - box.top)};
 }
 
@@ -73,7 +73,7 @@ FormLayout LayOutForm(const FormDesign& design, const std::vector<FormControlInp
   std::vector<Box> boxes;
   for (std::size_t i = 0; i < controls.size(); ++i) {
     const FormControlInput& c = controls[i];
-    const ControlPlace& d = c.design;
+    const PixelRect& d = c.design;
     const long long textWidth = std::max(c.textWidth, 0);
     const long long textHeight = std::max(c.textHeight, 0);
     const long long right = static_cast<long long>(d.left) + std::max(d.width, 0);

@@ -1,5 +1,5 @@
 // The places of a form's controls at the display's scale. A form is
-// designed at 96 DPI (FormDesign and the controls' ControlPlace); the window
+// designed at 96 DPI (FormDesign and the controls' places); the window
 // system shows it at the window's DPI, so every position, size and font is
 // the design's value times DPI / 96. Two things then need more room than the
 // plain scaling gives:
@@ -45,7 +45,7 @@ enum class FormControlKind { Label, CheckBox, Button, Slider };
 struct FormControlInput {
   FormControlKind kind = FormControlKind::Label;
   // The control's place at 96 DPI, relative to the design area.
-  ControlPlace design;
+  PixelRect design;
   // The caption's size in pixels, measured with the control's font at the
   // DPI being laid out; for a slider, the widest text its read-out shows.
   // Negative sizes count as 0.
@@ -54,8 +54,8 @@ struct FormControlInput {
 };
 
 struct FormControlPlaces {
-  ControlPlace place;    // in the client area, in pixels
-  ControlPlace readout;  // a slider's read-out; all 0 for other kinds
+  PixelRect place;    // in the client area, in pixels
+  PixelRect readout;  // a slider's read-out; all 0 for other kinds
 };
 
 struct FormLayout {

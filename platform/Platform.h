@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/Surface.h"
-#include "engine/Wallpaper.h"
+#include "backdrop/Wallpaper.h"
 #include "platform/ErrorBox.h"
 #include "platform/Registry.h"
 

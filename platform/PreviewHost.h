@@ -18,11 +18,6 @@
 
 namespace ollindra {
 
-struct WindowSize {
-  int width = 0;
-  int height = 0;
-};
-
 // What the preview's behaviour asks of its window and the system. Each call
 // says which thread makes it.
 class PreviewHost {
@@ -30,8 +25,8 @@ class PreviewHost {
   virtual ~PreviewHost() = default;
 
   // --- Drawing thread --------------------------------------------------------
-  // The window's size, from its window rectangle.
-  virtual WindowSize Size() = 0;
+  // The window's size, from its window rectangle, as a rectangle at (0, 0).
+  virtual PixelRect Size() = 0;
   // Shows the window and has it painted at once (ShowWindow, UpdateWindow):
   // when the window needs a paint, the window's thread does it, and this
   // returns only after that paint and the pause that follows it.

@@ -2,9 +2,9 @@
 
 namespace ollindra {
 
-WindowSize PreviewWindowSize(const std::optional<WindowSize>& parent) {
+PixelRect PreviewWindowSize(const std::optional<PixelRect>& parent) {
   // Without a parent there is no rectangle to take the size from.
-  if (!parent) return {kPopupWidth, kPopupHeight};
+  if (!parent) return {0, 0, kPopupWidth, kPopupHeight};
   return *parent;
 }
 

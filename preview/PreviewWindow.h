@@ -32,8 +32,9 @@ constexpr std::uint32_t kPaintPauseMs = 30;
 constexpr int kPopupWidth = 152;
 constexpr int kPopupHeight = 112;
 
-// The preview window's size: its parent's, or the popup's when it has none.
-WindowSize PreviewWindowSize(const std::optional<WindowSize>& parent);
+// The preview window's size (a rectangle at (0, 0)): its parent's, or the
+// popup's when it has none.
+PixelRect PreviewWindowSize(const std::optional<PixelRect>& parent);
 
 class PreviewWindow final : public PreviewWindowEvents {
  public:
@@ -68,7 +69,7 @@ class PreviewWindow final : public PreviewWindowEvents {
   PreviewHost& host_;
   PreviewField preview_;
   // Measured by ShowPreview for SetUpAnimation; the drawing thread's alone.
-  WindowSize size_;
+  PixelRect size_;
 };
 
 }  // namespace ollindra

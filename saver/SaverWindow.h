@@ -33,7 +33,7 @@
 #include "engine/FrameTick.h"
 #include "engine/SnowField.h"
 #include "platform/Platform.h"
-#include "saver/Backdrop.h"
+#include "backdrop/Backdrop.h"
 #include "saver/MonitorSnow.h"
 
 namespace ollindra {
@@ -127,7 +127,7 @@ class SaverWindow final : public SaverWindowEvents, public TickHost {
   bool IsOpen() const { return window_ && window_->IsOpen(); }
   // The wallpaper laid beneath the snow, one window per monitor, at start
   // and anew at each change of the monitors; none on the user's own desktop
-  // (saver/Backdrop.h).
+  // (backdrop/Backdrop.h).
   const std::vector<std::unique_ptr<BackdropWindow>>& Backdrops() const { return backdrops_; }
 
   // The primary monitor's field.

@@ -42,7 +42,7 @@ class SettingsWindow final : public FormEvents {
   // One control of the form's design.
   struct ControlDesign {
     ControlKind kind;
-    ControlPlace place;
+    PixelRect place;
     // The caption; null for a slider.
     const char* caption;
     // The setting a slider shows (its range is the slider's) or a check box

@@ -35,9 +35,9 @@
 #include "app/lab/Args.h"
 #include "app/lab/Lab.h"
 #include "app/lab/Png.h"
-#include "engine/Wallpaper.h"
+#include "backdrop/Backdrop.h"
+#include "backdrop/Wallpaper.h"
 #include "platform/sim/SimDesktop.h"
-#include "saver/Backdrop.h"
 #include "saver/SaverWindow.h"
 #include "settings/Settings.h"
 

@@ -4,50 +4,37 @@
 // and the program always ends with exit code 0.
 #include <windows.h>
 
+#include <cstdint>
+#include <string>
+
 #include "app/Mode.h"
-#include "engine/SnowField.h"
+#include "app/scr/Modes.h"
 #include "platform/win32/GdiplusScreen.h"
-#include "platform/win32/Win32Platform.h"
-#include "platform/win32/Win32Preview.h"
-#include "platform/win32/Win32Form.h"
-#include "saver/SaverWindow.h"
-#include "settingswindow/SettingsWindow.h"
+#include "platform/win32/SaverPassword.h"
 
 namespace {
 
 using namespace ollindra;
 
-// Run mode: the saver window over the real desktop until it closes.
-int RunSaver(HINSTANCE instance) {
-  // Declared in this order so they go in reverse: the saver, then the
-  // engine's graphics object and bitmap, then the screen DC they draw on.
-  win32::Win32Platform platform(instance);
-  SnowField field;
-  SaverWindow saver(field, platform);
-  return platform.RunMessageLoop();
-}
-
-// Settings mode: the settings window, which creates the saver window behind
-// it inside its own creation, so the saver is the main window and the loop
-// ends when the saver closes (after the exit wipe the settings window starts).
-int RunSettings(HINSTANCE instance) {
-  win32::Win32Platform platform(instance);
-  win32::Win32FormFactory forms(platform);
-  SnowField field;
-  SettingsWindow settings(field, platform, forms);
-  return platform.RunMessageLoop();
+// A handle travels as a signed 32-bit number; 64-bit Windows widens it with
+// its sign.
+HWND WindowFromNumber(std::int32_t number) {
+  return reinterpret_cast<HWND>(static_cast<std::intptr_t>(number));
 }
 
 // Preview mode: the animation inside the control panel's window whose handle
-// is `parent` (the second argument), until that window goes.
-int RunPreview(HINSTANCE instance, const std::string& parent) { return win32::RunPreview(instance, parent); }
+// is `parentText` (the second argument), with the system's password check.
+int RunPreview(HINSTANCE instance, const std::string& parentText) {
+  win32::Win32SaverPasswordSystem password;
+  return scr::RunPreview(instance, WindowFromNumber(ParseWindowHandle(parentText)), password);
+}
 
 int Run(HINSTANCE instance, const EntryArguments& arguments) {
   switch (ChooseMode(arguments.first)) {
     case RunMode::Run:
-      return RunSaver(instance);
+      return scr::RunSaver(instance);
     case RunMode::Settings:
-      return RunSettings(instance);
+      return scr::RunSettings(instance);
     case RunMode::Preview:
       return RunPreview(instance, arguments.second);
     case RunMode::None:

@@ -121,7 +121,7 @@ void MemoryScreen::BlendIn(const Bitmap& bitmap, int left, int top, int width, i
   const long long x1 = std::min(static_cast<long long>(left_) + width_, clip.right);
   const long long y1 = std::min(static_cast<long long>(top_) + height_, clip.bottom);
   // Pixel by pixel only where the draw meets a protected area.
-  const bool spare = protected_.Overlaps(RectAt(left, top, w, h));
+  const bool spare = protected_.Overlaps(PixelRect{left, top, w, h});
   for (int by = 0; by < h; ++by) {
     const long long sy = static_cast<long long>(top) + by;
     if (sy < y0 || sy >= y1) continue;
@@ -141,10 +141,10 @@ void MemoryScreen::BlendIn(const Bitmap& bitmap, int left, int top, int width, i
   }
 }
 
-void MemoryScreen::Fill(const ScreenRect& rect, Argb colour) {
+void MemoryScreen::Fill(const PixelRect& rect, Argb colour) {
   const long long x0 = std::max<long long>(rect.left, left_), y0 = std::max<long long>(rect.top, top_);
-  const long long x1 = std::min<long long>(rect.right, static_cast<long long>(left_) + width_);
-  const long long y1 = std::min<long long>(rect.bottom, static_cast<long long>(top_) + height_);
+  const long long x1 = std::min<long long>(rect.Right(), static_cast<long long>(left_) + width_);
+  const long long y1 = std::min<long long>(rect.Bottom(), static_cast<long long>(top_) + height_);
   for (long long y = y0; y < y1; ++y)
     for (long long x = x0; x < x1; ++x) pixels_[Index(static_cast<int>(x), static_cast<int>(y))] = colour | 0xFF000000u;
 }

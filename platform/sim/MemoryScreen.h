@@ -76,7 +76,7 @@ class MemoryScreen : public Screen {
   // and kept out of the protected areas.
   void Blend(const Bitmap& bitmap, int left, int top, int width, int height);
   // Paints one colour over a rectangle (clipped to the screen).
-  void Fill(const ScreenRect& rect, Argb colour);
+  void Fill(const PixelRect& rect, Argb colour);
 
   // The areas no sprite draw touches (the shown settings window).
   ProtectedAreas& Protected() { return protected_; }

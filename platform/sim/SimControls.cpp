@@ -7,7 +7,7 @@ namespace ollindra::sim {
 
 // --- Track bars ------------------------------------------------------------------
 
-SimTrackBar::SimTrackBar(SimForm& form, const ControlPlace& place, int min, int max, int position,
+SimTrackBar::SimTrackBar(SimForm& form, const PixelRect& place, int min, int max, int position,
                          ControlHandler onChange)
     : form_(form),
       place_(place),
@@ -44,7 +44,7 @@ void SimTrackBar::Fire() {
 
 // --- Check boxes -----------------------------------------------------------------
 
-SimCheckBox::SimCheckBox(SimForm& form, const ControlPlace& place, std::string caption, bool captionLeft,
+SimCheckBox::SimCheckBox(SimForm& form, const PixelRect& place, std::string caption, bool captionLeft,
                          ControlHandler onClick)
     : form_(form), place_(place), caption_(std::move(caption)), captionLeft_(captionLeft), onClick_(std::move(onClick)) {}
 
@@ -78,25 +78,25 @@ SimForm::~SimForm() {
   if (factory_.last_ == this) factory_.last_ = nullptr;
 }
 
-TrackBar& SimForm::AddTrackBar(const ControlPlace& place, int min, int max, int position, ControlHandler onChange) {
+TrackBar& SimForm::AddTrackBar(const PixelRect& place, int min, int max, int position, ControlHandler onChange) {
   trackBars_.push_back(std::make_unique<SimTrackBar>(*this, place, min, max, position, std::move(onChange)));
   controls_.push_back({SimControlInfo::Kind::TrackBar, place, "", true});
   return *trackBars_.back();
 }
 
-CheckBox& SimForm::AddCheckBox(const ControlPlace& place, const std::string& caption, bool captionLeft,
+CheckBox& SimForm::AddCheckBox(const PixelRect& place, const std::string& caption, bool captionLeft,
                                ControlHandler onClick) {
   checkBoxes_.push_back(std::make_unique<SimCheckBox>(*this, place, caption, captionLeft, std::move(onClick)));
   controls_.push_back({SimControlInfo::Kind::CheckBox, place, caption, true});
   return *checkBoxes_.back();
 }
 
-void SimForm::AddButton(const ControlPlace& place, const std::string& caption, ControlHandler onClick) {
+void SimForm::AddButton(const PixelRect& place, const std::string& caption, ControlHandler onClick) {
   buttons_.push_back({caption, std::move(onClick)});
   controls_.push_back({SimControlInfo::Kind::Button, place, caption, true});
 }
 
-void SimForm::AddLabel(const ControlPlace& place, const std::string& caption) {
+void SimForm::AddLabel(const PixelRect& place, const std::string& caption) {
   controls_.push_back({SimControlInfo::Kind::Label, place, caption, false});
 }
 
@@ -118,7 +118,7 @@ void SimForm::Hide() {
 }
 
 void SimForm::UpdateDesktop() {
-  factory_.desktop_.PlaceProtectedWindow(this, visible_ ? RectAt(left_, top_, Width(), Height()) : ScreenRect{});
+  factory_.desktop_.PlaceProtectedWindow(this, visible_ ? PixelRect{left_, top_, Width(), Height()} : PixelRect{});
 }
 
 void SimForm::MoveTo(int left, int top) {

@@ -31,7 +31,7 @@ class SimForms;
 
 class SimTrackBar final : public TrackBar {
  public:
-  SimTrackBar(SimForm& form, const ControlPlace& place, int min, int max, int position, ControlHandler onChange);
+  SimTrackBar(SimForm& form, const PixelRect& place, int min, int max, int position, ControlHandler onChange);
 
   int Min() const override { return min_; }
   int Max() const override { return max_; }
@@ -49,7 +49,7 @@ class SimTrackBar final : public TrackBar {
   // real bar sends them.
   void Drag(const std::vector<int>& positions);
 
-  const ControlPlace& Place() const { return place_; }
+  const PixelRect& Place() const { return place_; }
   // How many times OnChange was fired, by the program and by the user.
   int ChangeEvents() const { return changeEvents_; }
   // What the read-out beside the bar shows; none before the first ShowValue.
@@ -59,7 +59,7 @@ class SimTrackBar final : public TrackBar {
   void Fire();
 
   SimForm& form_;
-  ControlPlace place_;
+  PixelRect place_;
   int min_, max_, position_;
   ControlHandler onChange_;
   int changeEvents_ = 0;
@@ -68,7 +68,7 @@ class SimTrackBar final : public TrackBar {
 
 class SimCheckBox final : public CheckBox {
  public:
-  SimCheckBox(SimForm& form, const ControlPlace& place, std::string caption, bool captionLeft, ControlHandler onClick);
+  SimCheckBox(SimForm& form, const PixelRect& place, std::string caption, bool captionLeft, ControlHandler onClick);
 
   bool Checked() const override { return checked_; }
   void SetChecked(bool checked) override;
@@ -76,7 +76,7 @@ class SimCheckBox final : public CheckBox {
   // A click by the user: toggles and fires OnClick.
   void Click();
 
-  const ControlPlace& Place() const { return place_; }
+  const PixelRect& Place() const { return place_; }
   const std::string& Caption() const { return caption_; }
   bool CaptionLeft() const { return captionLeft_; }
   int ClickEvents() const { return clickEvents_; }
@@ -85,7 +85,7 @@ class SimCheckBox final : public CheckBox {
   void Fire();
 
   SimForm& form_;
-  ControlPlace place_;
+  PixelRect place_;
   std::string caption_;
   bool captionLeft_;
   bool checked_ = false;
@@ -97,7 +97,7 @@ class SimCheckBox final : public CheckBox {
 // order), labels included.
 struct SimControlInfo {
   enum class Kind { TrackBar, CheckBox, Button, Label } kind;
-  ControlPlace place;
+  PixelRect place;
   std::string caption;  // empty for a track bar
   bool takesFocus;
 };
@@ -107,11 +107,11 @@ class SimForm final : public FormWindow {
   SimForm(SimForms& factory, const FormDesign& design, FormEvents& events);
   ~SimForm() override;
 
-  TrackBar& AddTrackBar(const ControlPlace& place, int min, int max, int position, ControlHandler onChange) override;
-  CheckBox& AddCheckBox(const ControlPlace& place, const std::string& caption, bool captionLeft,
+  TrackBar& AddTrackBar(const PixelRect& place, int min, int max, int position, ControlHandler onChange) override;
+  CheckBox& AddCheckBox(const PixelRect& place, const std::string& caption, bool captionLeft,
                         ControlHandler onClick) override;
-  void AddButton(const ControlPlace& place, const std::string& caption, ControlHandler onClick) override;
-  void AddLabel(const ControlPlace& place, const std::string& caption) override;
+  void AddButton(const PixelRect& place, const std::string& caption, ControlHandler onClick) override;
+  void AddLabel(const PixelRect& place, const std::string& caption) override;
 
   int Width() const override { return ClientWidth() + 2 * kSimFrameBorder; }
   int Height() const override { return ClientHeight() + 2 * kSimFrameBorder + kSimCaptionHeight; }

@@ -443,20 +443,20 @@ std::vector<Argb> SimDesktop::Screenshot() const {
         shot[static_cast<std::size_t>(y - top) * static_cast<std::size_t>(screen_.Width()) + static_cast<std::size_t>(x - left)] =
             strip->Pixel(static_cast<int>(x - s.left), static_cast<int>(y - s.top));
   }
-  screen_.Protected().ForEach([&](const ScreenRect& r) {
-    for (long long y = std::max<long long>(r.top, top); y < std::min<long long>(r.bottom, bottom); ++y)
-      for (long long x = std::max<long long>(r.left, left); x < std::min<long long>(r.right, right); ++x)
+  screen_.Protected().ForEach([&](const PixelRect& r) {
+    for (long long y = std::max<long long>(r.top, top); y < std::min<long long>(r.Bottom(), bottom); ++y)
+      for (long long x = std::max<long long>(r.left, left); x < std::min<long long>(r.Right(), right); ++x)
         shot[static_cast<std::size_t>(y - top) * static_cast<std::size_t>(screen_.Width()) + static_cast<std::size_t>(x - left)] =
             screen_.Pixel(static_cast<int>(x), static_cast<int>(y));
   });
   return shot;
 }
 
-void SimDesktop::PlaceProtectedWindow(const void* window, const ScreenRect& rect) {
-  const ScreenRect old = screen_.Protected().Of(window);
+void SimDesktop::PlaceProtectedWindow(const void* window, const PixelRect& rect) {
+  const PixelRect old = screen_.Protected().Of(window);
   if (old == rect) return;
   screen_.Protected().Set(window, rect);
-  if (!old.Empty()) Uncover(old.left, old.top, old.right - old.left, old.bottom - old.top);
+  if (!old.Empty()) Uncover(old.left, old.top, old.width, old.height);
   screen_.Fill(rect, kButtonFace);
 }
 
@@ -468,11 +468,14 @@ void SimDesktop::PlaceProtectedWindow(const void* window, const ScreenRect& rect
 void SimDesktop::Uncover(int left, int top, int width, int height) {
   screen_.RepaintDesktop(left, top, width, height);
   for (const SimBackdrop* backdrop : backdrops_) backdrop->Repaint(screen_, left, top, width, height);
-  const ScreenRect uncovered = RectAt(left, top, width, height);
-  screen_.Protected().ForEach([&](const ScreenRect& r) {
+  const PixelRect uncovered{left, top, width, height};
+  screen_.Protected().ForEach([&](const PixelRect& r) {
     if (!r.Overlaps(uncovered)) return;
-    screen_.Fill({std::max(r.left, uncovered.left), std::max(r.top, uncovered.top), std::min(r.right, uncovered.right),
-                  std::min(r.bottom, uncovered.bottom)},
+    // The part of the area the uncovered rectangle meets.
+    const int partLeft = std::max(r.left, uncovered.left), partTop = std::max(r.top, uncovered.top);
+    const long long partRight = std::min(r.Right(), uncovered.Right());
+    const long long partBottom = std::min(r.Bottom(), uncovered.Bottom());
+    screen_.Fill({partLeft, partTop, static_cast<int>(partRight - partLeft), static_cast<int>(partBottom - partTop)},
                  kButtonFace);
   });
 }

@@ -191,7 +191,7 @@ class SimDesktop final : public Platform {
   // The window's outer rectangle from now on; an empty one while it is
   // hidden or gone. Paints it, uncovers what it no longer covers, and keeps
   // the screen's protected areas up to date.
-  void PlaceProtectedWindow(const void* window, const ScreenRect& rect);
+  void PlaceProtectedWindow(const void* window, const PixelRect& rect);
 
   // --- What happened -----------------------------------------------------------
   MemoryScreen& Memory() { return screen_; }

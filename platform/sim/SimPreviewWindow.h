@@ -45,7 +45,7 @@ class SimPreviewWindow final : public PreviewHost {
   SimPreviewWindow& operator=(const SimPreviewWindow&) = delete;
 
   // --- PreviewHost ------------------------------------------------------------
-  WindowSize Size() override { return {surface_.Width(), surface_.Height()}; }
+  PixelRect Size() override { return {0, 0, surface_.Width(), surface_.Height()}; }
   void ShowAndUpdate() override;
   void Invalidate() override;
   void PostDestroy() override;

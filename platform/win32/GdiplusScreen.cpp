@@ -74,13 +74,13 @@ void GdiplusGraphics::DrawImage(const Bitmap* bitmap, int left, int top, int wid
   auto* image = reinterpret_cast<GpImage*>(gdiplus->Native());
   const int x = left_ + left;
   const int y = top_ + top;
-  if (!spared_ || !spared_->Overlaps(RectAt(x, y, width, height))) {
+  if (!spared_ || !spared_->Overlaps(PixelRect{x, y, width, height})) {
     GdipDrawImageRectI(graphics_, image, x, y, width, height);
     return;
   }
   GdipSetClipRectI(graphics_, x, y, width, height, kCombineModeIntersect);
-  spared_->ForEach([this](const ScreenRect& r) {
-    GdipSetClipRectI(graphics_, r.left, r.top, r.right - r.left, r.bottom - r.top, kCombineModeExclude);
+  spared_->ForEach([this](const PixelRect& r) {
+    GdipSetClipRectI(graphics_, r.left, r.top, r.width, r.height, kCombineModeExclude);
   });
   GdipDrawImageRectI(graphics_, image, x, y, width, height);
   RestoreClip();

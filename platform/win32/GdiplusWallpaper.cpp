@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/PictureHeader.h"
+#include "backdrop/PictureHeader.h"
 
 namespace ollindra::win32 {
 

@@ -8,7 +8,7 @@ void ProtectedWindows::Update(HWND window) {
   if (std::find(windows_.begin(), windows_.end(), window) == windows_.end()) windows_.push_back(window);
   RECT r{};
   if (IsWindowVisible(window) && GetWindowRect(window, &r))
-    areas_.Set(window, {r.left, r.top, r.right, r.bottom});
+    areas_.Set(window, {r.left, r.top, r.right - r.left, r.bottom - r.top});
   else
     areas_.Remove(window);
 }

@@ -69,7 +69,7 @@ void AdjustForDpi(RECT& rect, DWORD style, DWORD exStyle, int dpi) {
   AdjustWindowRectEx(&rect, style, FALSE, exStyle);
 }
 
-void MoveControl(HWND control, const ControlPlace& place) {
+void MoveControl(HWND control, const PixelRect& place) {
   if (control) MoveWindow(control, place.left, place.top, place.width, place.height, TRUE);
 }
 
@@ -183,7 +183,7 @@ Win32Form::~Win32Form() {
 }
 
 Win32Form::Control& Win32Form::NewControl(FormControlKind kind, const char* className, const std::string& text,
-                                          DWORD style, const ControlPlace& design) {
+                                          DWORD style, const PixelRect& design) {
   auto owned = std::make_unique<Control>();
   Control& control = *owned;
   controls_.push_back(std::move(owned));
@@ -216,7 +216,7 @@ Win32Form::Control& Win32Form::NewControl(FormControlKind kind, const char* clas
   return control;
 }
 
-TrackBar& Win32Form::AddTrackBar(const ControlPlace& place, int min, int max, int position, ControlHandler onChange) {
+TrackBar& Win32Form::AddTrackBar(const PixelRect& place, int min, int max, int position, ControlHandler onChange) {
   max = std::max(min, max);
   // The read-out's widest text among the numbers it may show.
   std::string widest;
@@ -239,7 +239,7 @@ TrackBar& Win32Form::AddTrackBar(const ControlPlace& place, int min, int max, in
   return *control.bar;
 }
 
-CheckBox& Win32Form::AddCheckBox(const ControlPlace& place, const std::string& caption, bool captionLeft,
+CheckBox& Win32Form::AddCheckBox(const PixelRect& place, const std::string& caption, bool captionLeft,
                                  ControlHandler onClick) {
   DWORD style = WS_TABSTOP | BS_AUTOCHECKBOX;
   if (captionLeft) style |= BS_LEFTTEXT | BS_RIGHTBUTTON;
@@ -250,14 +250,14 @@ CheckBox& Win32Form::AddCheckBox(const ControlPlace& place, const std::string& c
   return *control.box;
 }
 
-void Win32Form::AddButton(const ControlPlace& place, const std::string& caption, ControlHandler onClick) {
+void Win32Form::AddButton(const PixelRect& place, const std::string& caption, ControlHandler onClick) {
   Control& control = NewControl(FormControlKind::Button, "BUTTON", caption, WS_TABSTOP | BS_PUSHBUTTON, place);
   control.handler = std::move(onClick);
   control.pushButton = true;
   ApplyLayout(true);
 }
 
-void Win32Form::AddLabel(const ControlPlace& place, const std::string& caption) {
+void Win32Form::AddLabel(const PixelRect& place, const std::string& caption) {
   NewControl(FormControlKind::Label, "STATIC", caption, SS_LEFT | SS_NOPREFIX, place);
   ApplyLayout(true);
 }

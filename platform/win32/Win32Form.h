@@ -52,11 +52,11 @@ class Win32Form final : public FormWindow, public WindowOwner {
   Win32Form(const Win32Form&) = delete;
   Win32Form& operator=(const Win32Form&) = delete;
 
-  TrackBar& AddTrackBar(const ControlPlace& place, int min, int max, int position, ControlHandler onChange) override;
-  CheckBox& AddCheckBox(const ControlPlace& place, const std::string& caption, bool captionLeft,
+  TrackBar& AddTrackBar(const PixelRect& place, int min, int max, int position, ControlHandler onChange) override;
+  CheckBox& AddCheckBox(const PixelRect& place, const std::string& caption, bool captionLeft,
                         ControlHandler onClick) override;
-  void AddButton(const ControlPlace& place, const std::string& caption, ControlHandler onClick) override;
-  void AddLabel(const ControlPlace& place, const std::string& caption) override;
+  void AddButton(const PixelRect& place, const std::string& caption, ControlHandler onClick) override;
+  void AddLabel(const PixelRect& place, const std::string& caption) override;
 
   int Width() const override;
   int Height() const override;
@@ -80,7 +80,7 @@ class Win32Form final : public FormWindow, public WindowOwner {
   struct Control {
     HWND window = nullptr;
     FormControlKind kind = FormControlKind::Label;
-    ControlPlace design;              // at 96 DPI
+    PixelRect design;              // at 96 DPI
     std::string text;                 // the caption; for a track bar, its widest value
     SIZE textSize{};                  // text measured in the control's font at the form's DPI
     HWND readout = nullptr;           // a track bar's read-out
@@ -101,7 +101,7 @@ class Win32Form final : public FormWindow, public WindowOwner {
   };
 
   Control& NewControl(FormControlKind kind, const char* className, const std::string& text, DWORD style,
-                      const ControlPlace& design);
+                      const PixelRect& design);
   HFONT FontOf(const Control& control, const Fonts& fonts) const;
   // The control's text measured with its font at that DPI.
   SIZE Measure(const Control& control, const Fonts& fonts) const;

@@ -3,27 +3,12 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/SnowField.h"
 #include "platform/win32/GdiplusScreen.h"
 #include "platform/win32/Win32Platform.h"
-#include "preview/PreviewWindow.h"
-#include "preview/WindowHandle.h"
 
 namespace ollindra::win32 {
 
 namespace {
-
-// A handle travels as a signed 32-bit number; 64-bit Windows widens it with
-// its sign.
-HWND WindowFromNumber(std::int32_t number) {
-  return reinterpret_cast<HWND>(static_cast<std::intptr_t>(number));
-}
-
-WindowSize WindowSizeOf(HWND window) {
-  RECT r{};
-  GetWindowRect(window, &r);
-  return {r.right - r.left, r.bottom - r.top};
-}
 
 void RunMessageLoop() {
   MSG message;
@@ -44,6 +29,12 @@ void WaitForThread(HANDLE thread) {
 }
 
 }  // namespace
+
+PixelRect WindowSizeOf(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return {0, 0, r.right - r.left, r.bottom - r.top};
+}
 
 bool Win32PreviewWindow::CreatePreviewWindow(HINSTANCE instance, int width, int height, HWND parent) {
   WNDCLASSA wc{};
@@ -146,7 +137,7 @@ LRESULT Win32PreviewWindow::HandleMessage(HWND window, UINT message, WPARAM wPar
   }
 }
 
-WindowSize Win32PreviewWindow::Size() { return WindowSizeOf(drawingWindow_); }
+PixelRect Win32PreviewWindow::Size() { return WindowSizeOf(drawingWindow_); }
 
 void Win32PreviewWindow::ShowAndUpdate() {
   ShowWindow(drawingWindow_, SW_SHOW);
@@ -167,21 +158,5 @@ std::unique_ptr<Bitmap> Win32PreviewWindow::NewBitmap(int width, int height) {
 
 // On the window's thread, inside WM_KEYDOWN: the window is there.
 bool Win32PreviewWindow::MayEnd() { return CheckSaverPassword(window_, password_); }
-
-int RunPreviewFor(HINSTANCE instance, HWND parent, SaverPasswordSystem& password) {
-  // On the heap: the engine record is large.
-  const auto field = std::make_unique<SnowField>();
-  Win32PreviewWindow window(password);
-  PreviewWindow preview(*field, window);
-  const WindowSize size =
-      PreviewWindowSize(parent ? std::optional<WindowSize>(WindowSizeOf(parent)) : std::nullopt);
-  window.Run(instance, size.width, size.height, parent, preview);
-  return 0;
-}
-
-int RunPreview(HINSTANCE instance, const std::string& parentText) {
-  Win32SaverPasswordSystem password;
-  return RunPreviewFor(instance, WindowFromNumber(ParseWindowHandle(parentText)), password);
-}
 
 }  // namespace ollindra::win32

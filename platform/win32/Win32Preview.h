@@ -1,17 +1,18 @@
 // Preview mode on Windows: the small window inside the control panel's
 // preview area, its message loop on the main thread, and the real drawing
 // thread with its real sleeps. What the preview does (the drawing thread's
-// body, the paint and its pause, keys and mouse) is preview/PreviewWindow;
-// this file only carries it over user32, gdi32 and GDI+.
+// body, the paint and its pause, keys and mouse) comes in through the
+// PreviewWindowEvents it is handed (app/scr puts the two together); this
+// file only carries it over user32, gdi32 and GDI+.
 //
 // Threads: the main thread creates the window, runs the loop, the window
 // procedure, the paints and the password check; the drawing thread runs the
 // behaviour's set-up and rounds, sleeping the pauses they return. The
-// animation publishes its set-up itself (preview/PreviewEngine.h), so nothing
-// is stepped or drawn before it. GDI+ objects belong to no thread, so the
-// bitmap the drawing thread makes is safe to draw from the main thread once
-// published. Before Run returns it stops the drawing thread and waits for
-// it, so the state it shares and GDI+ itself outlive it.
+// behaviour publishes its set-up itself, so nothing is stepped or drawn
+// before it. GDI+ objects belong to no thread, so the bitmap the drawing
+// thread makes is safe to draw from the main thread once published. Before
+// Run returns it stops the drawing thread and waits for it, so the state it
+// shares and GDI+ itself outlive it.
 #pragma once
 
 #include <windows.h>
@@ -19,7 +20,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <string>
 
 #include "platform/PreviewHost.h"
 #include "platform/win32/SaverPassword.h"
@@ -49,7 +49,7 @@ class Win32PreviewWindow final : public PreviewHost, public WindowOwner {
   HWND Window() const { return window_; }
 
   // --- PreviewHost ------------------------------------------------------------
-  WindowSize Size() override;
+  PixelRect Size() override;
   void ShowAndUpdate() override;
   void Invalidate() override;
   void PostDestroy() override;
@@ -77,13 +77,7 @@ class Win32PreviewWindow final : public PreviewHost, public WindowOwner {
   std::atomic<bool> stopping_{false};
 };
 
-// Preview mode: `parentText` is the second command-line argument, the
-// control panel's window handle. Returns 0 when the preview has ended.
-int RunPreview(HINSTANCE instance, const std::string& parentText);
-
-// The same for a parent window already known (null: the popup), with the
-// given password check. Returns at once, with 0, when the window cannot be
-// created.
-int RunPreviewFor(HINSTANCE instance, HWND parent, SaverPasswordSystem& password);
+// A window's size, from its window rectangle, as a rectangle at (0, 0).
+PixelRect WindowSizeOf(HWND window);
 
 }  // namespace ollindra::win32

@@ -43,15 +43,15 @@ void Win32StripWindow::SetTop(int top) {
 // a moment. No redraw: the strip keeps what it shows, and what it no longer
 // covers is repainted by the windows there.
 void Win32StripWindow::ShapeAt(int left, int top) {
-  const ScreenRect strip = RectAt(left, top, width_, height_);
+  const PixelRect strip{left, top, width_, height_};
   if (!spared_ || !spared_->Overlaps(strip)) {
     if (shaped_) SetWindowRgn(window_, nullptr, FALSE);
     shaped_ = false;
     return;
   }
   HRGN region = CreateRectRgn(0, 0, width_, height_);
-  spared_->ForEach([&](const ScreenRect& r) {
-    HRGN area = CreateRectRgn(r.left - left, r.top - top, r.right - left, r.bottom - top);
+  spared_->ForEach([&](const PixelRect& r) {
+    HRGN area = CreateRectRgn(r.left - left, r.top - top, r.left + r.width - left, r.top + r.height - top);
     CombineRgn(region, region, area, RGN_DIFF);
     DeleteObject(area);
   });

@@ -16,7 +16,7 @@ namespace {
 
 using Kind = FormControlKind;
 
-void ExpectPlace(const ControlPlace& actual, const ControlPlace& expected) {
+void ExpectPlace(const PixelRect& actual, const PixelRect& expected) {
   EXPECT_EQ(actual.left, expected.left);
   EXPECT_EQ(actual.top, expected.top);
   EXPECT_EQ(actual.width, expected.width);
@@ -68,7 +68,7 @@ TEST(ScaleToDpi, RoundsHalvesAwayFromZero) {
 struct ScaleCase {
   int dpi;
   int clientWidth, clientHeight;
-  ControlPlace sizeSlider, sizeReadout, algorithmReadout, closeButton, sizeLabel;
+  PixelRect sizeSlider, sizeReadout, algorithmReadout, closeButton, sizeLabel;
 };
 
 class SettingsLayoutAtScale : public ::testing::TestWithParam<ScaleCase> {};
@@ -117,7 +117,7 @@ struct GrowCase {
   Kind kind;
   int textWidth, textHeight;
   int dpi;
-  ControlPlace expected;
+  PixelRect expected;
 };
 
 class LayoutGrowth : public ::testing::TestWithParam<GrowCase> {};

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "backdrop/Backdrop.h"
 #include "platform/sim/SimControls.h"
-#include "saver/Backdrop.h"
 #include "saver/MonitorSnow.h"
 #include "settingswindow/SettingsWindow.h"
 #include "tests/Rigs.h"

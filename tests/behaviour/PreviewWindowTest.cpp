@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 // Windows the animation cannot fill keep the same pacing and never fail.
-class PreviewOddWindowPacingTest : public ::testing::TestWithParam<WindowSize> {};
+class PreviewOddWindowPacingTest : public ::testing::TestWithParam<PixelRect> {};
 
 TEST_P(PreviewOddWindowPacingTest, KeepsPacing) {
   PreviewRig rig(GetParam().width, GetParam().height);
@@ -167,12 +167,13 @@ TEST_P(PreviewOddWindowPacingTest, KeepsPacing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, PreviewOddWindowPacingTest,
-                         ::testing::Values(WindowSize{0, 0}, WindowSize{5, 5}, WindowSize{100, 0},
-                                           WindowSize{11, 100}, WindowSize{-3, 40}, WindowSize{178, 320}));
+                         ::testing::Values(PixelRect{0, 0, 0, 0}, PixelRect{0, 0, 5, 5}, PixelRect{0, 0, 100, 0},
+                                           PixelRect{0, 0, 11, 100}, PixelRect{0, 0, -3, 40},
+                                           PixelRect{0, 0, 178, 320}));
 
 TEST(PreviewWindowSize, TheParentsOrWithoutOneThePopups) {
-  EXPECT_EQ(PreviewWindowSize(WindowSize{200, 150}).width, 200);
-  EXPECT_EQ(PreviewWindowSize(WindowSize{200, 150}).height, 150);
+  EXPECT_EQ(PreviewWindowSize(PixelRect{0, 0, 200, 150}).width, 200);
+  EXPECT_EQ(PreviewWindowSize(PixelRect{0, 0, 200, 150}).height, 150);
   EXPECT_EQ(PreviewWindowSize(std::nullopt).width, 152);
   EXPECT_EQ(PreviewWindowSize(std::nullopt).height, 112);
 }

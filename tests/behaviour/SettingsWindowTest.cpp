@@ -67,7 +67,7 @@ TEST(SettingsWindowDesign, CaptionBorderAndControlsInTabOrder) {
   struct Expected {
     K kind;
     const char* caption;
-    ControlPlace place;
+    PixelRect place;
   };
   // The tab order; the labels, which take no focus, follow.
   const std::vector<Expected> expected{
@@ -849,22 +849,22 @@ TEST(SettingsWindowClose, EscapeAfterCloseEndsWithTheNewerWipe) {
 // window stands, and patterns complete and are wiped again and again.
 const std::map<std::string, std::uint32_t> kBusy{{"Algorithm", 1}, {"Size", 16}, {"Fast", 50}};
 
-ScreenRect WindowRect(const sim::SimForm& form) { return RectAt(form.Left(), form.Top(), form.Width(), form.Height()); }
+PixelRect WindowRect(const sim::SimForm& form) { return {form.Left(), form.Top(), form.Width(), form.Height()}; }
 
 // How many pixels inside rect the screen shows in another colour than colour.
-int PixelsUnlike(sim::SimDesktop& desk, const ScreenRect& rect, Argb colour) {
+int PixelsUnlike(sim::SimDesktop& desk, const PixelRect& rect, Argb colour) {
   int unlike = 0;
-  for (int y = std::max(rect.top, 0); y < std::min(rect.bottom, desk.Memory().Height()); ++y)
-    for (int x = std::max(rect.left, 0); x < std::min(rect.right, desk.Memory().Width()); ++x)
+  for (int y = std::max(rect.top, 0); y < std::min<long long>(rect.Bottom(), desk.Memory().Height()); ++y)
+    for (int x = std::max(rect.left, 0); x < std::min<long long>(rect.Right(), desk.Memory().Width()); ++x)
       unlike += desk.ScreenshotPixel(x, y) != colour;
   return unlike;
 }
 
 // How many pixels inside rect differ from the desktop picture there.
-int PixelsOffDesktop(sim::SimDesktop& desk, const ScreenRect& rect) {
+int PixelsOffDesktop(sim::SimDesktop& desk, const PixelRect& rect) {
   int off = 0;
-  for (int y = std::max(rect.top, 0); y < std::min(rect.bottom, desk.Memory().Height()); ++y)
-    for (int x = std::max(rect.left, 0); x < std::min(rect.right, desk.Memory().Width()); ++x)
+  for (int y = std::max(rect.top, 0); y < std::min<long long>(rect.Bottom(), desk.Memory().Height()); ++y)
+    for (int x = std::max(rect.left, 0); x < std::min<long long>(rect.Right(), desk.Memory().Width()); ++x)
       off += desk.Memory().Pixel(x, y) != (desk.Memory().DesktopPixel(x, y) | 0xFF000000u);
   return off;
 }
@@ -881,7 +881,7 @@ TEST(SettingsWindowSnow, NoFlakeOnTheWindowAndElsewhereTheSameSnowAsWithout) {
   SaverRig alone(640, 480);
   alone.StoreSettings(stored);
   alone.Start();
-  const ScreenRect window = WindowRect(rig.Form());
+  const PixelRect window = WindowRect(rig.Form());
   ASSERT_FALSE(window.Empty());
 
   int flakesWhereTheWindowIs = 0, wipesSeen = 0, looks = 0;
@@ -914,13 +914,14 @@ TEST(SettingsWindowSnow, MovedItLeavesDesktopThatSnowsAgain) {
   rig.StoreSettings(With(kQuiet, kBusy));
   rig.Start();
   rig.desk.AdvanceMs(3000);
-  const ScreenRect before = WindowRect(rig.Form());
+  const PixelRect before = WindowRect(rig.Form());
   rig.Form().MoveTo(0, 0);
-  const ScreenRect after = WindowRect(rig.Form());
-  ASSERT_EQ(after, (ScreenRect{0, 0, before.right - before.left, before.bottom - before.top}));
+  const PixelRect after = WindowRect(rig.Form());
+  ASSERT_EQ(after, (PixelRect{0, 0, before.width, before.height}));
   ASSERT_TRUE(before.Overlaps(after));
   // What the window uncovered: the part of its old place right of its new one.
-  const ScreenRect uncovered{after.right, before.top, before.right, before.bottom};
+  const PixelRect uncovered{after.left + after.width, before.top, before.left + before.width - (after.left + after.width),
+                            before.height};
   EXPECT_EQ(PixelsOffDesktop(rig.desk, uncovered), 0);
   EXPECT_EQ(PixelsUnlike(rig.desk, after, sim::kButtonFace), 0);
 

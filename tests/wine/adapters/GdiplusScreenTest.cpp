@@ -139,15 +139,15 @@ void DrawSpriteTwice(HDC dc, const ProtectedAreas* spared) {
 TEST_F(GdiplusScreenTest, DrawsSpareTheProtectedAreas) {
   struct Case {
     const char* what;
-    std::vector<ScreenRect> areas;
+    std::vector<PixelRect> areas;
   };
   const std::vector<Case> cases{
       {"none", {}},
-      {"elsewhere", {{20, 20, 40, 40}}},
+      {"elsewhere", {{20, 20, 20, 20}}},
       {"a corner", {{0, 0, 5, 5}}},
-      {"a band across", {{0, 4, 12, 6}}},
-      {"two, one inside the other's reach", {{6, 0, 12, 10}, {3, 7, 5, 8}}},
-      {"all of it", {{-5, -5, 100, 100}}},
+      {"a band across", {{0, 4, 12, 2}}},
+      {"two, one inside the other's reach", {{6, 0, 6, 10}, {3, 7, 2, 1}}},
+      {"all of it", {{-5, -5, 105, 105}}},
   };
   MemoryDc plain(12, 10, 0x256F95);
   DrawSpriteTwice(plain.Dc(), nullptr);

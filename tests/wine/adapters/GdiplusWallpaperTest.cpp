@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "MemoryDc.h"
-#include "engine/Wallpaper.h"
+#include "backdrop/Wallpaper.h"
 #include "platform/win32/GdiplusScreen.h"
 #include "platform/win32/GdiplusWallpaper.h"
 #include "platform/win32/Win32BackdropWindow.h"

@@ -21,7 +21,7 @@ struct NoEvents final : FormEvents {
   void OnCloseRequest() override {}
 };
 
-ControlPlace PlaceOf(HWND form, HWND child) {
+PixelRect PlaceOf(HWND form, HWND child) {
   RECT r{};
   GetWindowRect(child, &r);
   MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
@@ -34,7 +34,7 @@ std::string TextOf(HWND window) {
   return text;
 }
 
-void ExpectPlace(const ControlPlace& actual, const ControlPlace& expected) {
+void ExpectPlace(const PixelRect& actual, const PixelRect& expected) {
   EXPECT_EQ(actual.left, expected.left);
   EXPECT_EQ(actual.top, expected.top);
   EXPECT_EQ(actual.width, expected.width);
@@ -67,7 +67,7 @@ class Win32FormTest : public ::testing::Test {
     while (c && n-- > 0) c = GetWindow(c, GW_HWNDNEXT);
     return c;
   }
-  ControlPlace Client() const {
+  PixelRect Client() const {
     RECT r{};
     GetClientRect(form_->Window(), &r);
     return {0, 0, r.right, r.bottom};
@@ -119,7 +119,7 @@ TEST_F(Win32FormTest, AnotherMonitorsScaleLaysItOutAgain) {
   EXPECT_EQ(now.bottom - now.top, asked.cy);
   ExpectPlace(PlaceOf(form_->Window(), Child(0)), {16, 66, 360, 52});
   ExpectPlace(PlaceOf(form_->Window(), Child(2)), {376, 66, 40, 42});
-  const ControlPlace label = PlaceOf(form_->Window(), Child(1));
+  const PixelRect label = PlaceOf(form_->Window(), Child(1));
   EXPECT_EQ(label.left, 32);
   EXPECT_EQ(label.top, 16);
   EXPECT_GE(label.width, 68);

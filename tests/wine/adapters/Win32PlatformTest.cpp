@@ -292,10 +292,10 @@ TEST_F(Win32PlatformTest, ProtectedWindowsAreSparedAndStripsLeaveThemOut) {
   ShowWindow(form, SW_SHOWNOACTIVATE);
   spared.Update(form);
   ProtectedAreas& areas = static_cast<GdiplusScreen&>(platform_->GetScreen()).Protected();
-  EXPECT_EQ(areas.Of(form), (ScreenRect{100, 50, 300, 170}));
+  EXPECT_EQ(areas.Of(form), (PixelRect{100, 50, 200, 120}));
   SetWindowPos(form, nullptr, 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   spared.Update(form);
-  EXPECT_EQ(areas.Of(form), (ScreenRect{10, 20, 210, 140}));
+  EXPECT_EQ(areas.Of(form), (PixelRect{10, 20, 200, 120}));
 
   auto strip = platform_->NewStrip();
   HWND stripWindow = static_cast<Win32StripWindow*>(strip.get())->Window();

@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/scr/Modes.h"
 #include "platform/win32/GdiplusScreen.h"
 #include "platform/win32/SaverPassword.h"
 #include "platform/win32/Win32Preview.h"
@@ -258,7 +259,7 @@ int ShowMode(int left, int top, DWORD ms) {
   std::fflush(stdout);
   HANDLE thread = CreateThread(nullptr, 0, &EndShow, const_cast<ShowEnd*>(&end), 0, nullptr);
   ollindra::win32::Win32SaverPasswordSystem password;
-  const int code = ollindra::win32::RunPreviewFor(GetModuleHandleA(nullptr), end.host, password);
+  const int code = ollindra::scr::RunPreview(GetModuleHandleA(nullptr), end.host, password);
   WaitForSingleObject(thread, INFINITE);
   CloseHandle(thread);
   return code;

@@ -16,6 +16,7 @@
 
 #include "FakePasswordSystem.h"
 #include "MemoryDc.h"
+#include "app/scr/Modes.h"
 #include "engine/SnowField.h"
 #include "platform/sim/MemoryScreen.h"
 #include "platform/win32/GdiplusScreen.h"
@@ -113,7 +114,7 @@ Shot ShootWindow(HWND window) {
   return shot;
 }
 
-// Runs RunPreviewFor on this thread, calling `tick` every 50 ms with the time
+// Runs scr::RunPreview on this thread, calling `tick` every 50 ms with the time
 // since the start until it returns true; after `watchdogMs` the preview's
 // parent (or the popup) is destroyed and `timedOut` set.
 //
@@ -181,7 +182,7 @@ int RunDriven(Drive& d, SaverPasswordSystem& password) {
   d.start = GetTickCount();
   HANDLE thread = CreateThread(nullptr, 0, &TickerThread, &ticker, 0, nullptr);
 
-  const int code = RunPreviewFor(GetModuleHandleA(nullptr), d.parent, password);
+  const int code = scr::RunPreview(GetModuleHandleA(nullptr), d.parent, password);
   d.returnedAfterMs = GetTickCount() - d.start;
 
   SetEvent(ticker.stop);
@@ -215,7 +216,7 @@ class PreviewWindowTest : public ::testing::Test {
   void SetUp() override {}
   void TearDown() override {
     if (parent_ && IsWindow(parent_)) DestroyWindow(parent_);
-    // Nothing of the preview outlives RunPreviewFor.
+    // Nothing of the preview outlives scr::RunPreview.
     EXPECT_EQ(FindWindowA(kPreviewClass, nullptr), nullptr);
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Surface.h"
+
 namespace ollindra {
 
 enum class WallpaperStyle {
@@ -22,16 +24,6 @@ enum class WallpaperStyle {
   Fit,      // scaled to lie wholly inside, shape kept; the colour shows beside it
   Fill,     // scaled to cover the monitor, shape kept; what overhangs is cut off
   Span,     // as Fill, but over the virtual screen; each monitor shows its part
-};
-
-struct PixelRect {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  bool operator==(const PixelRect& o) const {
-    return left == o.left && top == o.top && width == o.width && height == o.height;
-  }
 };
 
 // The smallest rectangle around all of `rects` (the virtual screen around

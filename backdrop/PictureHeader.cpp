@@ -1,4 +1,4 @@
-#include "engine/PictureHeader.h"
+#include "backdrop/PictureHeader.h"
 
 #include <cstring>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/PictureHeader.h"
+#include "backdrop/PictureHeader.h"
 
 namespace ollindra {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "backdrop/Wallpaper.h"
 #include "engine/Surface.h"
-#include "engine/Wallpaper.h"
 #include "platform/Platform.h"
 #include "platform/Registry.h"
 

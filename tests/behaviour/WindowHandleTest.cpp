@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "preview/WindowHandle.h"
+#include "app/Mode.h"
 
 namespace ollindra {
 namespace {

@@ -1,4 +1,4 @@
-#include "saver/Backdrop.h"
+#include "backdrop/Backdrop.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "engine/Wallpaper.h"
+#include "backdrop/Wallpaper.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "engine/Wallpaper.h"
+#include "backdrop/Wallpaper.h"
 
 namespace ollindra {
 

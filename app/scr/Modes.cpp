@@ -1,0 +1,44 @@
+#include "app/scr/Modes.h"
+
+#include <memory>
+#include <optional>
+
+#include "engine/SnowField.h"
+#include "platform/win32/Win32Form.h"
+#include "platform/win32/Win32Platform.h"
+#include "platform/win32/Win32Preview.h"
+#include "preview/PreviewWindow.h"
+#include "saver/SaverWindow.h"
+#include "settingswindow/SettingsWindow.h"
+
+namespace ollindra::scr {
+
+int RunSaver(HINSTANCE instance) {
+  // Declared in this order so they go in reverse: the saver, then the
+  // engine's graphics object and bitmap, then the screen DC they draw on.
+  win32::Win32Platform platform(instance);
+  SnowField field;
+  SaverWindow saver(field, platform);
+  return platform.RunMessageLoop();
+}
+
+int RunSettings(HINSTANCE instance) {
+  win32::Win32Platform platform(instance);
+  win32::Win32FormFactory forms(platform);
+  SnowField field;
+  SettingsWindow settings(field, platform, forms);
+  return platform.RunMessageLoop();
+}
+
+int RunPreview(HINSTANCE instance, HWND parent, win32::SaverPasswordSystem& password) {
+  // On the heap: the engine record is large.
+  const auto field = std::make_unique<SnowField>();
+  win32::Win32PreviewWindow window(password);
+  PreviewWindow preview(*field, window);
+  const PixelRect size =
+      PreviewWindowSize(parent ? std::optional<PixelRect>(win32::WindowSizeOf(parent)) : std::nullopt);
+  window.Run(instance, size.width, size.height, parent, preview);
+  return 0;
+}
+
+}  // namespace ollindra::scr
