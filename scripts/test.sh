@@ -3,10 +3,20 @@
 #   native build, the same under AddressSanitizer + UndefinedBehaviorSanitizer,
 #   the fuzz targets (clang, libFuzzer) for a bounded time each,
 #   the Windows builds (x86_64 and i686) with the x86_64 tests run under Wine.
+# With --quick, the native build and its tests alone (the X11 hack's among
+# them): no sanitizers, no fuzzing, no Windows. For everyday work; CI runs
+# everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=$(nproc)
+
+quick=0
+case "${1:-}" in
+  "") ;;
+  --quick) quick=1 ;;
+  *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+esac
 
 bash scripts/deps.sh
 
@@ -19,6 +29,9 @@ configure_and_build() {  # dir, cmake args...
 echo "== native build and tests"
 configure_and_build build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir build/native --output-on-failure -j "$jobs"
+if ((quick)); then
+  exit 0
+fi
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure_and_build build/asan -DCMAKE_BUILD_TYPE=Debug -DOLLINDRA_SANITIZE=ON
