@@ -37,7 +37,7 @@ class Win32PreviewWindow final : public PreviewHost, public WindowOwner {
   Win32PreviewWindow(const Win32PreviewWindow&) = delete;
   Win32PreviewWindow& operator=(const Win32PreviewWindow&) = delete;
 
-  // The whole of preview mode: registers the class and creates the window at
+  // The preview window's whole life: registers the class, creates the window at
   // 0, 0 in the given size (a disabled child of `parent`, or with no parent a
   // topmost popup), starts the drawing thread, runs the message loop until
   // WM_DESTROY, stops the thread and waits for it, and destroys the window if
