@@ -119,7 +119,7 @@ source "$root/scripts/wine-env.sh"
 wine_start "$out/wine-1920x1080" 1920x1080
 server=""
 for pid in $(pgrep wineserver || true); do
-  if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then server=$pid; fi
+  if tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX"; then server=$pid; fi
 done
 [ -n "$server" ] || { echo "no wineserver of $WINEPREFIX found" >&2; exit 1; }
 
@@ -130,7 +130,7 @@ others() {
   local pid
   for pid in $(pgrep -f '\.exe' || true); do
     [ "$pid" = "$saver" ] && continue
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$pid"
+    if tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX"; then echo "$pid"; fi
   done
 }
 sum_ticks() {
