@@ -54,14 +54,12 @@ GdiplusGraphics::GdiplusGraphics(HDC dc, const ProtectedAreas* spared) : spared_
 
 GdiplusGraphics::GdiplusGraphics(HDC dc, int left, int top, int width, int height, const ProtectedAreas* spared)
     : spared_(spared), left_(left), top_(top), clipped_(true), width_(width), height_(height) {
-  if (GdipCreateFromHDC(dc, &graphics_) == kGpOk && graphics_) RestoreClip();
+  GdipCreateFromHDC(dc, &graphics_);
 }
 
-void GdiplusGraphics::RestoreClip() {
-  if (clipped_)
-    GdipSetClipRectI(graphics_, left_, top_, width_, height_, kCombineModeReplace);
-  else
-    GdipResetClip(graphics_);
+bool GdiplusGraphics::Inside(int x, int y, int width, int height) const {
+  return x >= left_ && y >= top_ && static_cast<long long>(x) + width <= static_cast<long long>(left_) + width_ &&
+         static_cast<long long>(y) + height <= static_cast<long long>(top_) + height_;
 }
 
 GdiplusGraphics::~GdiplusGraphics() {
@@ -74,16 +72,25 @@ void GdiplusGraphics::DrawImage(const Bitmap* bitmap, int left, int top, int wid
   auto* image = reinterpret_cast<GpImage*>(gdiplus->Native());
   const int x = left_ + left;
   const int y = top_ + top;
-  if (!spared_ || !spared_->Overlaps(PixelRect{x, y, width, height})) {
+  // A draw through a clip costs GDI+ about twice what a plain one does (seen
+  // under Wine, on the screen's DC), so the graphics object keeps none
+  // between draws: only a draw that crosses the rectangle's edge or meets a
+  // protected area gets one, for that draw.
+  const bool crosses = clipped_ && !Inside(x, y, width, height);
+  const bool spares = spared_ && spared_->Overlaps(PixelRect{x, y, width, height});
+  if (!crosses && !spares) {
     GdipDrawImageRectI(graphics_, image, x, y, width, height);
     return;
   }
-  GdipSetClipRectI(graphics_, x, y, width, height, kCombineModeIntersect);
-  spared_->ForEach([this](const PixelRect& r) {
-    GdipSetClipRectI(graphics_, r.left, r.top, r.width, r.height, kCombineModeExclude);
-  });
+  GdipSetClipRectI(graphics_, x, y, width, height, kCombineModeReplace);
+  if (crosses) GdipSetClipRectI(graphics_, left_, top_, width_, height_, kCombineModeIntersect);
+  if (spares) {
+    spared_->ForEach([this](const PixelRect& r) {
+      GdipSetClipRectI(graphics_, r.left, r.top, r.width, r.height, kCombineModeExclude);
+    });
+  }
   GdipDrawImageRectI(graphics_, image, x, y, width, height);
-  RestoreClip();
+  GdipResetClip(graphics_);
 }
 
 GdiplusScreen::GdiplusScreen() : dc_(GetDC(nullptr)) {}
@@ -96,11 +103,18 @@ int GdiplusScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
 
 int GdiplusScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
 
-// On one monitor the clip is the whole screen and changes nothing; beside
-// others it keeps the primary's lowest row of flakes (which may reach past
-// the screen's bottom) off the monitor below.
+// Beside other monitors the primary's drawing is kept to the primary, so its
+// lowest row of flakes (which may reach past the screen's bottom) stays off
+// the monitor below. Alone, the primary is the whole of the DC, which keeps
+// every draw inside it already: its draws go as they did before there were
+// several monitors, with no clip.
 std::unique_ptr<Graphics> GdiplusScreen::NewGraphics() {
-  return std::make_unique<GdiplusGraphics>(dc_, 0, 0, Width(), Height(), &protected_);
+  const int width = Width();
+  const int height = Height();
+  if (GetSystemMetrics(SM_XVIRTUALSCREEN) == 0 && GetSystemMetrics(SM_YVIRTUALSCREEN) == 0 &&
+      GetSystemMetrics(SM_CXVIRTUALSCREEN) == width && GetSystemMetrics(SM_CYVIRTUALSCREEN) == height)
+    return std::make_unique<GdiplusGraphics>(dc_, &protected_);
+  return std::make_unique<GdiplusGraphics>(dc_, 0, 0, width, height, &protected_);
 }
 
 std::unique_ptr<Bitmap> GdiplusScreen::NewBitmap(int width, int height) {

@@ -60,7 +60,8 @@ class GdiplusGraphics final : public Graphics {
   // while no area meets the draw, it is one plain GDI+ draw.
   explicit GdiplusGraphics(HDC dc, const ProtectedAreas* spared = nullptr);
   // The same for one rectangle of `dc`: a draw at (x, y) lands at
-  // (left + x, top + y), and nothing is drawn outside width x height there.
+  // (left + x, top + y), and nothing is drawn outside width x height there
+  // (a clip for the draws that cross its edge, for that draw only).
   GdiplusGraphics(HDC dc, int left, int top, int width, int height, const ProtectedAreas* spared = nullptr);
   ~GdiplusGraphics() override;
   GdiplusGraphics(const GdiplusGraphics&) = delete;
@@ -69,8 +70,9 @@ class GdiplusGraphics final : public Graphics {
   void DrawImage(const Bitmap* bitmap, int left, int top, int width, int height) override;
 
  private:
-  // Restores the clip a spared draw changed.
-  void RestoreClip();
+  // Whether a draw of width x height at (x, y) of `dc` lies inside the
+  // rectangle the drawing is kept to.
+  bool Inside(int x, int y, int width, int height) const;
 
   GpGraphics* graphics_ = nullptr;
   const ProtectedAreas* spared_ = nullptr;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "GdiCount.h"
@@ -209,6 +210,64 @@ TEST_F(GdiplusScreenTest, AMonitorsDrawingIsMovedToItAndKeptInside) {
       const bool inside = x >= 3 && x < 7 && y >= 3 && y < 5;  // rows 1..2 of the monitor, all its columns
       EXPECT_EQ(target.Pixel(x, y), inside ? 0xFFFFFFu : 0u) << x << ',' << y;
     }
+}
+
+// A monitor's draws one by one, with and without a protected area: a 5x4
+// "monitor" at (2, 3) of a 10x9 DC, an opaque sprite drawn inside it,
+// across each of its edges and wholly outside it. Exactly the pixels of the
+// draw that lie on the monitor and outside the area turn white; a draw
+// inside the monitor that meets no area, drawn without a clip, is no
+// different.
+TEST_F(GdiplusScreenTest, AMonitorsDrawsLandOnItOutsideTheProtectedAreas) {
+  struct Case {
+    const char* what;
+    int x, y;  // in the monitor's coordinates
+    int size;
+  };
+  const Case cases[] = {{"inside", 1, 1, 3},           {"across the left edge", -2, 0, 3},
+                        {"across the top", 1, -1, 3},   {"across the right", 3, 1, 3},
+                        {"across the bottom", 0, 2, 3}, {"across a corner", 4, 3, 3},
+                        {"outside", 6, 0, 3},          {"over all of it", -1, -1, 7}};
+  const PixelRect area{4, 4, 2, 2};  // in the DC's coordinates
+  for (const Case& c : cases) {
+    GdiplusBitmap bitmap(c.size, c.size);
+    for (int x = 0; x < c.size; ++x)
+      for (int y = 0; y < c.size; ++y) bitmap.SetPixel(x, y, 0xFFFFFFFF);
+    for (const bool withArea : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (withArea ? ", with an area" : ""));
+      ProtectedAreas spared;
+      if (withArea) spared.Set(&area, area);
+      MemoryDc target(10, 9, 0x000000);
+      GdiplusMonitorScreen monitor(target.Dc(), 2, 3, 5, 4, &spared);
+      const std::unique_ptr<Graphics> graphics = monitor.NewGraphics();
+      graphics->DrawImage(&bitmap, c.x, c.y, c.size, c.size);
+      for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 10; ++x) {
+          const bool drawn = x >= 2 + c.x && x < 2 + c.x + c.size && y >= 3 + c.y && y < 3 + c.y + c.size;
+          const bool onMonitor = x >= 2 && x < 7 && y >= 3 && y < 7;
+          const bool white = drawn && onMonitor && !(withArea && area.Contains(x, y));
+          EXPECT_EQ(target.Pixel(x, y), white ? 0xFFFFFFu : 0u) << x << ',' << y;
+        }
+    }
+  }
+}
+
+// The primary alone draws with no clip at all: a translucent sprite drawn
+// over the DC's edges comes out exactly as one clipped to the whole DC.
+TEST_F(GdiplusScreenTest, NoClipDrawsAsAClipToTheWholeDc) {
+  GdiplusBitmap sprite(6, 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 6; ++x) sprite.SetPixel(x, y, MakeArgb(0x50 + 20 * y, 250 - 30 * x, 40 * y, 120));
+  MemoryDc plain(8, 7, 0x256F95);
+  MemoryDc clipped(8, 7, 0x256F95);
+  GdiplusGraphics unclippedGraphics(plain.Dc());
+  GdiplusGraphics clippedGraphics(clipped.Dc(), 0, 0, 8, 7);
+  for (const auto& [x, y] : {std::pair{4, 4}, {-2, 1}, {3, -3}, {1, 1}, {4, 4}}) {
+    unclippedGraphics.DrawImage(&sprite, x, y, 6, 5);
+    clippedGraphics.DrawImage(&sprite, x, y, 6, 5);
+  }
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(clipped.Pixel(x, y), plain.Pixel(x, y)) << x << ',' << y;
 }
 
 SIZE_T PrivateBytes() {
