@@ -120,7 +120,7 @@ fi
 
 if want installer; then
   echo "== the installer"
-  nsis=(-V2 -WX -DVERSION="$version" -DSCR64="$scr64" -DSCR32="$scr32" -DICON="$src/app/scr/ollindra.ico")
+  nsis=(-V2 -DVERSION="$version" -DSCR64="$scr64" -DSCR32="$scr32" -DICON="$src/app/scr/ollindra.ico")
   [ $signing = 0 ] || nsis+=(-DSIGN_COMMAND="bash $src/packaging/windows/sign.sh %1")
   installer=ollindra-$version-setup.exe
   makensis "${nsis[@]}" -DOUTFILE="$out/$installer" "$src/packaging/windows/ollindra.nsi"
