@@ -154,7 +154,12 @@ fi
 
 if want deb; then
   echo "== the Debian package"
-  build hack ollindra_x11 -DOLLINDRA_LAB=OFF -DCMAKE_INSTALL_PREFIX=/usr
+  # Hardened as Debian builds its packages (the optimisation stays the
+  # project's own, as every other build of the hack has it).
+  hardening="-D_FORTIFY_SOURCE=2 -fstack-protector-strong -fstack-clash-protection -fcf-protection"
+  build hack ollindra_x11 -DOLLINDRA_LAB=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+    -DCMAKE_C_FLAGS="$map $hardening" -DCMAKE_CXX_FLAGS="$map $hardening" \
+    -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro,-z,now"
   deb=$(bash "$src/packaging/debian/make-deb.sh" "$src" "$work/hack" "$work/stage/deb" "$version" "$out")
   made+=("$deb")
 fi

@@ -15,7 +15,9 @@ maintainer=${OLLINDRA_MAINTAINER:-The Ollindra developers <ollindra@users.norepl
 rm -rf "$stage"
 root=$stage/root
 mkdir -p "$root/DEBIAN"
-DESTDIR=$root cmake --install "$build" --strip >/dev/null
+DESTDIR=$root cmake --install "$build" >/dev/null
+# As Debian's own packages are stripped: no symbols, no compiler notes.
+strip --strip-unneeded --remove-section=.comment --remove-section=.note "$root/usr/libexec/xscreensaver/ollindra"
 
 docs=$root/usr/share/doc/ollindra
 mkdir -p "$docs" "$root/usr/share/ollindra"
@@ -34,7 +36,7 @@ gzip -9n -c "$stage/changelog" >"$docs/changelog.gz"
 {
   echo "Ollindra, a snow screen saver: the XScreenSaver hack."
   echo
-  echo "Copyright: the Ollindra developers"
+  echo "Copyright (C) $(date -u -d "@$SOURCE_DATE_EPOCH" +%Y) The Ollindra developers"
   echo
   if [ -f "$src/LICENSE" ]; then
     echo "License:"
