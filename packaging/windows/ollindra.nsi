@@ -25,6 +25,8 @@
 ;   [-DSIGN_COMMAND="cmd %1"]  signs the installer and its uninstaller
 
 Unicode true
+; LogicLib leaves labels of its own unused: no news.
+!pragma warning disable 6012
 !ifndef VERSION | SCR64 | SCR32 | ICON | OUTFILE
   !error "makensis needs -DVERSION, -DSCR64, -DSCR32, -DICON and -DOUTFILE"
 !endif
