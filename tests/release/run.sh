@@ -27,12 +27,15 @@ openssl req -x509 -newkey rsa:2048 -nodes -keyout "$cert/key.pem" -out "$cert/ce
 openssl pkcs12 -export -inkey "$cert/key.pem" -in "$cert/cert.pem" -out "$cert/sign.pfx" -passout pass:not-a-secret
 export OLLINDRA_SIGN_PFX=$cert/sign.pfx OLLINDRA_SIGN_PASSWORD=not-a-secret
 
-if [ "$reuse" = --reuse ] && [ -f "$work/a/dist/SHA256SUMS" ]; then
+commit=$(git -C "$root" rev-parse HEAD)
+if [ "$reuse" = --reuse ] && [ -f "$work/a/dist/SHA256SUMS" ] && [ "$(cat "$work/a.commit" 2>/dev/null)" = "$commit" ]; then
   echo "== the release made before in $work/a"
 else
   echo "== a release in $work/a"
   start=$SECONDS
+  rm -f "$work/a.commit"
   bash "$root/scripts/release.sh" --allow-dirty --test-installer --work "$work/a" --out "$work/a/dist"
+  echo "$commit" >"$work/a.commit"
   echo "release made in $((SECONDS - start)) s"
 fi
 dist=$work/a/dist
@@ -53,6 +56,9 @@ listing=$(cd "$x" && find . -type f | sort | tr '\n' ' ')
 scr64=$x/ollindra-$version/64-bit/ollindra.scr scr32=$x/ollindra-$version/32-bit/ollindra.scr
 x86_64-w64-mingw32-objdump -f "$scr64" | grep -q 'file format pei-x86-64' || fail "64-bit/ollindra.scr is not x86_64"
 i686-w64-mingw32-objdump -f "$scr32" | grep -q 'file format pei-i386' || fail "32-bit/ollindra.scr is not i686"
+for f in "$scr64" "$scr32"; do
+  x86_64-w64-mingw32-objdump -p "$f" | grep -q 'Time/Date.*1970' || fail "$(basename "$f") carries a link time"
+done
 for f in "$scr64" "$scr32" "$dist/$setup"; do
   strings -el "$f" | grep -qx "$version" || fail "no version $version in $(basename "$f")'s resources"
 done
