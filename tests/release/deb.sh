@@ -11,9 +11,9 @@ source "$(dirname "$0")/../x11/lib.sh" /usr/libexec/xscreensaver/ollindra "$3"
 user=ollindra-test
 [ "$(id -u)" = 0 ] || fail "installs a package: run as root"
 
-lintian --no-tag-display-limit "$deb" >"$WORK/lintian.txt" 2>&1 || true
+lintian -I --tag-display-limit 0 "$deb" >"$WORK/lintian.txt" 2>&1 || true
 echo "lintian:"
-sed 's/^/  /' "$WORK/lintian.txt"
+grep -v "running with root privileges" "$WORK/lintian.txt" | sed "s/^/  /" || echo "  (nothing to say)"
 ! grep -q '^E: ' "$WORK/lintian.txt" || fail "lintian reports errors"
 
 ! dpkg-query -W -f='${Status}' ollindra 2>/dev/null | grep -q "ok installed" ||
