@@ -27,7 +27,7 @@ for f in /usr/libexec/xscreensaver/ollindra /usr/share/xscreensaver/config/ollin
          /usr/share/man/man6/ollindra.6.gz /usr/share/doc/ollindra/copyright /usr/share/doc/ollindra/changelog.gz; do
   grep -qx "$f" <<<"$files" || fail "$f is not in the package"
 done
-man -l /usr/share/man/man6/ollindra.6.gz 2>/dev/null | grep -q 'ollindra - fractal snowflakes' || fail "the manual page does not format"
+man -l /usr/share/man/man6/ollindra.6.gz 2>/dev/null | grep 'ollindra - fractal snowflakes' >/dev/null || fail "the manual page does not format"
 dpkg-query -W -f='${Depends}\n${Recommends}\n' ollindra | tee "$WORK/depends"
 grep -q 'libx11-6' "$WORK/depends" && grep -q 'libxrender1' "$WORK/depends" || fail "the dependencies miss X11 or RENDER"
 grep -q '^xscreensaver' <(sed -n 2p "$WORK/depends") || fail "XScreenSaver is not recommended"

@@ -18,17 +18,23 @@ here=$root/tests/release
 fail() { echo "FAIL: $*" >&2; exit 1; }
 version=$(sed -nE 's/^project\(Ollindra VERSION ([0-9.]+).*/\1/p' "$root/CMakeLists.txt")
 
-# A code-signing certificate of no worth, for this test alone.
+# A code-signing certificate of no worth, for this test alone (kept for a
+# release made before, which it signed).
 cert=$work/cert
-rm -rf "$cert"
-mkdir -p "$cert"
-openssl req -x509 -newkey rsa:2048 -nodes -keyout "$cert/key.pem" -out "$cert/cert.pem" -days 30 \
-  -subj "/CN=Ollindra test signing" -addext "extendedKeyUsage=codeSigning" 2>/dev/null
-openssl pkcs12 -export -inkey "$cert/key.pem" -in "$cert/cert.pem" -out "$cert/sign.pfx" -passout pass:not-a-secret
+commit=$(git -C "$root" rev-parse HEAD)
+reusing=0
+[ "$reuse" = --reuse ] && [ -f "$work/a/dist/SHA256SUMS" ] && [ -f "$cert/sign.pfx" ] &&
+  [ "$(cat "$work/a.commit" 2>/dev/null)" = "$commit" ] && reusing=1
+if [ $reusing = 0 ]; then
+  rm -rf "$cert"
+  mkdir -p "$cert"
+  openssl req -x509 -newkey rsa:2048 -nodes -keyout "$cert/key.pem" -out "$cert/cert.pem" -days 30 \
+    -subj "/CN=Ollindra test signing" -addext "extendedKeyUsage=codeSigning" 2>/dev/null
+  openssl pkcs12 -export -inkey "$cert/key.pem" -in "$cert/cert.pem" -out "$cert/sign.pfx" -passout pass:not-a-secret
+fi
 export OLLINDRA_SIGN_PFX=$cert/sign.pfx OLLINDRA_SIGN_PASSWORD=not-a-secret
 
-commit=$(git -C "$root" rev-parse HEAD)
-if [ "$reuse" = --reuse ] && [ -f "$work/a/dist/SHA256SUMS" ] && [ "$(cat "$work/a.commit" 2>/dev/null)" = "$commit" ]; then
+if [ $reusing = 1 ]; then
   echo "== the release made before in $work/a"
 else
   echo "== a release in $work/a"
@@ -56,11 +62,10 @@ listing=$(cd "$x" && find . -type f | sort | tr '\n' ' ')
 scr64=$x/ollindra-$version/64-bit/ollindra.scr scr32=$x/ollindra-$version/32-bit/ollindra.scr
 x86_64-w64-mingw32-objdump -f "$scr64" | grep -q 'file format pei-x86-64' || fail "64-bit/ollindra.scr is not x86_64"
 i686-w64-mingw32-objdump -f "$scr32" | grep -q 'file format pei-i386' || fail "32-bit/ollindra.scr is not i686"
-for f in "$scr64" "$scr32"; do
-  x86_64-w64-mingw32-objdump -p "$f" | grep -q 'Time/Date.*1970' || fail "$(basename "$f") carries a link time"
-done
+x86_64-w64-mingw32-objdump -p "$scr64" | grep "Time/Date.*1970" >/dev/null || fail "64-bit/ollindra.scr carries a link time"
+i686-w64-mingw32-objdump -p "$scr32" | grep "Time/Date.*1970" >/dev/null || fail "32-bit/ollindra.scr carries a link time"
 for f in "$scr64" "$scr32" "$dist/$setup"; do
-  strings -el "$f" | grep -qx "$version" || fail "no version $version in $(basename "$f")'s resources"
+  strings -el "$f" | grep -x "$version" >/dev/null || fail "no version $version in $(basename "$f")'s resources"
 done
 echo "ok: dist holds the installer, the zip and the package; the checksums match; version $version in the programs"
 
