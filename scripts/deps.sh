@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the saver and the tests need, and
-# only those that are missing. Needs root (or sudo).
+# Installs the Debian packages the build, the saver, the tests and the
+# release need, and only those that are missing. Needs root (or sudo).
+#   bash scripts/deps.sh          everything
+#   bash scripts/deps.sh --hack   only the lean build of the X11 hack: a
+#                                 compiler, CMake, Xlib and RENDER
 set -euo pipefail
 
 packages=(
@@ -12,7 +15,12 @@ packages=(
   libx11-dev libxrender-dev xscreensaver xrestop libxml2-utils man-db procps
   # Xorg with the dummy driver and xrandr: several monitors for Wine
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
+  # The release: the Windows installer, signing, the zip, the Debian package
+  nsis osslsigncode openssl zip unzip dpkg-dev lintian
 )
+if [ "${1:-}" = "--hack" ]; then
+  packages=(cmake ninja-build g++ libx11-dev libxrender-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -50,3 +50,11 @@ source scripts/wine-env.sh
 trap wine_stop EXIT
 wine_start "$root/build/win64"
 ctest --test-dir build/win64 --output-on-failure
+
+# ---- The release -----------------------------------------------------------
+# scripts/release.sh of the last commit, signed with a throwaway certificate:
+# dist/'s contents and signatures, a second build compared byte for byte, the
+# installer under Wine (a prefix of its own) and the .deb under the daemon.
+echo "== release: installer, zip and Debian package, built twice"
+wine_stop
+bash tests/release/run.sh build/release-test build/native/tests/x11/ollindra-x11-probe

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "OllindraVersion.h"
 #include "app/x11/HackOptions.h"
 #include "app/x11/OptionsRegistry.h"
 #include "engine/SnowField.h"
@@ -100,4 +101,11 @@ int Run(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return Run(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+  // --version (or -version) alone: the release this program belongs to.
+  if (argc == 2 && (std::string(argv[1]) == "--version" || std::string(argv[1]) == "-version")) {
+    std::puts("ollindra " OLLINDRA_VERSION_STRING);
+    return 0;
+  }
+  return Run(std::vector<std::string>(argv + 1, argv + argc));
+}
