@@ -19,6 +19,9 @@ namespace ollindra {
 
 using ControlHandler = std::function<void()>;
 
+// The kinds of control a form is built of.
+enum class ControlKind { Label, CheckBox, Button, Slider };
+
 // A control's place in pixels, relative to the form's design area (the
 // client area inside the form's inner border).
 struct ControlPlace {

@@ -240,8 +240,8 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
       failure = why;
   };
 
-  SnowField field;
-  auto saver = std::make_unique<SaverWindow>(field, desk);
+  RegistrySettingsStore store(desk.Reg(), desk.Errors());
+  auto saver = std::make_unique<SaverWindow>(store, desk);
   for (const std::string& text : desk.Errors().shown) err << "error box: " << text << '\n';
   if (backdrop) {
     if (!saver->Backdrops().empty() && saver->Backdrops().front()->ShowsPicture())

@@ -120,8 +120,7 @@ class SimDesktop final : public Platform {
   Screen& GetScreen() override { return primary_; }
   std::vector<MonitorRect> Monitors() override { return monitors_; }
   std::unique_ptr<Screen> NewMonitorScreen(const MonitorRect& rect) override;
-  Registry& GetRegistry() override { return registry_; }
-  ErrorBox& GetErrorBox() override { return errors_; }
+  Registry* UserDesktopSettings() override { return &registry_; }
   std::unique_ptr<Timer> NewTimer(std::uint32_t intervalMs, TimerHandler onTick) override;
   std::unique_ptr<StripWindow> NewStrip() override;
   std::unique_ptr<MainWindow> NewSaverWindow(SaverWindowEvents& events) override;

@@ -79,7 +79,7 @@ class Win32Form final : public FormWindow, public WindowOwner {
  private:
   struct Control {
     HWND window = nullptr;
-    FormControlKind kind = FormControlKind::Label;
+    ControlKind kind = ControlKind::Label;
     ControlPlace design;              // at 96 DPI
     std::string text;                 // the caption; for a track bar, its widest value
     SIZE textSize{};                  // text measured in the control's font at the form's DPI
@@ -100,7 +100,7 @@ class Win32Form final : public FormWindow, public WindowOwner {
     Fonts& operator=(const Fonts&) = delete;
   };
 
-  Control& NewControl(FormControlKind kind, const char* className, const std::string& text, DWORD style,
+  Control& NewControl(ControlKind kind, const char* className, const std::string& text, DWORD style,
                       const ControlPlace& design);
   HFONT FontOf(const Control& control, const Fonts& fonts) const;
   // The control's text measured with its font at that DPI.
