@@ -106,15 +106,15 @@ TEST_P(EveryMonitor, ShowsWhatASaverOfItsOwnShows) {
     EXPECT_EQ(waited > 0, i > 0);  // the fields all start on a phase-0 tick
     alone.desk.AdvanceMs(kBeforeAnyWipeMs - 2u * waited);
     const SnowField& f = saver.Monitor(i).Field();
-    EXPECT_EQ(f.GridCols, alone.field.GridCols);
-    EXPECT_EQ(f.GridRows, alone.field.GridRows);
-    EXPECT_EQ(f.CellSize, alone.field.CellSize);
-    EXPECT_EQ(f.ParamA, alone.field.ParamA);
+    EXPECT_EQ(f.GridCols, alone.Field().GridCols);
+    EXPECT_EQ(f.GridRows, alone.Field().GridRows);
+    EXPECT_EQ(f.CellSize, alone.Field().CellSize);
+    EXPECT_EQ(f.ParamA, alone.Field().ParamA);
     EXPECT_GT(CoveredPixels(rig.desk, m), 10000);
     EXPECT_EQ(Differences(rig.desk, m, alone.desk), 0);
   }
   // The streams differ: no two fields drew the same parameters.
-  for (int i = 1; i < saver.MonitorCount(); ++i) EXPECT_NE(saver.Monitor(i).Field().ParamA, rig.field.ParamA);
+  for (int i = 1; i < saver.MonitorCount(); ++i) EXPECT_NE(saver.Monitor(i).Field().ParamA, rig.Field().ParamA);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, EveryMonitor,
@@ -134,13 +134,13 @@ TEST(PhaseZeroTicks, TheFieldsKeepThemApart) {
   int primaryBefore = 0, secondBefore = 0;
   rig.desk.afterEvent = [&] {
     // A field made its phase-0 tick when it left phase 0.
-    const bool primary = primaryBefore == 0 && rig.field.Phase != 0;
+    const bool primary = primaryBefore == 0 && rig.Field().Phase != 0;
     const bool other = secondBefore == 0 && second.Phase != 0;
     ++ticks;
     both += primary && other ? 1 : 0;
     primaryOnes += primary ? 1 : 0;
     secondOnes += other ? 1 : 0;
-    primaryBefore = rig.field.Phase;
+    primaryBefore = rig.Field().Phase;
     secondBefore = second.Phase;
   };
   rig.desk.AdvanceMs(4000);
@@ -181,11 +181,11 @@ TEST(PrimaryMonitor, RunsAsTheOnlyMonitorWould) {
     rig.desk.AdvanceMs(1000);
     alone.desk.AdvanceMs(1000);
     SCOPED_TRACE(second);
-    ASSERT_EQ(rig.field.Algorithm, alone.field.Algorithm);
-    ASSERT_EQ(rig.field.Phase, alone.field.Phase);
-    ASSERT_EQ(rig.field.CurRow, alone.field.CurRow);
-    ASSERT_EQ(rig.field.CurCol, alone.field.CurCol);
-    ASSERT_EQ(rig.field.ParamA, alone.field.ParamA);
+    ASSERT_EQ(rig.CurrentSettings().Algorithm, alone.CurrentSettings().Algorithm);
+    ASSERT_EQ(rig.Field().Phase, alone.Field().Phase);
+    ASSERT_EQ(rig.Field().CurRow, alone.Field().CurRow);
+    ASSERT_EQ(rig.Field().CurCol, alone.Field().CurCol);
+    ASSERT_EQ(rig.Field().ParamA, alone.Field().ParamA);
     ASSERT_EQ(saver.SnowTimer().Enabled(), single.SnowTimer().Enabled());
     ASSERT_EQ(saver.CurrentStrip() ? saver.CurrentStrip()->Top() : -1,
               single.CurrentStrip() ? single.CurrentStrip()->Top() : -1);
@@ -211,7 +211,7 @@ TEST(MonitorsExit, EveryMonitorIsWipedAndTheLastStripEndsTheSaver) {
 
   const std::uint64_t pressed = rig.desk.NowMs();
   rig.desk.PressKey(kVirtualKeyEscape);
-  EXPECT_TRUE(rig.field.ExitPending);
+  EXPECT_TRUE(rig.Saver().ExitPending());
   EXPECT_FALSE(saver.SnowTimer().Enabled());
   const std::vector<sim::SimStripState> strips = rig.desk.Strips();
   ASSERT_EQ(strips.size(), kThree.size());
@@ -281,9 +281,9 @@ TEST(DisplayChange, FieldsFollowTheMonitorsAddedAndRemoved) {
   const Layout grown{{0, 0, 1600, 900}, {-1024, -100, 1024, 768}, {1600, 0, 600, 1000}};
   rig.desk.SetMonitors(grown);
   ASSERT_EQ(saver.MonitorCount(), 3);
-  EXPECT_EQ(rig.field.GridCols, 20);
-  EXPECT_EQ(rig.field.GridRows, 11);  // round(900 * 20 / 1600) = round(11.25)
-  EXPECT_EQ(rig.field.CellSize, 80);
+  EXPECT_EQ(rig.Field().GridCols, 20);
+  EXPECT_EQ(rig.Field().GridRows, 11);  // round(900 * 20 / 1600) = round(11.25)
+  EXPECT_EQ(rig.Field().CellSize, 80);
   EXPECT_EQ(saver.Monitor(2).Field().CellSize, 30);
   EXPECT_EQ(rig.desk.Strips().size(), 3u);
   ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return !saver.Wiping(); }, 60000));
@@ -309,7 +309,7 @@ TEST(DisplayChange, DuringTheExitWipeTheSaverStillEnds) {
   rig.desk.AdvanceMs(600);
   rig.desk.SetMonitors(kLeftHigher);
   EXPECT_EQ(saver.MonitorCount(), 2);
-  EXPECT_TRUE(rig.field.ExitPending);
+  EXPECT_TRUE(rig.Saver().ExitPending());
   ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 60000));
   EXPECT_EQ(rig.desk.ClosedAtMs(), 1100u + 30u * 80);  // the primary's 800 rows now
   rig.desk.AdvanceMs(100);
@@ -328,7 +328,7 @@ TEST(MonitorsSettings, ChangesReachEveryField) {
 
   rig.Slider(kSizeSetting).Scroll(12);
   for (int i = 0; i < saver.MonitorCount(); ++i) {
-    EXPECT_EQ(saver.Monitor(i).Field().Size, 12) << i;
+    EXPECT_EQ(saver.Monitor(i).Field().Settings->Size, 12) << i;
     EXPECT_EQ(saver.Monitor(i).Field().GridCols, 18) << i;
     ASSERT_NE(saver.Monitor(i).CurrentStrip(), nullptr) << i;
     EXPECT_EQ(saver.Monitor(i).CurrentStrip()->StepInterval(), 15u);
@@ -336,7 +336,7 @@ TEST(MonitorsSettings, ChangesReachEveryField) {
   EXPECT_EQ(saver.Monitor(2).Field().CellSize, 768 / 18);
 
   rig.Slider(kColorSetting).Scroll(4);
-  for (int i = 0; i < saver.MonitorCount(); ++i) EXPECT_EQ(saver.Monitor(i).Field().Color_s, 4) << i;
+  for (int i = 0; i < saver.MonitorCount(); ++i) EXPECT_EQ(saver.Monitor(i).Field().Settings->Color_s, 4) << i;
 
   ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return !saver.Wiping(); }, 60000));
   ASSERT_TRUE(rig.Form().ClickButton("UpScreen"));
@@ -366,8 +366,8 @@ TEST(MonitorsBackdrop, EveryMonitorGetsOne) {
     for (int x = 0; x < 4; ++x) picture.pixels.push_back(MakeArgb(255, 60 * x, 60 * y, 200));
   desk.SetWallpaper("wall.png");
   desk.SetPictureReader([&picture](const std::string&) -> std::optional<sim::SimPicture> { return picture; });
-  SnowField field;
-  auto saver = std::make_unique<SaverWindow>(field, desk);
+  RegistrySettingsStore store(desk.Reg(), desk.Errors());
+  auto saver = std::make_unique<SaverWindow>(store, desk);
 
   ASSERT_EQ(saver->Backdrops().size(), 2u);
   const std::vector<BackdropPlan> plans = desk.BackdropPlans();
@@ -401,8 +401,8 @@ TEST(MonitorsBackdrop, EveryMonitorGetsOne) {
   sim::SimDesktop grown(kLeftHigher, [](int, int, int, int) { return kBlack; });
   grown.SetDesktopName("Screen-saver");
   grown.SetSystemDesktopColour(MakeArgb(255, 1, 2, 3));
-  SnowField other;
-  SaverWindow again(other, grown);
+  RegistrySettingsStore otherStore(grown.Reg(), grown.Errors());
+  SaverWindow again(otherStore, grown);
   ASSERT_EQ(again.Backdrops().size(), 2u);
   grown.SetMonitors(kThree);
   EXPECT_EQ(again.Backdrops().size(), 3u);
