@@ -70,7 +70,6 @@ constexpr int kMaxTimerEvents = 1500;
 // renders at most once): keeps an input with a large sprite and a fast
 // timer from taking seconds.
 constexpr long long kSpritePixelBudget = 1 << 18;
-constexpr std::uint16_t kEscape = 27;
 
 struct FuzzValue {
   bool present = false;
@@ -287,8 +286,9 @@ class Run {
           }
           break;
         case 4: {
-          const std::uint16_t key = (arg & 1) ? kEscape : arg;
-          if (!settingsMode_ && (Current().Key_Exit || key == kEscape)) exitAsked_ = true;
+          // An even byte is never 27, the code of Escape: any other key.
+          const Key key = (arg & 1) ? Key::Escape : Key::Other;
+          if (!settingsMode_ && (Current().Key_Exit || key == Key::Escape)) exitAsked_ = true;
           desk_->PressKey(key);
           break;
         }
@@ -330,7 +330,7 @@ class Run {
         if (arg % 3 == 0)
           form.ClickButton("Close");
         else if (arg % 3 == 1)
-          form.PressKey(kEscape);
+          form.PressKey(Key::Escape);
         else
           form.RequestClose();
         break;

@@ -19,6 +19,7 @@
 
 #include "engine/Surface.h"
 #include "engine/Wallpaper.h"
+#include "platform/Keys.h"
 #include "platform/Registry.h"
 
 namespace ollindra {
@@ -116,9 +117,9 @@ class BackdropWindow {
 class SaverWindowEvents {
  public:
   virtual ~SaverWindowEvents() = default;
-  // A key press (with key preview: every key press that reaches the window),
-  // as a virtual-key code. Mouse input never reaches the saver window.
-  virtual void OnKeyDown(std::uint16_t key) = 0;
+  // A key press (with key preview: every key press that reaches the window).
+  // Mouse input never reaches the saver window.
+  virtual void OnKeyDown(Key key) = 0;
   // The window system's close command (system menu close, Alt+F4, WM_CLOSE).
   // The behaviour decides; the window stays open unless it calls Destroy.
   virtual void OnCloseRequest() = 0;

@@ -75,8 +75,8 @@ void SaverWindow::TakePattern(MonitorSnow& monitor) {
   if (Leads(monitor)) settings_.Algorithm = monitor.Field().Pattern;
 }
 
-void SaverWindow::HandleKey(std::uint16_t Key) {
-  if (settings_.Key_Exit || Key == kVirtualKeyEscape) RequestExit();
+void SaverWindow::HandleKey(Key key) {
+  if (settings_.Key_Exit || key == Key::Escape) RequestExit();
 }
 
 void SaverWindow::RequestExit() {

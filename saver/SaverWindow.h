@@ -57,7 +57,6 @@ constexpr std::uint32_t kSnowTimerDesignInterval = 30;
 // of a wipe the settings window starts.
 constexpr std::uint32_t kWipeIntervalNormal = 30;
 constexpr std::uint32_t kWipeIntervalSettings = 15;
-constexpr std::uint16_t kVirtualKeyEscape = 27;
 
 class SaverWindow final : public SaverWindowEvents {
  public:
@@ -73,7 +72,7 @@ class SaverWindow final : public SaverWindowEvents {
   // monitor and starts the snow.
   void StartUp();
   // Key_Exit on: any key requests the exit; off: only Escape does.
-  void HandleKey(std::uint16_t Key);
+  void HandleKey(Key key);
   // Every request to end, whatever its source (an accepted key, the
   // system's close command, the end of the exit wipe): with an exit pending
   // the saver finishes, otherwise the request is refused and wiped.
@@ -157,7 +156,7 @@ class SaverWindow final : public SaverWindowEvents {
   SnowField& Field() { return monitors_.front()->Field(); }
 
   // --- SaverWindowEvents ----------------------------------------------------
-  void OnKeyDown(std::uint16_t key) override { HandleKey(key); }
+  void OnKeyDown(Key key) override { HandleKey(key); }
   void OnCloseRequest() override { RequestExit(); }
   // and OnDisplayChange above.
 

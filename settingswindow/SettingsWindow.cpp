@@ -167,10 +167,10 @@ void SettingsWindow::OnSaveClick() { store_.Save(Current()); }
 
 void SettingsWindow::OnCloseClick() { saver_->WipeAndExit(); }
 
-void SettingsWindow::HandleKey(std::uint16_t& Key) {
-  if (Key != kVirtualKeyEscape) return;
-  Key = 0;
+bool SettingsWindow::HandleKey(Key key) {
+  if (key != Key::Escape) return false;
   Close();
+  return true;
 }
 
 void SettingsWindow::Close() {

@@ -83,8 +83,8 @@ class SettingsWindow final : public FormEvents {
   // "Close", and the start of every close: the exit wipe, at the interval
   // it finds; the saver ends when it does.
   void OnCloseClick();
-  // Escape closes the window (and is consumed); other keys go on.
-  void HandleKey(std::uint16_t& Key);
+  // Escape closes the window and is consumed (true); other keys go on.
+  bool HandleKey(Key key);
 
   // Closes the window, whatever the source (Escape, the close box, Alt+F4,
   // the system menu): the exit wipe (OnCloseClick), then hide.
@@ -105,7 +105,7 @@ class SettingsWindow final : public FormEvents {
   CheckBox& BoxFor(const SettingRow& setting) { return *boxes_[RowIndex(setting)]; }
 
   // --- FormEvents -------------------------------------------------------------
-  void OnKeyDown(std::uint16_t& key) override { HandleKey(key); }
+  bool OnKeyDown(Key key) override { return HandleKey(key); }
   void OnCloseRequest() override { Close(); }
 
  private:

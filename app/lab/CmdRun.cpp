@@ -45,7 +45,6 @@ namespace ollindra::lab {
 
 namespace {
 
-constexpr std::uint16_t kEscape = 27;
 
 std::string Seconds(std::uint64_t ms) {
   char text[32];
@@ -262,7 +261,7 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
     const std::uint64_t end = second * 1000;
     if (escapeAt && *escapeAt >= desk.NowMs() && *escapeAt <= end) {
       desk.AdvanceMs(*escapeAt - desk.NowMs());
-      desk.PressKey(kEscape);
+      desk.PressKey(Key::Escape);
       escapeAt.reset();
     }
     if (!desk.LoopEnded()) desk.AdvanceMs(end - desk.NowMs());

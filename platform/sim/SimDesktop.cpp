@@ -397,7 +397,7 @@ bool SimDesktop::AdvanceUntil(const std::function<bool()>& done, std::uint64_t l
   return done();
 }
 
-void SimDesktop::PressKey(std::uint16_t key) {
+void SimDesktop::PressKey(Key key) {
   if (!saverWindow_ || !saverWindow_->IsOpen()) return;
   SimSaverWindow* window = saverWindow_;
   Dispatch([window, key] { window->Events().OnKeyDown(key); });

@@ -178,7 +178,7 @@ class SimDesktop final : public Platform {
 
   // --- Input -------------------------------------------------------------------
   // A key press on the saver window (ignored when it is not open).
-  void PressKey(std::uint16_t key);
+  void PressKey(Key key);
   // The window system's close command on the saver window (Alt+F4).
   void RequestClose();
   // Runs an input event made outside the desktop (a control a test works,

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/win32/Resources.h"
+#include "platform/win32/Win32Keys.h"
 #include "platform/win32/Win32Platform.h"
 #include "platform/win32/WindowProc.h"
 
@@ -389,14 +390,10 @@ bool Win32Form::PreviewKey(WPARAM key) {
   // The answer is needed now, to decide whether the control sees the key;
   // while the gate is closed (a modal box is up) the behaviour gets it later
   // and the control gets it too.
-  auto left = std::make_shared<int>(-1);
-  const auto code = static_cast<std::uint16_t>(key & 0xFFFF);
-  dispatcher_.CallOrDefer([this, code, left] {
-    std::uint16_t k = code;
-    events_.OnKeyDown(k);
-    *left = k;
-  });
-  return *left == 0;
+  auto consumed = std::make_shared<bool>(false);
+  const Key pressed = KeyOfVirtualKey(key);
+  dispatcher_.CallOrDefer([this, pressed, consumed] { *consumed = events_.OnKeyDown(pressed); });
+  return *consumed;
 }
 
 bool Win32Form::ControlKeyDown(HWND control, UINT message, WPARAM key) {

@@ -58,16 +58,7 @@ unsigned long ButtonFacePixel(Display* dpy, Colormap colormap, unsigned long fal
 
 }  // namespace
 
-std::uint16_t VirtualKeyOf(KeySym key) {
-  if (key == XK_Escape) return 27;
-  if (key == XK_Return || key == XK_KP_Enter) return 13;
-  if (key == XK_space) return 32;
-  if (key >= XK_a && key <= XK_z) return static_cast<std::uint16_t>('A' + (key - XK_a));
-  if (key >= XK_A && key <= XK_Z) return static_cast<std::uint16_t>('A' + (key - XK_A));
-  if (key >= XK_0 && key <= XK_9) return static_cast<std::uint16_t>('0' + (key - XK_0));
-  if (key >= XK_F1 && key <= XK_F12) return static_cast<std::uint16_t>(112 + (key - XK_F1));
-  return 0xFF;
-}
+Key KeyOf(KeySym key) { return key == XK_Escape ? Key::Escape : Key::Other; }
 
 // --- Timers -------------------------------------------------------------------
 
@@ -398,7 +389,7 @@ void X11Platform::HandleEvent(XEvent& event) {
   switch (event.type) {
     case KeyPress:
       if (ownWindow_ && onTarget && saverWindow_ && saverWindow_->IsOpen())
-        saverWindow_->Events().OnKeyDown(VirtualKeyOf(XLookupKeysym(&event.xkey, 0)));
+        saverWindow_->Events().OnKeyDown(KeyOf(XLookupKeysym(&event.xkey, 0)));
       break;
     case ClientMessage:
       if (ownWindow_ && onTarget && event.xclient.format == 32 &&

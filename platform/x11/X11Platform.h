@@ -51,10 +51,8 @@ struct DrawTarget {
 constexpr int kOwnWindowWidth = 800;
 constexpr int kOwnWindowHeight = 600;
 
-// An X11 key symbol as the Windows virtual-key code the saver's key handler
-// expects: Escape 27, Enter 13, Space 32, letters and digits their upper-case
-// ASCII code, F1..F12 112..123; any other key 0xFF (a key, but no Escape).
-std::uint16_t VirtualKeyOf(KeySym key);
+// An X11 key symbol as the behaviour's key: Escape, or any other.
+Key KeyOf(KeySym key);
 
 class X11Platform final : public Platform {
  public:

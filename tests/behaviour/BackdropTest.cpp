@@ -353,7 +353,7 @@ TEST(Backdrop, TheExitWipeLeavesTheWallpaperAndTheBackdropGoesWithTheSaver) {
   rig.Start();
   const std::vector<Argb> backdrop = rig.desk.Screenshot();
   rig.desk.AdvanceMs(3000);
-  rig.desk.PressKey(kVirtualKeyEscape);
+  rig.desk.PressKey(Key::Escape);
   ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 10000));
   EXPECT_EQ(rig.desk.Screenshot(), backdrop);
   rig.saver.reset();

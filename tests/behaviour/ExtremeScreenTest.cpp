@@ -70,7 +70,7 @@ TEST_P(ExtremeScreen, APatternItsWipeAndAnEscapeExit) {
 
   // Some snow of the next pattern, then Escape.
   rig.desk.AdvanceMs(500);
-  rig.desk.PressKey(kVirtualKeyEscape);
+  rig.desk.PressKey(Key::Escape);
   EXPECT_TRUE(rig.Saver().ExitPending());
   ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 60ull * 60 * 1000));
   EXPECT_FALSE(saver.IsOpen());

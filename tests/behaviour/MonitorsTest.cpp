@@ -210,7 +210,7 @@ TEST(MonitorsExit, EveryMonitorIsWipedAndTheLastStripEndsTheSaver) {
   for (const MonitorRect& m : kThree) ASSERT_GT(CoveredPixels(rig.desk, m), 0);
 
   const std::uint64_t pressed = rig.desk.NowMs();
-  rig.desk.PressKey(kVirtualKeyEscape);
+  rig.desk.PressKey(Key::Escape);
   EXPECT_TRUE(rig.Saver().ExitPending());
   EXPECT_FALSE(saver.SnowTimer().Enabled());
   const std::vector<sim::SimStripState> strips = rig.desk.Strips();
@@ -245,10 +245,10 @@ TEST(MonitorsExit, ASecondEscapeEndsAtOnce) {
   SaverRig rig(kLeftHigher);
   SaverWindow& saver = rig.Start();
   rig.desk.AdvanceMs(1000);
-  rig.desk.PressKey(kVirtualKeyEscape);
+  rig.desk.PressKey(Key::Escape);
   rig.desk.AdvanceMs(900);
   EXPECT_EQ(rig.desk.LiveStrips(), 2);
-  rig.desk.PressKey(kVirtualKeyEscape);
+  rig.desk.PressKey(Key::Escape);
   EXPECT_TRUE(rig.desk.LoopEnded());
   EXPECT_FALSE(saver.IsOpen());
   EXPECT_EQ(rig.desk.ClosedAtMs(), 1900u);
@@ -293,7 +293,7 @@ TEST(DisplayChange, FieldsFollowTheMonitorsAddedAndRemoved) {
   EXPECT_EQ(rig.desk.Memory().LiveBitmaps(), 3);
   EXPECT_EQ(rig.desk.Memory().LiveGraphics(), 3);
 
-  rig.desk.PressKey(kVirtualKeyEscape);
+  rig.desk.PressKey(Key::Escape);
   ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 60000));
   rig.desk.AdvanceMs(100);
   EXPECT_EQ(StrayPixels(rig.desk), 0);
@@ -305,7 +305,7 @@ TEST(DisplayChange, DuringTheExitWipeTheSaverStillEnds) {
   SaverRig rig(kThree);
   SaverWindow& saver = rig.Start();
   rig.desk.AdvanceMs(500);
-  rig.desk.PressKey(kVirtualKeyEscape);
+  rig.desk.PressKey(Key::Escape);
   rig.desk.AdvanceMs(600);
   rig.desk.SetMonitors(kLeftHigher);
   EXPECT_EQ(saver.MonitorCount(), 2);
@@ -343,7 +343,7 @@ TEST(MonitorsSettings, ChangesReachEveryField) {
   EXPECT_EQ(rig.desk.LiveStrips(), 3);
   for (int i = 0; i < saver.MonitorCount(); ++i) EXPECT_NE(saver.Monitor(i).CurrentStrip(), nullptr) << i;
 
-  rig.Form().PressKey(kVirtualKeyEscape);  // closes the settings window: the exit wipe
+  rig.Form().PressKey(Key::Escape);  // closes the settings window: the exit wipe
   ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 60000));
   rig.desk.AdvanceMs(100);
   rig.settings.reset();
@@ -389,7 +389,7 @@ TEST(MonitorsBackdrop, EveryMonitorGetsOne) {
   EXPECT_EQ(desk.ScreenshotPixel(-1, 700), sim::kOutsideMonitors);
 
   desk.AdvanceMs(3000);
-  desk.PressKey(kVirtualKeyEscape);
+  desk.PressKey(Key::Escape);
   ASSERT_TRUE(desk.AdvanceUntil([&] { return !saver->Wiping(); }, 60000));
   EXPECT_TRUE(backdropShown());
   for (const MonitorRect& m : kLeftHigher)

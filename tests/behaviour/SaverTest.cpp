@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Fast, SnowTimerFollowsFast,
 
 struct KeyCase {
   bool keyExit;
-  std::uint16_t key;
+  Key key;
   bool startsExit;
 };
 
@@ -153,10 +153,8 @@ TEST_P(ExitKeys, OnlyEscapeUnlessAnyKeyExits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ExitKeys,
-                         ::testing::Values(KeyCase{false, 27, true}, KeyCase{false, 'A', false},
-                                           KeyCase{false, 13, false}, KeyCase{false, 32, false},
-                                           KeyCase{true, 'A', true}, KeyCase{true, 27, true},
-                                           KeyCase{true, 16, true}));
+                         ::testing::Values(KeyCase{false, Key::Escape, true}, KeyCase{false, Key::Other, false},
+                                           KeyCase{true, Key::Other, true}, KeyCase{true, Key::Escape, true}));
 
 TEST(SaverExit, TheSystemCloseCommandTakesTheSamePathAsAKey) {
   SaverRig rig(640, 480);
@@ -178,7 +176,7 @@ TEST(SaverExit, ARequestDuringAPatternWipeIsNeverLost) {
   SaverWindow& saver = rig.Start();
   saver.UpScreen(saver.Monitor(0));  // as a completed pattern does
   rig.desk.AdvanceMs(300);
-  rig.desk.PressKey(27);
+  rig.desk.PressKey(Key::Escape);
   EXPECT_EQ(rig.desk.LiveStrips(), 2);
   EXPECT_TRUE(rig.Saver().ExitPending());
 
@@ -274,7 +272,7 @@ TEST_P(OddInput, TheSaverRunsAndWipes) {
   EXPECT_GE(rig.Field().Phase, 0);
   EXPECT_LE(rig.Field().Phase, 4);
 
-  rig.desk.PressKey(27);
+  rig.desk.PressKey(Key::Escape);
   rig.desk.AdvanceMs(60000);
   EXPECT_TRUE(rig.desk.LoopEnded());
 }

@@ -538,14 +538,14 @@ TEST(SettingsWindowCheckBoxes, ExitAnyKeyFollowsTheBoxAndNothingElseHappens) {
   EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
   EXPECT_EQ(Targets(rig.Field()), layout);
 
-  rig.desk.PressKey('A');  // on the saver window
+  rig.desk.PressKey(Key::Other);  // on the saver window
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
   EXPECT_FALSE(rig.Saver().ExitPending());
   ASSERT_TRUE(rig.RunWipeToEnd());
 
   SettingsRig::Box(rig.settings->AnyKeyBox()).Click();
   EXPECT_FALSE(rig.CurrentSettings().Key_Exit);
-  rig.desk.PressKey('A');
+  rig.desk.PressKey(Key::Other);
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
   EXPECT_FALSE(rig.desk.LoopEnded());
 }
@@ -693,7 +693,7 @@ TEST(SettingsWindowSave, UnsavedChangesAreLostAtTheEnd) {
   rig.Slider(kColorSetting).Scroll(8);
   rig.Slider(kSpeedSetting).Scroll(49);
   SettingsRig::Box(rig.settings->AnyKeyBox()).Click();
-  rig.Form().PressKey(27);
+  rig.Form().PressKey(Key::Escape);
   ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 60000));
 
   EXPECT_TRUE(rig.desk.Reg().Writes().empty());
@@ -766,7 +766,7 @@ TEST_P(SettingsWindowCloseNow, HidesAtOnceAndEndsAfterTheWipe) {
   rig.desk.AdvanceMs(1000);
   const std::uint64_t closed = rig.desk.NowMs();
   if (GetParam().escape)
-    rig.Form().PressKey(27);
+    rig.Form().PressKey(Key::Escape);
   else
     rig.Form().RequestClose();
 
@@ -797,9 +797,8 @@ TEST(SettingsWindowKeys, OtherKeysGoOnToTheControl) {
   SettingsRig rig(1280, 800);
   rig.StoreSettings(kQuiet);
   rig.Start();
-  for (const std::uint16_t key : {std::uint16_t{'A'}, std::uint16_t{13}, std::uint16_t{37}, std::uint16_t{33}})
-    rig.Form().PressKey(key);
-  EXPECT_EQ(rig.Form().KeysPassedOn(), (std::vector<std::uint16_t>{'A', 13, 37, 33}));
+  for (int i = 0; i < 4; ++i) rig.Form().PressKey(Key::Other);
+  EXPECT_EQ(rig.Form().KeysPassedOn(), std::vector<Key>(4, Key::Other));
   EXPECT_TRUE(rig.Form().Visible());
   EXPECT_FALSE(rig.Saver().ExitPending());
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
@@ -812,7 +811,7 @@ TEST(SettingsWindowKeys, EscapeOnTheSaverWindowWipesWithoutExit) {
   rig.StoreSettings(kQuiet);
   rig.Start();
   rig.desk.AdvanceMs(1000);
-  rig.desk.PressKey(27);
+  rig.desk.PressKey(Key::Escape);
   EXPECT_FALSE(rig.Saver().ExitPending());
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
   EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 30u);
@@ -834,7 +833,7 @@ TEST(SettingsWindowClose, EscapeAfterCloseEndsWithTheNewerWipe) {
   rig.Start();
   ASSERT_TRUE(rig.Form().ClickButton("Close"));
   rig.desk.AdvanceMs(300);
-  rig.Form().PressKey(27);
+  rig.Form().PressKey(Key::Escape);
   EXPECT_FALSE(rig.Form().Visible());
   EXPECT_EQ(rig.desk.LiveStrips(), 2);
   rig.desk.AdvanceMs(80 * 30 - 300);
@@ -932,7 +931,7 @@ TEST(SettingsWindowSnow, MovedItLeavesDesktopThatSnowsAgain) {
   }
   EXPECT_TRUE(snowedAgain);
 
-  rig.Form().PressKey(27);  // hidden at once; the exit wipe follows
+  rig.Form().PressKey(Key::Escape);  // hidden at once; the exit wipe follows
   EXPECT_FALSE(rig.desk.Memory().Protected().Any());
   EXPECT_EQ(PixelsOffDesktop(rig.desk, after), 0);
 }

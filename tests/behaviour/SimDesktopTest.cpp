@@ -87,9 +87,9 @@ TEST(SimClockDeathTest, ATimerDestroyedInsideItsOwnTickStopsTheProgram) {
 
 class NullEvents : public SaverWindowEvents {
  public:
-  void OnKeyDown(std::uint16_t key) override { keys.push_back(key); }
+  void OnKeyDown(Key key) override { keys.push_back(key); }
   void OnCloseRequest() override { ++closeRequests; }
-  std::vector<std::uint16_t> keys;
+  std::vector<Key> keys;
   int closeRequests = 0;
 };
 
@@ -105,9 +105,9 @@ TEST(SimMainWindow, DestroyingItEndsTheLoop) {
   int ticks = 0;
   auto t = desk.NewTimer(10, [&] { ++ticks; });
   auto window = desk.NewSaverWindow(events);
-  desk.PressKey(65);
+  desk.PressKey(Key::Other);
   desk.RequestClose();
-  EXPECT_EQ(events.keys, std::vector<std::uint16_t>{65});
+  EXPECT_EQ(events.keys, std::vector<Key>{Key::Other});
   EXPECT_EQ(events.closeRequests, 1);
 
   desk.AdvanceMs(35);
@@ -115,7 +115,7 @@ TEST(SimMainWindow, DestroyingItEndsTheLoop) {
   EXPECT_TRUE(desk.LoopEnded());
   EXPECT_EQ(desk.ClosedAtMs(), 35u);
   desk.AdvanceMs(100);
-  desk.PressKey(66);
+  desk.PressKey(Key::Escape);
   EXPECT_EQ(ticks, 3);
   EXPECT_EQ(events.keys.size(), 1u);
   EXPECT_EQ(desk.RunMessageLoop(), 0);

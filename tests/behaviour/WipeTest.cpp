@@ -42,7 +42,7 @@ TEST_P(RunModeExit, EndsWhenTheStripReachesTheBottom) {
   }
   const std::uint64_t pressed = rig.desk.NowMs();
 
-  rig.desk.PressKey(27);
+  rig.desk.PressKey(Key::Escape);
   EXPECT_TRUE(rig.Saver().ExitPending());
   EXPECT_FALSE(saver.SnowTimer().Enabled());
   ASSERT_NE(saver.CurrentStrip(), nullptr);
@@ -71,12 +71,12 @@ TEST(RunModeExit, ASecondEscapeDuringTheWipeEndsAtOnce) {
   SaverRig rig(1920, 1080);
   SaverWindow& saver = rig.Start();
   rig.desk.AdvanceMs(1000);
-  rig.desk.PressKey(27);
+  rig.desk.PressKey(Key::Escape);
   rig.desk.AdvanceMs(450);
   EXPECT_FALSE(rig.desk.LoopEnded());
   const int strips = rig.desk.LiveStrips();
 
-  rig.desk.PressKey(27);
+  rig.desk.PressKey(Key::Escape);
   EXPECT_TRUE(rig.desk.LoopEnded());
   EXPECT_FALSE(saver.IsOpen());
   EXPECT_EQ(rig.desk.ClosedAtMs(), 1450u);
@@ -84,7 +84,7 @@ TEST(RunModeExit, ASecondEscapeDuringTheWipeEndsAtOnce) {
   EXPECT_EQ(rig.desk.ScreenSaverRunningCalls(), (std::vector<bool>{true, false}));
 
   // Nothing is dispatched once the loop has ended.
-  rig.desk.PressKey(27);
+  rig.desk.PressKey(Key::Escape);
   rig.desk.AdvanceMs(10000);
   EXPECT_EQ(rig.desk.ScreenSaverRunningCalls().size(), 2u);
 }
@@ -96,7 +96,7 @@ TEST(SettingsModeKeys, EscapeOnTheSaverWindowWipesAndLaysOutAnewWithoutExiting) 
   rig.desk.AdvanceMs(2000);
   ASSERT_GT(rig.Field().CurRow + rig.Field().CurCol, 0);
 
-  rig.desk.PressKey(27);
+  rig.desk.PressKey(Key::Escape);
   EXPECT_FALSE(rig.Saver().ExitPending());
   EXPECT_TRUE(saver.IsOpen());
   EXPECT_FALSE(saver.SnowTimer().Enabled());
@@ -108,7 +108,7 @@ TEST(SettingsModeKeys, EscapeOnTheSaverWindowWipesAndLaysOutAnewWithoutExiting) 
   ASSERT_TRUE(rig.RunWipeToEnd());
   EXPECT_TRUE(saver.SnowTimer().Enabled());
   EXPECT_FALSE(rig.desk.LoopEnded());
-  rig.desk.PressKey(27);
+  rig.desk.PressKey(Key::Escape);
   rig.desk.AdvanceMs(20000);
   EXPECT_FALSE(rig.desk.LoopEnded());
   EXPECT_EQ(rig.desk.ScreenSaverRunningCalls(), std::vector<bool>{true});

@@ -188,11 +188,12 @@ TEST(OptionsStore, CannotSave) {
   EXPECT_EQ(loaded.Algorithm, 12);
 }
 
-TEST(VirtualKeys, EscapeIsTheOnlyKeyThatReads27) {
-  const std::pair<KeySym, std::uint16_t> cases[] = {
-      {XK_Escape, 27}, {XK_Return, 13}, {XK_KP_Enter, 13}, {XK_space, 32}, {XK_a, 'A'}, {XK_Z, 'Z'},
-      {XK_0, '0'},     {XK_9, '9'},     {XK_F1, 112},      {XK_F12, 123}, {XK_Shift_L, 0xFF}, {XK_Left, 0xFF}};
-  for (const auto& [key, code] : cases) EXPECT_EQ(VirtualKeyOf(key), code) << key;
+TEST(Keys, EscapeIsTheOnlyKeyThatReadsEscape) {
+  const std::pair<KeySym, Key> cases[] = {
+      {XK_Escape, Key::Escape}, {XK_Return, Key::Other}, {XK_KP_Enter, Key::Other}, {XK_space, Key::Other},
+      {XK_a, Key::Other},       {XK_Z, Key::Other},      {XK_0, Key::Other},        {XK_9, Key::Other},
+      {XK_F1, Key::Other},      {XK_F12, Key::Other},    {XK_Shift_L, Key::Other},  {XK_Left, Key::Other}};
+  for (const auto& [key, code] : cases) EXPECT_EQ(KeyOf(key), code) << key;
 }
 
 }  // namespace

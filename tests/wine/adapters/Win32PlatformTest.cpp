@@ -19,10 +19,10 @@ namespace ollindra::win32 {
 namespace {
 
 struct RecordingEvents final : SaverWindowEvents {
-  std::vector<std::uint16_t> keys;
+  std::vector<Key> keys;
   int closeRequests = 0;
   int displayChanges = 0;
-  void OnKeyDown(std::uint16_t key) override { keys.push_back(key); }
+  void OnKeyDown(Key key) override { keys.push_back(key); }
   void OnCloseRequest() override { ++closeRequests; }
   void OnDisplayChange() override { ++displayChanges; }
 };
@@ -196,7 +196,7 @@ TEST_F(Win32PlatformTest, SaverWindowReportsKeysAndCloseRequestsAndStaysOpen) {
   });
   platform_->RunMessageLoop();
   EXPECT_TRUE(visibleInLoop);
-  EXPECT_EQ(events_.keys, (std::vector<std::uint16_t>{VK_ESCAPE, VK_F10}));
+  EXPECT_EQ(events_.keys, (std::vector<Key>{Key::Escape, Key::Other}));
   EXPECT_EQ(events_.closeRequests, 1);
   EXPECT_FALSE(IsWindow(hwnd));
 }
