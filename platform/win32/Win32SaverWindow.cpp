@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/win32/Win32Keys.h"
 #include "platform/win32/WindowProc.h"
 
 namespace ollindra::win32 {

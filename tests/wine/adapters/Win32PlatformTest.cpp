@@ -174,7 +174,7 @@ TEST_F(Win32PlatformTest, NoHandlerRunsInsideAnother) {
   });
   platform_->RunMessageLoop();
   EXPECT_EQ(maxDepth, 1);
-  EXPECT_EQ(events_.keys, (std::vector<std::uint16_t>{'K'}));
+  EXPECT_EQ(events_.keys, (std::vector<Key>{Key::Other}));
   ASSERT_GE(order.size(), 2u);
   EXPECT_EQ(order[0], "modal done");
   EXPECT_EQ(order[1], "deferred");
