@@ -10,6 +10,7 @@
 #include "platform/sim/MemoryRegistry.h"
 #include "platform/sim/RecordingErrorBox.h"
 #include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 
 namespace ollindra {
 namespace {
@@ -457,6 +458,34 @@ TEST(SettingsGarbage, RandomValuesNeverCrashAndStartUpAlwaysRepairs) {
     ASSERT_TRUE(quiet.shown.empty()) << "round " << round;
     ASSERT_EQ(InMemory(g), InMemory(f));
   }
+}
+
+// The registry store keeps what the settings window saves and gives it back
+// at the next start, every setting as it was, also values outside the
+// window's ranges (no pulling on either way); a first run's load stores the
+// defaults and gives them.
+TEST(RegistrySettingsStore, SaveThenLoadGivesTheSameSettings) {
+  MemoryRegistry registry;
+  RecordingErrorBox errors;
+  RegistrySettingsStore store(registry, errors);
+  EXPECT_TRUE(store.CanSave());
+  Settings first;
+  store.Load(first);
+  EXPECT_EQ(StoredValues(first), StoredValues(DefaultSettings()));
+
+  Settings saved;
+  saved.Size = 200;
+  saved.Algorithm = 7;
+  saved.Transparent = 0;
+  saved.Fast = 255;
+  saved.Color_s = 10;
+  saved.Key_Exit = true;
+  saved.Rands_Algorithm = true;
+  store.Save(saved);
+  Settings loaded;
+  store.Load(loaded);
+  EXPECT_EQ(StoredValues(loaded), StoredValues(saved));
+  EXPECT_TRUE(errors.shown.empty());
 }
 
 }  // namespace

@@ -452,7 +452,7 @@ TEST(SettingsWindowSlider, DraggingSizeRebuildsOncePerPositionAndWipesOnce) {
   EXPECT_EQ(rig.Field().FlakeBitmap->Width(), 1280 / 18);
 }
 
-// A wipe the saver started itself (a completed pattern, WipeInterval 30):
+// A wipe the saver started itself (a completed pattern, strips at 30 ms):
 // moving a slider then starts a second strip, at 15 ms, which alone ends
 // the wipe; the older strip runs out silently.
 TEST(SettingsWindowSlider, DuringTheSaversOwnWipeASecondStripStarts) {

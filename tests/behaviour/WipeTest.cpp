@@ -115,7 +115,7 @@ TEST(SettingsModeKeys, EscapeOnTheSaverWindowWipesAndLaysOutAnewWithoutExiting) 
 }
 
 // A wipe as the settings window starts one (interval 15) ends with the snow
-// timer on and WipeInterval back at 30.
+// timer on and the strip interval back at 30.
 TEST(WipeEnd, WithoutAnExitTheSnowRunsAgain) {
   SaverRig rig(1920, 1080);
   SaverWindow& saver = rig.Start();
