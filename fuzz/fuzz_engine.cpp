@@ -341,15 +341,17 @@ bool SameValue(long double a, long double b) { return a == b || (std::isnan(a) &
 
 // Fast and straightforward renderers over the same field, side by side.
 void FuzzRenderAgreement(const EngineInput& e) {
+  Settings settings;
+  settings.Transparent = e.flakeTransparent;
+  settings.Color_s = e.flakeColour;
   SnowField fast, reference;
   const int side = e.side;
   for (SnowField* f : {&fast, &reference}) {
+    f->Settings = &settings;
     f->FlakeSize = f->CellSize = side;
     f->ParamA = e.a;
     f->ParamB = e.b;
     f->ParamC = e.c;
-    f->Transparent = e.flakeTransparent;
-    f->Color_s = e.flakeColour;
     f->CurCol = e.col;
     f->CurRow = e.row;
     f->GridRows = e.gridRows;
