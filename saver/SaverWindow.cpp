@@ -150,14 +150,12 @@ void SaverWindow::OnDisplayChange() {
   // The leader's field stays, laid out anew on the first monitor of the new
   // set; its old screen goes once the new drawing objects are made.
   const std::vector<MonitorRect> rects = platform_.Monitors();
-  if (!rects.empty()) {
-    if (std::unique_ptr<Screen> screen = platform_.NewMonitorScreen(rects.front())) {
-      const std::unique_ptr<Screen> old = leader->MoveTo(std::move(screen), rects.front());
-      ollindra::ChangeSize(leader->Field());
-    } else {
-      ollindra::ChangeSize(leader->Field());
-    }
-  }
+  std::unique_ptr<Screen> old;
+  if (!rects.empty())
+    if (std::unique_ptr<Screen> screen = platform_.NewMonitorScreen(rects.front()))
+      old = leader->MoveTo(std::move(screen), rects.front());
+  ollindra::ChangeSize(leader->Field());
+  old.reset();
   TakePattern(*leader);
   AddMonitors(1);
   StartWipe();
