@@ -105,14 +105,15 @@ std::optional<Argb> ReadDesktopColour(Registry& registry) {
 std::vector<std::unique_ptr<BackdropWindow>> LayBackdrops(Platform& platform) {
   std::vector<std::unique_ptr<BackdropWindow>> backdrops;
   if (!DesktopNeedsBackdrop(platform.ThreadDesktopName())) return backdrops;
-  Registry& registry = platform.GetRegistry();
-  const std::vector<MonitorRect> monitors = platform.Monitors();
+  Registry* registry = platform.UserDesktopSettings();
+  const std::vector<PixelRect> monitors = platform.Monitors();
   BackdropPlan plan;
   // The box around every monitor, which the "span" style fills.
   plan.virtualScreen = BoxAround(monitors);
-  plan.style = ReadWallpaperStyle(registry);
-  plan.colour = ReadDesktopColour(registry).value_or(platform.SystemDesktopColour()) | 0xFF000000u;
-  for (const MonitorRect& m : monitors) {
+  plan.style = registry ? ReadWallpaperStyle(*registry) : WallpaperStyleOfCodes(0, false);
+  const std::optional<Argb> colour = registry ? ReadDesktopColour(*registry) : std::nullopt;
+  plan.colour = colour.value_or(platform.SystemDesktopColour()) | 0xFF000000u;
+  for (const PixelRect& m : monitors) {
     plan.monitor = m;
     if (auto backdrop = platform.NewBackdrop(plan)) backdrops.push_back(std::move(backdrop));
   }

@@ -208,7 +208,7 @@ void BM_MonitorsTick(benchmark::State& state) {
     state.SetIterationTime(Seconds(t0, Clock::now()));
     cpu += ProcessCpuSeconds() - c0;
   }
-  state.counters["FlakeSize"] = rig.field.FlakeSize;
+  state.counters["FlakeSize"] = rig.Field().FlakeSize;
   state.counters["cpu_us"] = cpu / static_cast<double>(state.iterations()) * 1e6;
 }
 

@@ -286,17 +286,17 @@ void Render(SnowField& f, bool mono, int threads) {
   job.columns = static_cast<int>(R.first.size());
   unsigned logs = 0;
   if (!mono) {
-    job.scheme = f.Color_s;
-    job.opacity = 10 * static_cast<int>(f.Transparent);
-    job.colour = f.Color_s <= 10;
-    if (f.Color_s == 0 || f.Color_s == 3) {
+    job.scheme = f.Settings->Color_s;
+    job.opacity = 10 * static_cast<int>(f.Settings->Transparent);
+    job.colour = f.Settings->Color_s <= 10;
+    if (f.Settings->Color_s == 0 || f.Settings->Color_s == 3) {
       // One colour for the whole sprite, emphasised once.
       job.oneColour = true;
-      const Rgb scheme = f.Color_s == 0 ? Rgb{255, 255, 255} : flake::CursorColour<RoundEven>(f.CurCol, f.CurRow);
+      const Rgb scheme = f.Settings->Color_s == 0 ? Rgb{255, 255, 255} : flake::CursorColour<RoundEven>(f.CurCol, f.CurRow);
       job.fixed = Emphasise(scheme);
     } else if (job.colour) {
-      logs = flake::LogsOfScheme(f.Color_s);
-      if (f.Color_s >= 9) flake::CursorAngles(f.CurCol, f.CurRow, f.GridRows, &job.P, &job.Q);
+      logs = flake::LogsOfScheme(f.Settings->Color_s);
+      if (f.Settings->Color_s >= 9) flake::CursorAngles(f.CurCol, f.CurRow, f.GridRows, &job.P, &job.Q);
     }
   }
   job.column = ColumnRenderer(logs);

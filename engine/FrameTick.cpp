@@ -255,7 +255,7 @@ void FrameTick(SnowField& f, TickHost& host) {
   // pattern and the re-layout picks a higher pattern number, that pattern's
   // block runs in this same tick, at phase 0 on its first position.
   for (int k = 0; k <= 12; ++k) {
-    if (f.Algorithm != k) continue;
+    if (f.Pattern != k) continue;
     if (k == 0)
       RandomWalk(f, host);
     else

@@ -13,10 +13,12 @@
 
 namespace ollindra {
 
-// What the tick needs from the saver window.
+// What the tick needs from whoever runs the field: in the saver, the
+// monitor the field snows on.
 //
 // UpScreen lays out the next pattern (UpAlgorithm, which resets Phase and the
-// cursor), stops the snow timer and starts a wipe. The tick relies on the
+// cursor) and wipes the field's monitor (the saver also stops the snow timer
+// when the field leads it). The tick relies on the
 // re-layout: after UpScreen the cursor must be back on the first position.
 class TickHost {
  public:
@@ -24,7 +26,7 @@ class TickHost {
   virtual void UpScreen() = 0;
 };
 
-// The whole tick: blocks 0..12 tested one after the other against Algorithm,
+// The whole tick: blocks 0..12 tested one after the other against Pattern,
 // then Phase steps on (0, 1, 2, 3, 4, 0, ...).
 void FrameTick(SnowField& f, TickHost& host);
 

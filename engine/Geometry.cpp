@@ -36,7 +36,7 @@ void UpGeometry(SnowField& f) {
 
   // A stored Size of 30 or more would leave no column; one column is the
   // least a grid can have.
-  f.GridCols = std::max(30 - static_cast<int>(f.Size), 1);
+  f.GridCols = std::max(30 - static_cast<int>(f.Settings->Size), 1);
   const long double rows =
       static_cast<long double>(static_cast<std::int64_t>(h) * f.GridCols) / static_cast<long double>(w);
   // A screen so wide that the rule gives no row still gets one; one absurdly

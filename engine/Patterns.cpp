@@ -156,7 +156,7 @@ void Reset(SnowField& f) {
 }  // namespace
 
 void UpAlgorithm(SnowField& f) {
-  if (f.Rands_Algorithm) f.Algorithm = RandomPattern(f.Rng);
+  f.Pattern = f.Settings->Rands_Algorithm ? RandomPattern(f.Rng) : f.Settings->Algorithm;
   Reset(f);
 
   // Without a screen there is nowhere to lay the targets out.
@@ -165,7 +165,7 @@ void UpAlgorithm(SnowField& f) {
   const ScreenExtent s{width, static_cast<long double>(width),
                        static_cast<long double>(f.Display->Height())};
 
-  switch (f.Algorithm) {
+  switch (f.Pattern) {
     case 0: LayOutJitteredGrid(f, s); break;
     case 1: LayOutGrid(f, s); break;
     case 2: LayOutTriangle(f, s); break;

@@ -1,8 +1,10 @@
-// SnowField: the snow engine's whole state in one record.
+// SnowField: the whole state of one snow field, the snow of one monitor, in
+// one record.
 //
-// The program makes exactly one and hands it by reference to every engine
-// operation; tests make fresh ones. All fields start at zero, as the record
-// did when the process started.
+// The saver makes one per monitor and hands it by reference to every engine
+// operation; tests make fresh ones. Every field reads the settings it is
+// given (Settings, not owned) and holds none of its own; all its state starts
+// at zero.
 #pragma once
 
 #include <array>
@@ -12,6 +14,7 @@
 
 #include "engine/Grid.h"
 #include "engine/Random.h"
+#include "engine/Settings.h"
 #include "engine/Surface.h"
 
 namespace ollindra {
@@ -40,22 +43,15 @@ struct SnowField {
   long double ParamA = 0, ParamB = 0, ParamC = 0;
   long double DriftA = 0, DriftB = 0, DriftC = 0;
 
-  // Flags.
-  bool ExitPending = false;
-  bool Key_Exit = false;         // setting: any key ends the saver
-  bool Rands_Algorithm = false;  // setting: a random pattern at every re-layout
-  bool SettingsMode = false;
+  // The settings this field follows (not owned; they outlive the field).
+  const ollindra::Settings* Settings = &kZeroSettings;
+  // The pattern this field lays out and ticks: the Algorithm setting, or
+  // the random pick of the last layout while Rands_Algorithm is on.
+  std::uint8_t Pattern = 0;
 
-  // Byte settings.
-  std::uint8_t Algorithm = 0;    // placement pattern 0..12
-  std::uint8_t Size = 0;         // flake size 0..20
-  std::uint8_t Transparent = 0;  // opacity 1..10
-  std::uint8_t Fast = 0;         // speed 0..50
-  std::uint8_t WipeInterval = 0; // interval of the next wipe strip: 30, or 15
-  std::uint8_t Color_s = 0;      // colour scheme 0..10
-
-  // Drawing objects. Display is the whole screen (not owned: it lives as long
-  // as the process); the other two are replaced when the size changes.
+  // Drawing objects. Display is the field's screen (not owned: it outlives
+  // the field's use of it); the other two are replaced when the size
+  // changes.
   Screen* Display = nullptr;
   std::unique_ptr<Bitmap> FlakeBitmap;
   std::unique_ptr<Graphics> DisplayGraphics;

@@ -68,13 +68,13 @@ FlakePixel IterateFlakePixel(SnowField& f, int x, int y, int F) {
 }
 
 bool SchemeColour(const SnowField& f, Rgb* out) {
-  switch (f.Color_s) {
+  switch (f.Settings->Color_s) {
     case 0: *out = {255, 255, 255}; return true;
     case 3: *out = flake::CursorColour<RoundEven>(f.CurCol, f.CurRow); return true;
     case 1: case 2: case 4: case 5: case 6: case 7: case 8: case 9: case 10: {
       long double P = 0, Q = 0;
-      if (f.Color_s >= 9) flake::CursorAngles(f.CurCol, f.CurRow, f.GridRows, &P, &Q);
-      *out = flake::PixelColour<RoundEven>(f.Color_s, f.IterX.data(), f.IterY.data(), f.IterL.data(), P, Q);
+      if (f.Settings->Color_s >= 9) flake::CursorAngles(f.CurCol, f.CurRow, f.GridRows, &P, &Q);
+      *out = flake::PixelColour<RoundEven>(f.Settings->Color_s, f.IterX.data(), f.IterY.data(), f.IterL.data(), P, Q);
       return true;
     }
     default: return false;
@@ -96,7 +96,7 @@ Rgb Emphasise(Rgb c) { return flake::EmphasiseWith(c, Boost, Damp); }
 void SnowflakeReference(SnowField& f) {
   if (!Renderable(f)) return;
   const int F = f.FlakeSize;
-  const int opacity = 10 * static_cast<int>(f.Transparent);
+  const int opacity = 10 * static_cast<int>(f.Settings->Transparent);
   for (int x = 0; x <= F; ++x) {
     for (int y = 0; y <= F; ++y) {
       const FlakePixel p = IterateFlakePixel(f, x, y, F);

@@ -75,8 +75,8 @@ long long SpriteCost(const SnowField& f) {
 }
 
 void CheckGeometry(const SnowField& f, const CheckedScreen& screen) {
-  const int cols = std::max(30 - static_cast<int>(f.Size), 1);
-  FUZZ_CHECK(f.GridCols == cols, "GridCols %d for Size %d", f.GridCols, f.Size);
+  const int cols = std::max(30 - static_cast<int>(f.Settings->Size), 1);
+  FUZZ_CHECK(f.GridCols == cols, "GridCols %d for Size %d", f.GridCols, f.Settings->Size);
   FUZZ_CHECK(f.GridRows >= 1 && f.GridRows <= kMaxGridRows, "GridRows %d", f.GridRows);
   // A screen that reports no width is taken as one pixel wide.
   const int width = std::max(screen.Width(), 1);
@@ -117,10 +117,10 @@ void CheckFreshLayout(const SnowField& f) {
 
 void CheckBetweenTicks(const SnowField& f) {
   FUZZ_CHECK(f.Phase >= 0 && f.Phase <= 4, "Phase %d", f.Phase);
-  if (f.Algorithm <= 12)
+  if (f.Pattern <= 12)
     FUZZ_CHECK(f.TargetX.Contains(f.CurRow, f.CurCol) && f.Occupied.Contains(f.CurRow, f.CurCol),
                "cursor (%d, %d) outside the %d x %d grids (pattern %d)", f.CurRow, f.CurCol, f.TargetX.Rows(),
-               f.TargetX.Cols(), f.Algorithm);
+               f.TargetX.Cols(), f.Pattern);
 }
 
 // Ticks until `ticks` are done or the sprite budget would run out at the
@@ -218,11 +218,13 @@ EngineInput ReadInput(FuzzInput& in) {
 void FuzzSaverEngine(const EngineInput& e) {
   CheckedScreen screen(e.width, e.height);
   {
+    Settings settings;
+    settings.Size = e.size;
+    settings.Transparent = e.transparent;
+    settings.Color_s = e.colour;
+    settings.Fast = e.fast;
     SnowField f;
-    f.Size = e.size;
-    f.Transparent = e.transparent;
-    f.Color_s = e.colour;
-    f.Fast = e.fast;
+    f.Settings = &settings;
     f.Rng.Seed(e.seed);
 
     f.Display = &screen;
@@ -233,15 +235,15 @@ void FuzzSaverEngine(const EngineInput& e) {
 
     // Every layout, the stored number last (it may be none of them).
     for (int k = f.GridRows <= kAllLayoutsRows ? 0 : 13; k <= 13; ++k) {
-      f.Algorithm = static_cast<std::uint8_t>(k == 13 ? e.pattern : k);
+      settings.Algorithm = static_cast<std::uint8_t>(k == 13 ? e.pattern : k);
       UpAlgorithm(f);
-      FUZZ_CHECK(f.Algorithm == (k == 13 ? e.pattern : k), "Algorithm changed without Rands_Algorithm");
+      FUZZ_CHECK(f.Pattern == (k == 13 ? e.pattern : k), "pattern other than Algorithm without Rands_Algorithm");
       CheckFreshLayout(f);
     }
-    f.Rands_Algorithm = e.rands;
+    settings.Rands_Algorithm = e.rands;
     if (e.rands) {
       UpAlgorithm(f);
-      FUZZ_CHECK(f.Algorithm <= 9, "random pattern %d", f.Algorithm);
+      FUZZ_CHECK(f.Pattern <= 9, "random pattern %d", f.Pattern);
       CheckFreshLayout(f);
     }
 
@@ -275,7 +277,7 @@ void FuzzSaverEngine(const EngineInput& e) {
     }
 
     // A change of Size from the settings window, with the timer stopped.
-    f.Size = e.newSize;
+    settings.Size = e.newSize;
     ChangeSize(f);
     CheckGeometry(f, screen);
     CheckDrawingObjects(f, screen);
@@ -339,15 +341,17 @@ bool SameValue(long double a, long double b) { return a == b || (std::isnan(a) &
 
 // Fast and straightforward renderers over the same field, side by side.
 void FuzzRenderAgreement(const EngineInput& e) {
+  Settings settings;
+  settings.Transparent = e.flakeTransparent;
+  settings.Color_s = e.flakeColour;
   SnowField fast, reference;
   const int side = e.side;
   for (SnowField* f : {&fast, &reference}) {
+    f->Settings = &settings;
     f->FlakeSize = f->CellSize = side;
     f->ParamA = e.a;
     f->ParamB = e.b;
     f->ParamC = e.c;
-    f->Transparent = e.flakeTransparent;
-    f->Color_s = e.flakeColour;
     f->CurCol = e.col;
     f->CurRow = e.row;
     f->GridRows = e.gridRows;

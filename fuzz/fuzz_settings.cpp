@@ -49,6 +49,7 @@
 #include <vector>
 
 #include "engine/SnowField.h"
+#include "settings/SettingsStore.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/sim/SimControls.h"
@@ -69,7 +70,6 @@ constexpr int kMaxTimerEvents = 1500;
 // renders at most once): keeps an input with a large sprite and a fast
 // timer from taking seconds.
 constexpr long long kSpritePixelBudget = 1 << 18;
-constexpr std::uint16_t kEscape = 27;
 
 struct FuzzValue {
   bool present = false;
@@ -100,7 +100,7 @@ std::uint32_t LittleEndian(const std::vector<std::uint8_t>& data) {
 
 // The settings a field holds after a save attempt, as the registry must now
 // show them, and the error text the attempt must have shown (empty: none).
-std::string ExpectedSave(const SnowField& f, RegistryPlan& plan, MemoryRegistry& reg, bool check) {
+std::string ExpectedSave(const Settings& f, RegistryPlan& plan, MemoryRegistry& reg, bool check) {
   if (!plan.KeyUsable()) return "";
   plan.keyExists = true;
   for (std::size_t i = 0; i < kSettings.size(); ++i) {
@@ -123,15 +123,16 @@ class Run {
     const int height = in_.Size(1, 1024);
     desk_ = std::make_unique<sim::SimDesktop>(width, height);
     desk_->SetClockSeed(in_.U32());
+    store_ = std::make_unique<RegistrySettingsStore>(desk_->Reg(), desk_->Errors());
     SetUpRegistry();
 
     if (settingsMode_) {
       // The settings window creates the saver inside its own creation.
       forms_ = std::make_unique<sim::SimForms>(*desk_);
-      settings_ = std::make_unique<SettingsWindow>(field_, *desk_, *forms_);
+      settings_ = std::make_unique<SettingsWindow>(*store_, *desk_, *forms_);
       saver_ = &settings_->Saver();
     } else {
-      ownSaver_ = std::make_unique<SaverWindow>(field_, *desk_);
+      ownSaver_ = std::make_unique<SaverWindow>(*store_, *desk_);
       saver_ = ownSaver_.get();
     }
     CheckLoad();
@@ -147,9 +148,6 @@ class Run {
     ownSaver_.reset();
     forms_.reset();
     FUZZ_CHECK(desk_->LiveTimers() == 0 && desk_->LiveStrips() == 0, "timers or strips outlive the saver");
-    // The field's drawing objects belong to the screen: released before it.
-    field_.DisplayGraphics.reset();
-    field_.FlakeBitmap.reset();
     FUZZ_CHECK(desk_->Memory().LiveBitmaps() == 0 && desk_->Memory().LiveGraphics() == 0, "drawing objects leak");
   }
 
@@ -203,7 +201,7 @@ class Run {
 
   // The load, worked out from what was stored, against what the saver got.
   void CheckLoad() {
-    SnowField expected;
+    Settings expected;
     std::vector<std::string> messages;
     int stoppedAt = -1;
     if (plan_.keyExists && !plan_.denyKey) {
@@ -246,9 +244,9 @@ class Run {
     }
     for (const SettingRow& row : kSettings) {
       // A random pattern replaces the loaded one at the first layout.
-      if (row.byte == &SnowField::Algorithm && field_.Rands_Algorithm) continue;
-      FUZZ_CHECK(SettingByte(field_, row) == SettingByte(expected, row), "%s loaded as %d, expected %d", row.name,
-                 SettingByte(field_, row), SettingByte(expected, row));
+      if (row.byte == &Settings::Algorithm && Current().Rands_Algorithm) continue;
+      FUZZ_CHECK(SettingByte(Current(), row) == SettingByte(expected, row), "%s loaded as %d, expected %d", row.name,
+                 SettingByte(Current(), row), SettingByte(expected, row));
     }
     FUZZ_CHECK(desk_->Errors().shown == messages, "%zu error boxes shown, %zu expected", desk_->Errors().shown.size(),
                messages.size());
@@ -256,7 +254,7 @@ class Run {
   }
 
   void CheckBetweenEvents() {
-    const SnowField& f = field_;
+    const SnowField& f = saver_->Field();
     FUZZ_CHECK(f.Phase >= 0 && f.Phase <= 4, "Phase %d", f.Phase);
     FUZZ_CHECK(desk_->Reg().OpenKeyCount() == 0, "a registry key left open");
     FUZZ_CHECK(desk_->Memory().LiveBitmaps() == 1 && desk_->Memory().LiveGraphics() == 1,
@@ -279,8 +277,8 @@ class Run {
         case 0: case 1: case 2: case 3:
           for (int i = 0; i <= arg && timerEvents < kMaxTimerEvents; ++i, ++timerEvents) {
             // Counted as if the snow timer came next, which it may.
-            if (field_.Phase == 0 && saver_->SnowTimer().Enabled()) {
-              const long long side = field_.FlakeSize + 1;
+            if (saver_->Field().Phase == 0 && saver_->SnowTimer().Enabled()) {
+              const long long side = saver_->Field().FlakeSize + 1;
               if (budget_ < side * side) break;
               budget_ -= side * side;
             }
@@ -288,8 +286,9 @@ class Run {
           }
           break;
         case 4: {
-          const std::uint16_t key = (arg & 1) ? kEscape : arg;
-          if (!settingsMode_ && (field_.Key_Exit || key == kEscape)) exitAsked_ = true;
+          // An even byte is never 27, the code of Escape: any other key.
+          const Key key = (arg & 1) ? Key::Escape : Key::Other;
+          if (!settingsMode_ && (Current().Key_Exit || key == Key::Escape)) exitAsked_ = true;
           desk_->PressKey(key);
           break;
         }
@@ -331,7 +330,7 @@ class Run {
         if (arg % 3 == 0)
           form.ClickButton("Close");
         else if (arg % 3 == 1)
-          form.PressKey(kEscape);
+          form.PressKey(Key::Escape);
         else
           form.RequestClose();
         break;
@@ -342,7 +341,7 @@ class Run {
   void CheckSave(const std::function<void()>& save) {
     const std::size_t before = desk_->Errors().shown.size();
     save();
-    const std::string failed = ExpectedSave(field_, plan_, desk_->Reg(), /*check=*/true);
+    const std::string failed = ExpectedSave(Current(), plan_, desk_->Reg(), /*check=*/true);
     const auto& shown = desk_->Errors().shown;
     FUZZ_CHECK(shown.size() == before + (failed.empty() ? 0 : 1), "save showed %zu boxes", shown.size() - before);
     if (!failed.empty()) FUZZ_CHECK(shown.back() == failed, "save error \"%s\"", shown.back().c_str());
@@ -417,10 +416,12 @@ class Run {
   long long budget_ = kSpritePixelBudget;
   FuzzValue values_[kSettings.size()];
   // Destroyed bottom up: the settings window (with the saver it made) or the
-  // saver, the field, the forms, the desktop.
+  // saver, the forms, the store, the desktop.
+  const Settings& Current() const { return saver_->CurrentSettings(); }
+
   std::unique_ptr<sim::SimDesktop> desk_;
+  std::unique_ptr<RegistrySettingsStore> store_;
   std::unique_ptr<sim::SimForms> forms_;
-  SnowField field_;
   std::unique_ptr<SaverWindow> ownSaver_;
   std::unique_ptr<SettingsWindow> settings_;
   SaverWindow* saver_ = nullptr;

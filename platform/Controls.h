@@ -16,10 +16,14 @@
 #include <string>
 
 #include "engine/Surface.h"
+#include "platform/Keys.h"
 
 namespace ollindra {
 
 using ControlHandler = std::function<void()>;
+
+// The kinds of control a form is built of.
+enum class ControlKind { Label, CheckBox, Button, Slider };
 
 // A horizontal track bar over min..max, one tick per position below the bar,
 // arrow keys moving by 1 and page keys by 2, with a read-out beside it that
@@ -58,9 +62,9 @@ class FormEvents {
  public:
   virtual ~FormEvents() = default;
   // Key preview: every key press meant for the form or any of its controls
-  // comes here first, as a virtual-key code. Setting key to 0 consumes it;
-  // otherwise it goes on to the control that has the focus.
-  virtual void OnKeyDown(std::uint16_t& key) = 0;
+  // comes here first. True consumes it; otherwise it goes on to the control
+  // that has the focus.
+  virtual bool OnKeyDown(Key key) = 0;
   // The window system's close command (close box, Alt+F4, the system menu's
   // Close). The form stays as it is; the behaviour decides what follows.
   virtual void OnCloseRequest() = 0;

@@ -30,21 +30,21 @@ struct Box {
 };
 
 // The room a control needs besides its text, in client pixels.
-long long WidthRoom(FormControlKind kind, int dpi) {
+long long WidthRoom(ControlKind kind, int dpi) {
   switch (kind) {
-    case FormControlKind::CheckBox:
+    case ControlKind::CheckBox:
       return Scale(kCheckBoxRoom, dpi);
-    case FormControlKind::Button:
+    case ControlKind::Button:
       return Scale(kButtonRoom, dpi);
-    case FormControlKind::Slider:  // its read-out, a static text like a label
-    case FormControlKind::Label:
+    case ControlKind::Slider:  // its read-out, a static text like a label
+    case ControlKind::Label:
       break;
   }
   return 0;
 }
 
-long long HeightRoom(FormControlKind kind, int dpi) {
-  return kind == FormControlKind::Button ? Scale(kButtonHeightRoom, dpi) : 0;
+long long HeightRoom(ControlKind kind, int dpi) {
+  return kind == ControlKind::Button ? Scale(kButtonHeightRoom, dpi) : 0;
 }
 
 // Grows the box to hold the text and what surrounds it.
@@ -81,7 +81,7 @@ FormLayout LayOutForm(const FormDesign& design, const std::vector<FormControlInp
             0, 0, i, false};
     box.plainLeft = box.left;
     box.plainRight = box.right;
-    if (c.kind == FormControlKind::Slider) {
+    if (c.kind == ControlKind::Slider) {
       box.bottom = std::max(box.bottom, edge(static_cast<long long>(d.top) + kSliderHeight));
       Box readout{box.right, box.top, edge(right + kReadoutWidth), edge(static_cast<long long>(d.top) + kReadoutHeight),
                   0, 0, i, true};

@@ -40,10 +40,8 @@ constexpr int kCheckBoxRoom = 20;         // beside a check box's caption: the b
 constexpr int kButtonRoom = 8;            // across a push button's caption: frame and focus rectangle
 constexpr int kButtonHeightRoom = 6;      // above and below it
 
-enum class FormControlKind { Label, CheckBox, Button, Slider };
-
 struct FormControlInput {
-  FormControlKind kind = FormControlKind::Label;
+  ControlKind kind = ControlKind::Label;
   // The control's place at 96 DPI, relative to the design area.
   PixelRect design;
   // The caption's size in pixels, measured with the control's font at the

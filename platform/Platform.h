@@ -1,6 +1,8 @@
 // The window system as the saver (and the settings window) use it: the
-// monitors, timers, the wipe strip, the saver's own window, the
-// screen-saver-running flag, a clock seed and deferred calls. platform/win32 implements it over user32 and
+// monitors and a screen for each, timers, the wipe strip, the saver's own
+// window, the backdrop, the screen-saver-running flag, a clock seed and
+// deferred calls. The saver's settings are not the platform's: its composer
+// hands it a SettingsStore (settings/SettingsStore.h). platform/win32 implements it over user32 and
 // gdi32; platform/sim implements it as a simulated desktop on a virtual clock.
 //
 // Threading: every call is made on the window thread, and every callback the
@@ -17,15 +19,10 @@
 
 #include "engine/Surface.h"
 #include "backdrop/Wallpaper.h"
-#include "platform/ErrorBox.h"
+#include "platform/Keys.h"
 #include "platform/Registry.h"
 
 namespace ollindra {
-
-// A monitor's rectangle in screen coordinates (rcMonitor on Windows): the
-// primary monitor's top-left corner is (0, 0), and a monitor left of or above
-// it has negative coordinates.
-using MonitorRect = PixelRect;
 
 // A window timer (SetTimer / WM_TIMER on Windows).
 //
@@ -115,9 +112,9 @@ class BackdropWindow {
 class SaverWindowEvents {
  public:
   virtual ~SaverWindowEvents() = default;
-  // A key press (with key preview: every key press that reaches the window),
-  // as a virtual-key code. Mouse input never reaches the saver window.
-  virtual void OnKeyDown(std::uint16_t key) = 0;
+  // A key press (with key preview: every key press that reaches the window).
+  // Mouse input never reaches the saver window.
+  virtual void OnKeyDown(Key key) = 0;
   // The window system's close command (system menu close, Alt+F4, WM_CLOSE).
   // The behaviour decides; the window stays open unless it calls Destroy.
   virtual void OnCloseRequest() = 0;
@@ -145,25 +142,28 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // The primary screen: its size and the objects that draw on it. Its
-  // drawing stays inside the primary monitor.
+  // The primary screen: its size and the objects that draw on it (what the
+  // settings window is placed on). Its drawing stays inside the primary
+  // monitor.
   virtual Screen& GetScreen() = 0;
 
-  // The monitors as the system has them now, the primary first. A platform
-  // that knows of one screen only has the primary screen's rectangle alone.
-  virtual std::vector<MonitorRect> Monitors() {
-    return {MonitorRect{0, 0, GetScreen().Width(), GetScreen().Height()}};
+  // The monitors as the system has them now, the primary first, each its
+  // rectangle in screen coordinates (rcMonitor on Windows): the primary's
+  // top-left corner is (0, 0), and a monitor left of or above it has
+  // negative coordinates. A platform that knows of one screen only has the
+  // primary screen's rectangle alone.
+  virtual std::vector<PixelRect> Monitors() {
+    return {PixelRect{0, 0, GetScreen().Width(), GetScreen().Height()}};
   }
-  // A screen for one monitor other than the primary: its size is the
-  // monitor's, drawing at (x, y) lands at (rect.left + x, rect.top + y) and
-  // never outside the rectangle. Null where the platform has no such screen
-  // (one that lists the primary alone is never asked).
-  virtual std::unique_ptr<Screen> NewMonitorScreen(const MonitorRect& rect) {
-    (void)rect;
-    return nullptr;
-  }
-  virtual Registry& GetRegistry() = 0;
-  virtual ErrorBox& GetErrorBox() = 0;
+  // A screen for one monitor that Monitors() lists, the primary included:
+  // its size is the monitor's, drawing at (x, y) lands at (rect.left + x,
+  // rect.top + y) and never outside the rectangle. The primary's draws
+  // exactly as GetScreen() does. Null only for a rectangle the platform
+  // cannot draw on.
+  virtual std::unique_ptr<Screen> NewMonitorScreen(const PixelRect& rect) = 0;
+  // The user's own desktop settings, read only: the wallpaper style and the
+  // desktop colour a backdrop follows. Null where there are none.
+  virtual Registry* UserDesktopSettings() { return nullptr; }
 
   // A timer, enabled from creation with the given interval, whose ticks call
   // onTick. The first tick comes no earlier than the message loop runs.

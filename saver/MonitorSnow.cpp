@@ -1,23 +1,27 @@
 #include "saver/MonitorSnow.h"
 
+#include <utility>
+
 #include "saver/SaverWindow.h"
-#include "settings/Settings.h"
 
 namespace ollindra {
 
-MonitorSnow::MonitorSnow(SaverWindow& saver, SnowField& field, Screen& screen)
-    : saver_(saver), field_(&field), screen_(&screen) {}
-
-MonitorSnow::MonitorSnow(SaverWindow& saver, std::unique_ptr<Screen> screen, const MonitorRect& rect)
-    : saver_(saver),
-      ownScreen_(std::move(screen)),
-      ownField_(std::make_unique<SnowField>()),
-      field_(ownField_.get()),
-      screen_(ownScreen_.get()),
-      left_(rect.left),
-      top_(rect.top) {}
+MonitorSnow::MonitorSnow(SaverWindow& saver, std::unique_ptr<Screen> screen, const PixelRect& rect,
+                         const Settings& settings)
+    : saver_(saver), screen_(std::move(screen)), left_(rect.left), top_(rect.top) {
+  field_.Settings = &settings;
+  field_.Display = screen_.get();
+}
 
 MonitorSnow::~MonitorSnow() = default;
+
+std::unique_ptr<Screen> MonitorSnow::MoveTo(std::unique_ptr<Screen> screen, const PixelRect& rect) {
+  std::swap(screen_, screen);
+  field_.Display = screen_.get();
+  left_ = rect.left;
+  top_ = rect.top;
+  return screen;
+}
 
 void MonitorSnow::UpScreen() { saver_.UpScreen(*this); }
 
@@ -28,10 +32,6 @@ std::uint64_t MonitorStreamSeed(std::uint64_t startSeed, int stream) {
   z = (z ^ (z >> 33)) * 0xFF51AFD7ED558CCDULL;
   z = (z ^ (z >> 33)) * 0xC4CEB9FE1A85EC53ULL;
   return z ^ (z >> 33);
-}
-
-void TakeSettings(const SnowField& from, SnowField& to) {
-  for (const SettingRow& row : kSettings) SetFromStored(to, row, StoredValue(from, row));
 }
 
 }  // namespace ollindra

@@ -1,9 +1,9 @@
-// MonitorSnow: the snow of one monitor. The saver keeps one per monitor: the
-// primary monitor's draws with the program's own SnowField on the primary
-// screen, each further monitor's with a field and a screen of its own (the
-// platform's screen for that monitor, whose drawing lands inside it). Each
-// field is laid out by the same rules from its own monitor's size, and each
-// monitor is wiped by strips of its own; the saver's one snow timer steps
+// MonitorSnow: the snow of one monitor. The saver keeps one per monitor, all
+// alike: each owns the screen the platform gives for its monitor (whose
+// drawing lands inside it) and a snow field laid out by the same rules from
+// that monitor's size, following the saver's one Settings value. Each is
+// the tick host of its own field: its completed pattern lays it out anew and
+// wipes its monitor with strips of its own. The saver's one snow timer steps
 // them all.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/FrameTick.h"
+#include "engine/Settings.h"
 #include "engine/SnowField.h"
 #include "platform/Platform.h"
 
@@ -21,22 +22,24 @@ class WipeStrip;
 
 class MonitorSnow final : public TickHost {
  public:
-  // The primary monitor's: `field` on `screen`, whose corner is (0, 0) and
-  // whose size follows the display.
-  MonitorSnow(SaverWindow& saver, SnowField& field, Screen& screen);
-  // A further monitor's, at `rect`: a fresh field drawing on `screen`.
-  MonitorSnow(SaverWindow& saver, std::unique_ptr<Screen> screen, const MonitorRect& rect);
+  // The monitor at `rect`, drawn on `screen`; its field follows `settings`,
+  // which must outlive it.
+  MonitorSnow(SaverWindow& saver, std::unique_ptr<Screen> screen, const PixelRect& rect, const Settings& settings);
   ~MonitorSnow() override;
   MonitorSnow(const MonitorSnow&) = delete;
   MonitorSnow& operator=(const MonitorSnow&) = delete;
 
-  SnowField& Field() { return *field_; }
-  const SnowField& Field() const { return *field_; }
+  SnowField& Field() { return field_; }
+  const SnowField& Field() const { return field_; }
   Screen& GetScreen() { return *screen_; }
   // The monitor's top-left corner in screen coordinates.
   int Left() const { return left_; }
   int Top() const { return top_; }
-  bool IsPrimary() const { return ownField_ == nullptr; }
+
+  // The monitor has moved or changed its size: the field draws on `screen`
+  // from now on. Returns the old screen, for the caller to let go once the
+  // field's drawing objects have been made anew.
+  std::unique_ptr<Screen> MoveTo(std::unique_ptr<Screen> screen, const PixelRect& rect);
 
   // The strip that sweeps this monitor now: the most recently started one
   // until it reaches the bottom, else null. Only this strip ends the wipe.
@@ -61,10 +64,8 @@ class MonitorSnow final : public TickHost {
   SaverWindow& saver_;
   // Declared before the field, so the field's graphics object and bitmap go
   // before the screen they were made by.
-  std::unique_ptr<Screen> ownScreen_;
-  std::unique_ptr<SnowField> ownField_;
-  SnowField* field_;
-  Screen* screen_;
+  std::unique_ptr<Screen> screen_;
+  SnowField field_;
   int left_ = 0;
   int top_ = 0;
   WipeStrip* currentStrip_ = nullptr;
@@ -72,15 +73,11 @@ class MonitorSnow final : public TickHost {
   int waitedTicks_ = 0;
 };
 
-// The seed of a further monitor's random stream: number `stream` (1, 2, ...)
+// The seed of a further field's random stream: number `stream` (1, 2, ...)
 // of those derived from the saver's start seed (whose own stream is the
-// primary's). The number and the seed are mixed into a seed of its own, so
-// the streams are unrelated to one another and the same start seed gives
+// first field's). The number and the seed are mixed into a seed of its own,
+// so the streams are unrelated to one another and the same start seed gives
 // the same streams.
 std::uint64_t MonitorStreamSeed(std::uint64_t startSeed, int stream);
-
-// The seven settings of `from` (the primary's field, which the settings
-// window changes) copied into `to`.
-void TakeSettings(const SnowField& from, SnowField& to);
 
 }  // namespace ollindra

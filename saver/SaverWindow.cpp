@@ -4,6 +4,7 @@
 
 #include "engine/Drift.h"
 #include "engine/FastSnowflake.h"
+#include "engine/FrameTick.h"
 #include "engine/Geometry.h"
 #include "engine/Patterns.h"
 #include "saver/WipeStrip.h"
@@ -11,11 +12,10 @@
 
 namespace ollindra {
 
-SaverWindow::SaverWindow(SnowField& field, Platform& platform)
-    : field_(field), platform_(platform), self_(std::make_shared<SaverWindow*>(this)) {
+SaverWindow::SaverWindow(SettingsStore& store, Platform& platform)
+    : store_(store), platform_(platform), self_(std::make_shared<SaverWindow*>(this)) {
   window_ = platform_.NewSaverWindow(*this);
   timer_ = platform_.NewTimer(kSnowTimerDesignInterval, [this] { OnSnowTimer(); });
-  monitors_.push_back(std::make_unique<MonitorSnow>(*this, field_, platform_.GetScreen()));
   StartUp();
 }
 
@@ -24,31 +24,45 @@ SaverWindow::SaverWindow(SnowField& field, Platform& platform)
 SaverWindow::~SaverWindow() { strips_.clear(); }
 
 void SaverWindow::StartUp() {
-  LoadSettings(field_, platform_.GetRegistry(), platform_.GetErrorBox());
+  store_.Load(settings_);
   startSeed_ = platform_.ClockSeed();
-  field_.Rng.Seed(startSeed_);
   // On a desktop of its own, the user's wallpaper goes down before the first
   // flake does.
   backdrops_ = LayBackdrops(platform_);
-  SetUpGeometry(*monitors_.front());
-  timer_->SetInterval(SnowTimerInterval(field_.Fast));
-  field_.WipeInterval = kWipeIntervalNormal;
-  FirstLayout(field_);
-  AddFurtherMonitors();
+  timer_->SetInterval(SnowTimerInterval(settings_.Fast));
+  settingsWipe_ = false;
+  AddMonitors(0);
   platform_.SetScreenSaverRunning(true);
 }
 
-void SaverWindow::SetUpGeometry(MonitorSnow& monitor) {
-  SnowField& f = monitor.Field();
-  // The engine measures the screen through Display, so the screen is bound
-  // before the geometry is computed; the drawing objects follow it.
-  f.Display = &monitor.GetScreen();
-  UpGeometry(f);
-  CreateDrawingObjects(f);
+void SaverWindow::AddMonitors(std::size_t first) {
+  const std::vector<PixelRect> rects = platform_.Monitors();
+  for (std::size_t i = first; i < rects.size(); ++i) {
+    std::unique_ptr<Screen> screen = platform_.NewMonitorScreen(rects[i]);
+    if (!screen) continue;
+    monitors_.push_back(std::make_unique<MonitorSnow>(*this, std::move(screen), rects[i], settings_));
+    SetUpField(*monitors_.back());
+  }
 }
 
-void SaverWindow::FirstLayout(SnowField& f) {
+// Every field starts alike, from the settings in use. The leader's random
+// numbers are the start seed's stream; every other field's is a stream of
+// its own, and renders through the leader's renderer: one set of worker
+// threads serves every field, one render at a time.
+void SaverWindow::SetUpField(MonitorSnow& monitor) {
+  SnowField& f = monitor.Field();
+  if (Leads(monitor)) {
+    f.Rng.Seed(startSeed_);
+  } else {
+    f.Rng.Seed(MonitorStreamSeed(startSeed_, ++streams_));
+    f.Renderer = Field().Renderer;
+  }
+  // The engine measures the screen through Display, which the monitor has
+  // bound; the drawing objects follow the geometry.
+  UpGeometry(f);
+  CreateDrawingObjects(f);
   ollindra::UpAlgorithm(f);
+  TakePattern(monitor);
   // After the layout, so the drifts a pattern sets for itself are replaced.
   DrawDriftRates(f);
   f.ParamA = f.Rng.Fraction(12000);
@@ -57,54 +71,50 @@ void SaverWindow::FirstLayout(SnowField& f) {
   Snowflake(f);
 }
 
-void SaverWindow::AddFurtherMonitors() {
-  const std::vector<MonitorRect> rects = platform_.Monitors();
-  for (std::size_t i = 1; i < rects.size(); ++i) AddMonitor(rects[i]);
+void SaverWindow::TakePattern(MonitorSnow& monitor) {
+  if (Leads(monitor)) settings_.Algorithm = monitor.Field().Pattern;
 }
 
-// A further field starts as the primary's did, from the settings in use
-// and a random stream of its own. It renders through the primary's
-// renderer: one set of worker threads serves every field, one render at a
-// time.
-void SaverWindow::AddMonitor(const MonitorRect& rect) {
-  std::unique_ptr<Screen> screen = platform_.NewMonitorScreen(rect);
-  if (!screen) return;
-  auto monitor = std::make_unique<MonitorSnow>(*this, std::move(screen), rect);
-  SnowField& f = monitor->Field();
-  TakeSettings(field_, f);
-  f.Rng.Seed(MonitorStreamSeed(startSeed_, ++streams_));
-  f.Renderer = field_.Renderer;
-  SetUpGeometry(*monitor);
-  FirstLayout(f);
-  monitors_.push_back(std::move(monitor));
+void SaverWindow::HandleKey(Key key) {
+  if (settings_.Key_Exit || key == Key::Escape) RequestExit();
 }
 
-void SaverWindow::HandleKey(std::uint16_t Key) {
-  if (field_.Key_Exit || Key == kVirtualKeyEscape) Close();
+void SaverWindow::RequestExit() {
+  if (!IsOpen()) return;
+  if (exitPending_)
+    Finish();
+  else
+    RefuseAndWipe();
 }
 
-// A refused close lays out and wipes every monitor; in run mode the last
-// of those wipes to end closes the saver.
-void SaverWindow::QueryClose(bool& CanClose) {
-  if (field_.ExitPending) return;
-  CanClose = false;
+// In run mode the last of these wipes to end closes the saver.
+void SaverWindow::RefuseAndWipe() {
   for (const auto& monitor : monitors_) UpScreen(*monitor);
-  if (!field_.SettingsMode) field_.ExitPending = true;
+  if (!settingsMode_) exitPending_ = true;
 }
 
-void SaverWindow::OnClosed() { platform_.SetScreenSaverRunning(false); }
+void SaverWindow::Finish() {
+  platform_.SetScreenSaverRunning(false);
+  window_->Destroy();
+}
+
+void SaverWindow::WipeAndExit() {
+  exitPending_ = true;
+  timer_->SetEnabled(false);
+  StartWipe();
+}
 
 // A phase-0 tick is the costly one (a fresh sprite, the bitmap rebuilt),
-// so the fields' phase-0 ticks are kept apart: a further field whose
-// phase-0 tick falls on a tick where the primary, or a further field before
-// it, makes one sits this tick out, once per flake. The fields then settle
-// into phases of their own and a tick carries one such render where it
-// would carry one per monitor. The primary never waits.
+// so the fields' phase-0 ticks are kept apart: a field whose phase-0 tick
+// falls on a tick where a field before it makes one sits this tick out,
+// once per flake. The fields then settle into phases of their own and a
+// tick carries one such render where it would carry one per monitor. The
+// leader, stepped first, never waits, and is never stepped while it wipes:
+// its wipe stops the timer.
 void SaverWindow::OnSnowTimer() {
-  bool phaseZeroTaken = field_.Phase == 0;
-  ollindra::FrameTick(field_, *this);
-  for (std::size_t i = 1; i < monitors_.size(); ++i) {
-    MonitorSnow& monitor = *monitors_[i];
+  bool phaseZeroTaken = false;
+  for (const auto& m : monitors_) {
+    MonitorSnow& monitor = *m;
     if (monitor.CurrentStrip()) continue;
     const bool phaseZero = monitor.Field().Phase == 0;
     if (phaseZero && phaseZeroTaken && !monitor.Waited()) {
@@ -117,11 +127,9 @@ void SaverWindow::OnSnowTimer() {
   }
 }
 
-void SaverWindow::UpScreen() { UpScreen(*monitors_.front()); }
-
 void SaverWindow::UpScreen(MonitorSnow& monitor) {
   LayOut(monitor);
-  if (monitor.IsPrimary()) timer_->SetEnabled(false);
+  if (Leads(monitor)) timer_->SetEnabled(false);
   StartStrip(monitor);
 }
 
@@ -130,35 +138,35 @@ void SaverWindow::OnDisplayChange() {
   // Backdrops for the new set of monitors.
   backdrops_.clear();
   backdrops_ = LayBackdrops(platform_);
-  // The further monitors of the old set go, and their strips with them. A
-  // strip that has finished is already on its way to its release and is
-  // left to it.
+  // Every monitor but the leader goes, and its strips with it. A strip that
+  // has finished is already on its way to its release and is left to it.
+  MonitorSnow* leader = monitors_.front().get();
   strips_.erase(std::remove_if(strips_.begin(), strips_.end(),
-                               [](const std::unique_ptr<WipeStrip>& s) {
-                                 return !s->Finished() && !s->Monitor().IsPrimary();
+                               [leader](const std::unique_ptr<WipeStrip>& s) {
+                                 return !s->Finished() && &s->Monitor() != leader;
                                }),
                 strips_.end());
   monitors_.resize(1);
-  ollindra::ChangeSize(field_);
-  AddFurtherMonitors();
+  // The leader's field stays, laid out anew on the first monitor of the new
+  // set; its old screen goes once the new drawing objects are made.
+  const std::vector<PixelRect> rects = platform_.Monitors();
+  std::unique_ptr<Screen> old;
+  if (!rects.empty())
+    if (std::unique_ptr<Screen> screen = platform_.NewMonitorScreen(rects.front()))
+      old = leader->MoveTo(std::move(screen), rects.front());
+  ollindra::ChangeSize(leader->Field());
+  old.reset();
+  TakePattern(*leader);
+  AddMonitors(1);
   StartWipe();
 }
 
-void SaverWindow::Close() {
-  if (!IsOpen()) return;
-  bool CanClose = true;
-  QueryClose(CanClose);
-  if (!CanClose) return;
-  OnClosed();
-  window_->Destroy();
-}
-
 void SaverWindow::LayOut(MonitorSnow& monitor) {
-  if (!monitor.IsPrimary()) TakeSettings(field_, monitor.Field());
   ollindra::UpAlgorithm(monitor.Field());
-  // The primary's settings are the ones shown; a random layout may have
-  // changed its Algorithm.
-  if (monitor.IsPrimary() && layoutObserver_) layoutObserver_();
+  TakePattern(monitor);
+  // The leader's pattern is the one shown; a random layout may have changed
+  // it.
+  if (Leads(monitor) && layoutObserver_) layoutObserver_();
 }
 
 void SaverWindow::UpAlgorithm() {
@@ -167,13 +175,18 @@ void SaverWindow::UpAlgorithm() {
 
 void SaverWindow::ChangeSize() {
   for (const auto& monitor : monitors_) {
-    if (!monitor->IsPrimary()) TakeSettings(field_, monitor->Field());
     ollindra::ChangeSize(monitor->Field());
+    TakePattern(*monitor);
   }
 }
 
 void SaverWindow::StartWipe() {
   for (const auto& monitor : monitors_) StartStrip(*monitor);
+}
+
+void SaverWindow::StartSettingsWipe() {
+  settingsWipe_ = true;
+  StartWipe();
 }
 
 void SaverWindow::StartStrip(MonitorSnow& monitor) {
@@ -187,15 +200,15 @@ bool SaverWindow::Wiping() const {
 }
 
 void SaverWindow::EndWipe(MonitorSnow& monitor) {
-  if (field_.ExitPending) {
+  if (exitPending_) {
     const bool othersWiping = std::any_of(monitors_.begin(), monitors_.end(), [&](const std::unique_ptr<MonitorSnow>& m) {
       return m.get() != &monitor && m->CurrentStrip() != nullptr;
     });
-    if (!othersWiping) Close();
-  } else if (monitor.IsPrimary()) {
+    if (!othersWiping) RequestExit();
+  } else if (Leads(monitor)) {
     timer_->SetEnabled(true);
   }
-  if (monitor.IsPrimary()) field_.WipeInterval = kWipeIntervalNormal;
+  if (Leads(monitor)) settingsWipe_ = false;
 }
 
 void SaverWindow::StripFinished(WipeStrip& strip) {

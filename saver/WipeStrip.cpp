@@ -6,7 +6,7 @@
 namespace ollindra {
 
 WipeStrip::WipeStrip(SaverWindow& saver, MonitorSnow& monitor, Platform& platform)
-    : saver_(saver), monitor_(monitor), field_(saver.Field()), platform_(platform), window_(platform.NewStrip()) {
+    : saver_(saver), monitor_(monitor), platform_(platform), window_(platform.NewStrip()) {
   timer_ = platform_.NewTimer(kStripTimerDesignInterval, [this] { OnStripTimer(); });
   StartUp();
 }
@@ -16,7 +16,7 @@ WipeStrip::~WipeStrip() = default;
 void WipeStrip::StartUp() {
   window_->SetBounds(monitor_.Left(), monitor_.Top(), monitor_.GetScreen().Width(), kStripHeight);
   window_->Show();
-  timer_->SetInterval(field_.WipeInterval);
+  timer_->SetInterval(saver_.StripInterval());
 }
 
 int WipeStrip::Top() const { return window_->Top() - monitor_.Top(); }

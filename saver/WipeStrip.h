@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/SnowField.h"
 #include "platform/Platform.h"
 
 namespace ollindra {
@@ -17,21 +16,21 @@ class MonitorSnow;
 class SaverWindow;
 
 constexpr int kStripHeight = 10;
-// The strip timer's design interval, used only until StartUp sets
-// WipeInterval.
+// The strip timer's design interval, used only until StartUp sets the
+// saver's strip interval.
 constexpr std::uint32_t kStripTimerDesignInterval = 15;
 
 class WipeStrip {
  public:
   // Creates the window and its timer, then runs StartUp. The strip sweeps
-  // `monitor` and takes its step interval from the saver's field.
+  // `monitor` and takes its step interval from the saver.
   WipeStrip(SaverWindow& saver, MonitorSnow& monitor, Platform& platform);
   ~WipeStrip();
   WipeStrip(const WipeStrip&) = delete;
   WipeStrip& operator=(const WipeStrip&) = delete;
 
   // The monitor's full width, 10 high, at its top; shown; steps every
-  // WipeInterval.
+  // SaverWindow::StripInterval() as it is now.
   void StartUp();
 
   // One step: move down, refresh (current strip only), and at the bottom
@@ -54,7 +53,6 @@ class WipeStrip {
 
   SaverWindow& saver_;
   MonitorSnow& monitor_;
-  SnowField& field_;  // the saver's: WipeInterval
   Platform& platform_;
   std::unique_ptr<StripWindow> window_;
   std::unique_ptr<Timer> timer_;

@@ -14,6 +14,7 @@ root=$PWD
 
 # One case a line: a file name, then the lab's words. A case whose words hold
 # OUT writes its pictures there (a file or a folder); the others print.
+# FIXTURE is a small wallpaper picture the script makes (fixture_png).
 cases() {
   cat <<'CASES'
 geometry-1920x1080-s2      geometry --screen 1920x1080 --size 2
@@ -55,17 +56,44 @@ preview-run-key            preview-run --window 200x150 --ms 2000 --seed 3 --key
 run-640x400-default        run --screen 640x400 --seconds 12 --seed 5 --out OUT
 run-800x600-fast-escape    run --screen 800x600 --seconds 8 --seed 6 --size 10 --algorithm 3 --fast 50 --color 4 --escape-at 5.5 --out OUT
 run-480x640-random         run --screen 480x640 --seconds 10 --seed 7 --size 14 --fast 48 --random --transparent 6 --out OUT
+run-two-monitors-escape    run --monitors 1024x768@-1024,-100+1280x800@0,0 --seconds 10 --seed 8 --size 12 --fast 50 --algorithm 5 --escape-at 6.5 --out OUT
+run-three-monitors-random  run --monitors 640x480@0,0+800x600@640,0+480x640@-480,0 --seconds 12 --seed 9 --size 16 --fast 49 --random --color 9 --out OUT
+run-backdrop-fit           run --screen 640x400 --seconds 6 --seed 4 --size 10 --fast 50 --backdrop FIXTURE --style fit --background 10,20,30 --escape-at 3 --out OUT
+run-backdrop-span-monitors run --monitors 800x600@0,0+640x480@800,60 --seconds 6 --seed 3 --size 14 --fast 50 --backdrop FIXTURE --style span --out OUT
 CASES
+}
+
+# A 96 x 64 RGB picture with a gradient and a frame, as PNG, into $1.
+fixture_png() {
+  python3 - "$1" <<'PY'
+import struct, sys, zlib
+w, h = 96, 64
+rows = b""
+for y in range(h):
+    row = b"\0"
+    for x in range(w):
+        edge = x < 3 or y < 3 or x >= w - 3 or y >= h - 3
+        row += bytes((255, 200, 0) if edge else ((x * 255) // w, (y * 255) // h, 128))
+    rows += row
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+open(sys.argv[1], "wb").write(png)
+PY
 }
 
 # Writes LAB's outputs for every case into DIR.
 outputs() {  # lab dir
-  local lab=$1 dir=$2 name words out
+  local lab=$1 dir=$2 name words out fixture
   rm -rf "$dir"
   mkdir -p "$dir"
+  fixture="$dir/fixture.png"
+  fixture_png "$fixture"
   while read -r name words; do
     [ -n "$name" ] || continue
     out="$dir/$name"
+    words=${words//FIXTURE/$fixture}
     # shellcheck disable=SC2086
     set -- ${words//OUT/$out}
     "$lab" "$@" >"$dir/$name.txt" 2>&1 || echo "exit $?" >>"$dir/$name.txt"

@@ -44,35 +44,53 @@ const SettingRow* FindSetting(const std::string& name) {
   return nullptr;
 }
 
-std::uint32_t StoredValue(const SnowField& f, const SettingRow& row) {
-  return SettingByte(f, row);
+std::uint32_t StoredValue(const Settings& s, const SettingRow& row) {
+  return SettingByte(s, row);
 }
 
-std::uint8_t SettingByte(const SnowField& f, const SettingRow& row) {
-  if (row.kind == SettingKind::Switch) return (f.*row.flag) ? 1 : 0;
-  return f.*row.byte;
+std::array<std::uint32_t, kSettings.size()> StoredValues(const Settings& s) {
+  std::array<std::uint32_t, kSettings.size()> values{};
+  for (std::size_t i = 0; i < kSettings.size(); ++i) values[i] = StoredValue(s, kSettings[i]);
+  return values;
 }
 
-void SetFromStored(SnowField& f, const SettingRow& row, std::uint32_t stored) {
+std::uint8_t SettingByte(const Settings& s, const SettingRow& row) {
+  if (row.kind == SettingKind::Switch) return (s.*row.flag) ? 1 : 0;
+  return s.*row.byte;
+}
+
+void SetFromStored(Settings& s, const SettingRow& row, std::uint32_t stored) {
   if (row.kind == SettingKind::Switch) {
-    f.*row.flag = stored != 0;
+    s.*row.flag = stored != 0;
   } else {
-    f.*row.byte = static_cast<std::uint8_t>(stored & 0xFFu);
+    s.*row.byte = static_cast<std::uint8_t>(stored & 0xFFu);
   }
 }
 
-void ApplyDefaults(SnowField& f) {
-  for (const SettingRow& row : kSettings) SetFromStored(f, row, row.defaultValue);
+std::uint32_t PulledIntoRange(const SettingRow& row, long long value) {
+  if (value < row.min) return row.min;
+  if (value > row.max) return row.max;
+  return static_cast<std::uint32_t>(value);
 }
 
-bool AllBytesZero(const SnowField& f) {
+Settings DefaultSettings() {
+  Settings s;
+  ApplyDefaults(s);
+  return s;
+}
+
+void ApplyDefaults(Settings& s) {
+  for (const SettingRow& row : kSettings) SetFromStored(s, row, row.defaultValue);
+}
+
+bool AllBytesZero(const Settings& s) {
   for (const SettingRow& row : kSettings) {
-    if (row.kind == SettingKind::Byte && f.*row.byte != 0) return false;
+    if (row.kind == SettingKind::Byte && s.*row.byte != 0) return false;
   }
   return true;
 }
 
-SettingsRead ReadSettings(SnowField& f, Registry& registry, ErrorBox& errors) {
+SettingsRead ReadSettings(Settings& s, Registry& registry, ErrorBox& errors) {
   SettingsRead result;
   std::unique_ptr<RegistryKey> key = registry.Open(kSettingsKeyPath, /*create=*/false);
   if (!key) return result;
@@ -84,7 +102,7 @@ SettingsRead ReadSettings(SnowField& f, Registry& registry, ErrorBox& errors) {
     std::uint32_t number = 0;
     const ValueCheck check = CheckValue(key->Read(row.name, 4), &number);
     if (check == ValueCheck::Ok) {
-      SetFromStored(f, row, number);
+      SetFromStored(s, row, number);
       continue;
     }
     result.stoppedAt = static_cast<int>(i);
@@ -99,27 +117,27 @@ SettingsRead ReadSettings(SnowField& f, Registry& registry, ErrorBox& errors) {
   return result;
 }
 
-void LoadSettings(SnowField& f, Registry& registry, ErrorBox& errors) {
-  const SettingsRead read = ReadSettings(f, registry, errors);
+void LoadSettings(Settings& s, Registry& registry, ErrorBox& errors) {
+  const SettingsRead read = ReadSettings(s, registry, errors);
   bool save = false;
   if (read.stoppedAt >= 0) {
     for (std::size_t i = static_cast<std::size_t>(read.stoppedAt); i < kSettings.size(); ++i) {
-      SetFromStored(f, kSettings[i], kSettings[i].defaultValue);
+      SetFromStored(s, kSettings[i], kSettings[i].defaultValue);
     }
     save = true;
   }
-  if (AllBytesZero(f)) {
-    ApplyDefaults(f);
+  if (AllBytesZero(s)) {
+    ApplyDefaults(s);
     save = true;
   }
-  if (save) SaveSettings(f, registry, errors);
+  if (save) SaveSettings(s, registry, errors);
 }
 
-void SaveSettings(const SnowField& f, Registry& registry, ErrorBox& errors) {
+void SaveSettings(const Settings& s, Registry& registry, ErrorBox& errors) {
   std::unique_ptr<RegistryKey> key = registry.Open(kSettingsKeyPath, /*create=*/true);
   if (!key) return;
   for (const SettingRow& row : kSettings) {
-    if (!key->WriteDword(row.name, StoredValue(f, row))) {
+    if (!key->WriteDword(row.name, StoredValue(s, row))) {
       key.reset();
       errors.Show(Quoted("Failed to set data for", row.name));
       return;

@@ -1,16 +1,18 @@
 // The seven settings: one table that says, for each, its registry value name,
 // its range in the settings window, its default, whether it is a switch, and
-// where it lives in SnowField. Loading, saving, the defaults, the settings
-// window and the lab all read this table instead of repeating it. The saver
-// loads them at start-up, so this store lies below the saver and the
-// settings window (settingswindow/) and includes neither.
+// where it lives in the Settings value (engine/Settings.h). Loading, saving,
+// the defaults, the range rule, the settings window, the lab's and the X11
+// hack's options all read this table instead of repeating it. The saver is
+// handed its settings through a SettingsStore (settings/SettingsStore.h), so
+// this lies below the saver and the settings window (settingswindow/) and
+// includes neither.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "engine/SnowField.h"
+#include "engine/Settings.h"
 #include "platform/ErrorBox.h"
 #include "platform/Registry.h"
 
@@ -22,7 +24,7 @@ enum class SettingKind {
 };
 
 struct SettingRow {
-  const char* name;       // the registry value name, identical to the field's name
+  const char* name;       // the registry value name, identical to the member's name
   const char* option;     // the command-line option of the lab and the X11 hack, without dashes
   const char* offOption;  // a switch's option that turns it off; null for a byte
   const char* meaning;    // one line for a command's help
@@ -30,26 +32,26 @@ struct SettingRow {
   std::uint8_t min;  // the range the settings window offers (0..1 for a switch)
   std::uint8_t max;
   std::uint8_t defaultValue;      // 0 / 1 for a switch
-  std::uint8_t SnowField::*byte;  // the field of a Byte row, else null
-  bool SnowField::*flag;          // the field of a Switch row, else null
+  std::uint8_t Settings::*byte;  // the member of a Byte row, else null
+  bool Settings::*flag;          // the member of a Switch row, else null
 };
 
 // In registry order: the order in which they are read and written.
 inline constexpr std::array<SettingRow, 7> kSettings{{
     {"Size", "size", nullptr, "flake size: the grid has 30 - N columns",
-     SettingKind::Byte, 0, 20, 2, &SnowField::Size, nullptr},
+     SettingKind::Byte, 0, 20, 2, &Settings::Size, nullptr},
     {"Algorithm", "algorithm", nullptr, "placement pattern",
-     SettingKind::Byte, 0, 12, 12, &SnowField::Algorithm, nullptr},
+     SettingKind::Byte, 0, 12, 12, &Settings::Algorithm, nullptr},
     {"Transparent", "transparent", nullptr, "opacity of the flakes",
-     SettingKind::Byte, 1, 10, 10, &SnowField::Transparent, nullptr},
+     SettingKind::Byte, 1, 10, 10, &Settings::Transparent, nullptr},
     {"Fast", "fast", nullptr, "speed: one step every 102 - 2 x N ms",
-     SettingKind::Byte, 0, 50, 42, &SnowField::Fast, nullptr},
+     SettingKind::Byte, 0, 50, 42, &Settings::Fast, nullptr},
     {"Color_s", "color", nullptr, "colour scheme",
-     SettingKind::Byte, 0, 10, 0, &SnowField::Color_s, nullptr},
+     SettingKind::Byte, 0, 10, 0, &Settings::Color_s, nullptr},
     {"Key_Exit", "any-key", "no-any-key", "any key ends the saver (else only Escape)",
-     SettingKind::Switch, 0, 1, 0, nullptr, &SnowField::Key_Exit},
+     SettingKind::Switch, 0, 1, 0, nullptr, &Settings::Key_Exit},
     {"Rands_Algorithm", "random", "no-random", "every new layout picks its pattern at random",
-     SettingKind::Switch, 0, 1, 0, nullptr, &SnowField::Rands_Algorithm},
+     SettingKind::Switch, 0, 1, 0, nullptr, &Settings::Rands_Algorithm},
 }};
 
 // The rows by role, for the code that handles one setting in particular.
@@ -69,21 +71,30 @@ inline constexpr const char* kSettingsKeyPath = "Software\\Ollindra\\";
 const SettingRow* FindSetting(const std::string& name);
 
 // The setting as the registry stores it: a byte zero-extended, a switch 0 or 1.
-std::uint32_t StoredValue(const SnowField& f, const SettingRow& row);
+std::uint32_t StoredValue(const Settings& s, const SettingRow& row);
+// All seven so, in table order.
+std::array<std::uint32_t, kSettings.size()> StoredValues(const Settings& s);
 
-// Sets the field from a stored 32-bit number: a byte keeps the low 8 bits
+// Sets the setting from a stored 32-bit number: a byte keeps the low 8 bits
 // (256 -> 0, 300 -> 44, 0xFFFFFFFF -> 255), a switch is on for any non-zero.
-void SetFromStored(SnowField& f, const SettingRow& row, std::uint32_t stored);
+void SetFromStored(Settings& s, const SettingRow& row, std::uint32_t stored);
 
-// The value of the field as the settings window reads it (a switch as 0 / 1).
-std::uint8_t SettingByte(const SnowField& f, const SettingRow& row);
+// The value of the setting as the settings window reads it (a switch as 0 / 1).
+std::uint8_t SettingByte(const Settings& s, const SettingRow& row);
 
-// All seven to their defaults.
-void ApplyDefaults(SnowField& f);
+// The range rule of a number given for a setting where the user picks it
+// (the settings window's sliders, the lab's and the hack's options): pulled
+// to the nearest end of the row's range. Stored values are not pulled: they
+// stand as they are read.
+std::uint32_t PulledIntoRange(const SettingRow& row, long long value);
+
+// All seven at their defaults.
+Settings DefaultSettings();
+void ApplyDefaults(Settings& s);
 
 // True when the five byte settings are all 0: the mark of a first run (or of
 // a key whose values were never readable). The switches are not looked at.
-bool AllBytesZero(const SnowField& f);
+bool AllBytesZero(const Settings& s);
 
 // How a load went, for start-up and tests.
 struct SettingsRead {
@@ -91,13 +102,13 @@ struct SettingsRead {
   int stoppedAt = -1;      // index in kSettings of the unreadable value, or -1
 };
 
-// Reads the seven values in table order, each set in `f` as soon as it is
+// Reads the seven values in table order, each set in `s` as soon as it is
 // read, and stops at the first one that cannot be read: the key is closed,
 // then the error box names it ("Failed to get data for '%s'" when absent or
 // longer than 4 bytes, "Invalid data type for '%s'" when it fits but is not a
 // REG_DWORD). A REG_DWORD shorter than 4 bytes reads its missing high bytes
-// as 0. A key that cannot be opened leaves `f` as it was and shows nothing.
-SettingsRead ReadSettings(SnowField& f, Registry& registry, ErrorBox& errors);
+// as 0. A key that cannot be opened leaves `s` as it was and shows nothing.
+SettingsRead ReadSettings(Settings& s, Registry& registry, ErrorBox& errors);
 
 // Start-up's load: ReadSettings, then
 //  - when the read stopped at an unreadable value, that value and every one
@@ -107,13 +118,13 @@ SettingsRead ReadSettings(SnowField& f, Registry& registry, ErrorBox& errors);
 // in either case the settings are then saved, so the key is created on a
 // first run and repaired after a damaged one. Values that were read stand as
 // they are, with no range check.
-void LoadSettings(SnowField& f, Registry& registry, ErrorBox& errors);
+void LoadSettings(Settings& s, Registry& registry, ErrorBox& errors);
 
 // Opens (creating) the key and writes the seven as REG_DWORD in table order.
 // A key that cannot be opened or created: nothing written, nothing shown. A
 // write that fails ends the save there: the key is closed, then the error box
 // shows "Failed to set data for '%s'"; the values before it stay written.
-void SaveSettings(const SnowField& f, Registry& registry, ErrorBox& errors);
+void SaveSettings(const Settings& s, Registry& registry, ErrorBox& errors);
 
 // The snow timer's interval in milliseconds: 102 - 2 * Fast, and never below
 // 2 ms, so a stored Fast above 50 runs as fast as 50 instead of stopping.

@@ -13,7 +13,7 @@ std::uint8_t LowByte(int position) { return static_cast<std::uint8_t>(position &
 
 }  // namespace
 
-using Kind = SettingsWindow::ControlKind;
+using Kind = ControlKind;
 using Window = SettingsWindow;
 
 // Places are relative to the design area inside the inner border. The order
@@ -49,7 +49,8 @@ FormDesign SettingsWindow::Design() {
   return design;
 }
 
-SettingsWindow::SettingsWindow(SnowField& field, Platform& platform, FormFactory& forms) : field_(field), platform_(platform) {
+SettingsWindow::SettingsWindow(SettingsStore& store, Platform& platform, FormFactory& forms)
+    : store_(store), platform_(platform) {
   window_ = forms.NewForm(Design(), *this);
   for (const ControlDesign& control : kControls) AddControl(control);
   StartUp();
@@ -84,25 +85,25 @@ void SettingsWindow::AddControl(const ControlDesign& c) {
 void SettingsWindow::StartUp() {
   // First: the saver window's creation completes before this one's, which
   // makes it the main window. It loads the settings and starts the snow.
-  saver_ = std::make_unique<SaverWindow>(field_, platform_);
+  saver_ = std::make_unique<SaverWindow>(store_, platform_);
   PlaceWindow();
   // In this order. A bar whose position changes calls its handler, which
   // finds the setting equal and does nothing, unless the stored value lay
   // above the bar's maximum: then the bar's maximum becomes the setting. A
   // value below the minimum (Transparent 0) leaves the bar at its minimum
   // without a change, and the setting as it is.
-  for (const SettingRow* row : {&kAlgorithmSetting, &kSizeSetting, &kOpacitySetting, &kSpeedSetting, &kColorSetting})
-    SliderFor(*row).SetPosition(field_.*row->byte);
-  AnyKeyBox().SetChecked(field_.Key_Exit);
-  RandomBox().SetChecked(field_.Rands_Algorithm);
-  field_.SettingsMode = true;
+  for (const ControlDesign& c : kControls)
+    if (c.kind == Kind::Slider) SliderFor(*c.setting).SetPosition(Current().*c.setting->byte);
+  for (const ControlDesign& c : kControls)
+    if (c.kind == Kind::CheckBox) BoxFor(*c.setting).SetChecked(Current().*c.setting->flag);
+  saver_->EnterSettingsMode();
   ShowValues();
   saver_->SetLayoutObserver([this] { ShowValues(); });
 }
 
 void SettingsWindow::ShowValues() {
-  for (const SettingRow* row : {&kAlgorithmSetting, &kSizeSetting, &kOpacitySetting, &kSpeedSetting, &kColorSetting})
-    SliderFor(*row).ShowValue(field_.*row->byte);
+  for (const ControlDesign& c : kControls)
+    if (c.kind == Kind::Slider) SliderFor(*c.setting).ShowValue(Current().*c.setting->byte);
 }
 
 // Centred across the primary screen, its lower edge 50 pixels above the
@@ -119,20 +120,20 @@ void SettingsWindow::OnColorChange() { SliderChange(kColorSetting); }
 
 void SettingsWindow::SliderChange(const SettingRow& row) {
   TrackBar& bar = SliderFor(row);
-  std::uint8_t& setting = field_.*row.byte;
+  std::uint8_t& setting = Current().*row.byte;
   if (setting == bar.Position()) return;
   StopSnow();
   setting = LowByte(bar.Position());
-  field_.Phase = 0;
+  saver_->Field().Phase = 0;
   saver_->UpAlgorithm();
   WipeIfIdle();
   ShowValues();
 }
 
 void SettingsWindow::OnSizeChange() {
-  if (field_.Size == SizeSlider().Position()) return;
+  if (Current().Size == SizeSlider().Position()) return;
   StopSnow();
-  field_.Size = LowByte(SizeSlider().Position());
+  Current().Size = LowByte(SizeSlider().Position());
   // New geometry, Phase 0, a new layout, and a new graphics object and
   // bitmap of the new size, on every monitor; the frame tick renders the
   // sprite again.
@@ -145,58 +146,44 @@ void SettingsWindow::OnSizeChange() {
 // stopped nor started, so one a wipe has stopped stays stopped.
 void SettingsWindow::OnSpeedChange() {
   const std::uint8_t position = LowByte(SpeedSlider().Position());
-  if (field_.Fast != position) field_.Fast = position;
-  saver_->SnowTimer().SetInterval(SnowTimerInterval(field_.Fast));
+  if (Current().Fast != position) Current().Fast = position;
+  saver_->SnowTimer().SetInterval(SnowTimerInterval(Current().Fast));
   ShowValues();
 }
 
-void SettingsWindow::OnAnyKeyClick() { field_.Key_Exit = AnyKeyBox().Checked(); }
+void SettingsWindow::OnAnyKeyClick() { Current().Key_Exit = AnyKeyBox().Checked(); }
 
-void SettingsWindow::OnRandomClick() { field_.Rands_Algorithm = RandomBox().Checked(); }
+void SettingsWindow::OnRandomClick() { Current().Rands_Algorithm = RandomBox().Checked(); }
 
 void SettingsWindow::OnUpScreenClick() {
   StopSnow();
-  field_.Phase = 0;
+  saver_->Field().Phase = 0;
   saver_->UpAlgorithm();
-  field_.WipeInterval = kWipeIntervalSettings;
-  saver_->StartWipe();
+  saver_->StartSettingsWipe();
 }
 
-// A failed write shows its error box inside SaveSettings; the window goes on.
-void SettingsWindow::OnSaveClick() { SaveSettings(field_, platform_.GetRegistry(), platform_.GetErrorBox()); }
+// A failed write shows its error box inside the store; the window goes on.
+void SettingsWindow::OnSaveClick() { store_.Save(Current()); }
 
-// The exit wipe at the interval it finds; the saver closes when it ends.
-void SettingsWindow::OnCloseClick() {
-  field_.ExitPending = true;
-  StopSnow();
-  saver_->StartWipe();
-}
+void SettingsWindow::OnCloseClick() { saver_->WipeAndExit(); }
 
-void SettingsWindow::HandleKey(std::uint16_t& Key) {
-  if (Key != kVirtualKeyEscape) return;
-  Key = 0;
+bool SettingsWindow::HandleKey(Key key) {
+  if (key != Key::Escape) return false;
   Close();
-}
-
-void SettingsWindow::OnClosed() {
-  field_.ExitPending = true;
-  StopSnow();
-  saver_->StartWipe();
+  return true;
 }
 
 void SettingsWindow::Close() {
-  OnClosed();
+  OnCloseClick();
   window_->Hide();
 }
 
 void SettingsWindow::StopSnow() { saver_->SnowTimer().SetEnabled(false); }
 
-// 30 means no wipe of this window runs: start one at 15 ms a step. While one
-// runs, its end switches the snow back on and no second strip is needed.
+// While a wipe of this window runs, its end switches the snow back on and
+// no second strip is needed.
 void SettingsWindow::WipeIfIdle() {
-  if (field_.WipeInterval != kWipeIntervalNormal) return;
-  field_.WipeInterval = kWipeIntervalSettings;
-  saver_->StartWipe();
+  if (!saver_->SettingsWipeRunning()) saver_->StartSettingsWipe();
 }
 
 }  // namespace ollindra

@@ -8,8 +8,10 @@
 //
 // The window creates the saver window (SaverWindow) inside its own creation, so
 // the saver's window is the application's main window: the program ends when
-// the saver closes, which happens when a wipe ends while an exit is pending.
-// Closing this window only starts that wipe and hides it.
+// the saver finishes, which happens when a wipe ends while an exit is pending.
+// Closing this window only starts that wipe and hides it. The sliders and
+// boxes change the saver's settings value, which every snow field reads;
+// "Save Settings" hands it to the store the saver was given.
 //
 // It stands above the saver (saver/), which it creates and drives; the
 // settings table and store (settings/) lie below both.
@@ -20,7 +22,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/SnowField.h"
 #include "platform/Controls.h"
 #include "platform/Platform.h"
 #include "saver/SaverWindow.h"
@@ -28,8 +29,6 @@
 
 namespace ollindra {
 
-// The step interval of wipes started from this window.
-constexpr std::uint8_t kWipeIntervalSettings = 15;
 // The window's lower edge stands this far above the bottom of the screen.
 constexpr int kSettingsWindowBottomGap = 50;
 constexpr int kSettingsWindowBorder = 8;
@@ -37,8 +36,6 @@ constexpr const char* kSettingsWindowCaption = "Ollindra Screensaver Settings";
 
 class SettingsWindow final : public FormEvents {
  public:
-  enum class ControlKind { Label, Slider, CheckBox, Button };
-
   // One control of the form's design.
   struct ControlDesign {
     ControlKind kind;
@@ -58,9 +55,10 @@ class SettingsWindow final : public FormEvents {
   static FormDesign Design();
 
   // Builds the form and its controls (each slider at the minimum of its
-  // range, the check boxes clear), runs StartUp and shows the window.
-  // field, platform and forms must outlive it.
-  SettingsWindow(SnowField& field, Platform& platform, FormFactory& forms);
+  // range, the check boxes clear), runs StartUp and shows the window. The
+  // saver it creates loads its settings from `store`, where Save keeps them.
+  // store, platform and forms must outlive it.
+  SettingsWindow(SettingsStore& store, Platform& platform, FormFactory& forms);
   ~SettingsWindow() override;
   SettingsWindow(const SettingsWindow&) = delete;
   SettingsWindow& operator=(const SettingsWindow&) = delete;
@@ -80,16 +78,16 @@ class SettingsWindow final : public FormEvents {
   void OnSpeedChange();
   void OnAnyKeyClick();  // Key_Exit
   void OnRandomClick();  // Rands_Algorithm
-  void OnUpScreenClick();    // "UpScreen": a new layout and a wipe, always
-  void OnSaveClick();    // "Save Settings"
-  void OnCloseClick();    // "Close": the exit wipe; the window stays
-  // Escape closes the window (and is consumed); other keys go on.
-  void HandleKey(std::uint16_t& Key);
-  // The exit wipe; the window is hidden after it (Close).
-  void OnClosed();
+  void OnUpScreenClick();  // "UpScreen": a new layout and a wipe, always
+  void OnSaveClick();      // "Save Settings"
+  // "Close", and the start of every close: the exit wipe, at the interval
+  // it finds; the saver ends when it does.
+  void OnCloseClick();
+  // Escape closes the window and is consumed (true); other keys go on.
+  bool HandleKey(Key key);
 
   // Closes the window, whatever the source (Escape, the close box, Alt+F4,
-  // the system menu): OnClosed, then hide.
+  // the system menu): the exit wipe (OnCloseClick), then hide.
   void Close();
 
   // --- Components -------------------------------------------------------------
@@ -107,12 +105,14 @@ class SettingsWindow final : public FormEvents {
   CheckBox& BoxFor(const SettingRow& setting) { return *boxes_[RowIndex(setting)]; }
 
   // --- FormEvents -------------------------------------------------------------
-  void OnKeyDown(std::uint16_t& key) override { HandleKey(key); }
+  bool OnKeyDown(Key key) override { return HandleKey(key); }
   void OnCloseRequest() override { Close(); }
 
  private:
   void AddControl(const ControlDesign& control);
   void PlaceWindow();
+  // The saver's settings, which the controls show and change.
+  Settings& Current() { return saver_->CurrentSettings(); }
   // Every slider's read-out shows its setting as it is now: the number the
   // registry stores, which is not the bar's position where the setting lies
   // outside the bar's range (Transparent 0) or where a random layout picked
@@ -124,7 +124,7 @@ class SettingsWindow final : public FormEvents {
   void StopSnow();
   void WipeIfIdle();
 
-  SnowField& field_;
+  SettingsStore& store_;
   Platform& platform_;
   std::unique_ptr<FormWindow> window_;
   std::unique_ptr<SaverWindow> saver_;

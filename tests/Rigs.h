@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "saver/SaverWindow.h"
 #include "saver/WipeStrip.h"
 #include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 #include "settingswindow/SettingsWindow.h"
 
 #ifdef OLLINDRA_HAVE_LAB
@@ -48,6 +50,18 @@ inline sim::MemoryScreen MakeScreen(int width, int height) {
 
 // --- The engine on its own -------------------------------------------------------
 
+// The settings a test's own field reads, made for it on first use (a fresh
+// field reads kZeroSettings) and kept for the life of the test program, so
+// a field moved out of a helper still finds them.
+inline Settings& SettingsOf(SnowField& f) {
+  static std::deque<Settings> made;
+  if (f.Settings == &kZeroSettings) {
+    made.emplace_back();
+    f.Settings = &made.back();
+  }
+  return const_cast<Settings&>(*f.Settings);
+}
+
 // The saver window's part of UpScreen for an engine without a saver: the
 // next layout, counted. The timer and the wipe are not the engine's
 // business.
@@ -69,18 +83,20 @@ class RelayoutHost final : public TickHost {
 // a coloured scheme; its drawing objects made, nothing rendered yet.
 struct SpriteRig {
   sim::MemoryScreen screen;
+  Settings settings;
   SnowField f;
 
   explicit SpriteRig(int side) : screen(MakeScreen(10 * side, 6 * side)) {
+    f.Settings = &settings;
     f.Display = &screen;
-    f.Size = 20;
+    settings.Size = 20;
     UpGeometry(f);
     CreateDrawingObjects(f);
     f.ParamA = 0.5L;
     f.ParamB = 0.5L;
     f.ParamC = 0.5L;
-    f.Transparent = 10;
-    f.Color_s = 1;
+    settings.Transparent = 10;
+    settings.Color_s = 1;
   }
 };
 
@@ -89,15 +105,17 @@ struct SpriteRig {
 // is laid out again at once, as UpScreen does, without the wipe.
 struct TickRig {
   sim::MemoryScreen screen;
+  Settings settings;
   SnowField f;
   RelayoutHost host{f};
 
   TickRig(int width, int height, int size, int scheme) : screen(MakeScreen(width, height)) {
+    f.Settings = &settings;
     f.Display = &screen;
-    f.Size = static_cast<std::uint8_t>(size);
-    f.Algorithm = 1;
-    f.Transparent = 10;
-    f.Color_s = static_cast<std::uint8_t>(scheme);
+    settings.Size = static_cast<std::uint8_t>(size);
+    settings.Algorithm = 1;
+    settings.Transparent = 10;
+    settings.Color_s = static_cast<std::uint8_t>(scheme);
     f.Rng.Seed(kFixedSeed);
     UpGeometry(f);
     CreateDrawingObjects(f);
@@ -117,11 +135,12 @@ inline void TickUntil(TickRig& rig, bool phaseZero) {
 
 // --- The saver and the settings window on the simulated desktop ------------------
 
-// The desktop and the engine record, and the settings stored in the
-// simulated registry. The desktop shows the default picture, or `desktop`.
+// The desktop and the settings stored in its simulated registry, which is
+// the saver's settings store. The desktop shows the default picture, or
+// `desktop`.
 struct DesktopRig {
   sim::SimDesktop desk;
-  SnowField field;
+  RegistrySettingsStore store{desk.Reg(), desk.Errors()};
 
   DesktopRig(int width, int height, std::uint64_t seed) : desk(width, height) { desk.SetClockSeed(seed); }
   DesktopRig(int width, int height, std::function<Argb(int, int)> desktop, std::uint64_t seed)
@@ -129,7 +148,7 @@ struct DesktopRig {
     desk.SetClockSeed(seed);
   }
   // A desktop of several monitors (SimDesktop's rules).
-  DesktopRig(const std::vector<MonitorRect>& monitors, std::uint64_t seed) : desk(monitors) {
+  DesktopRig(const std::vector<PixelRect>& monitors, std::uint64_t seed) : desk(monitors) {
     desk.SetClockSeed(seed);
   }
 
@@ -142,23 +161,27 @@ struct DesktopRig {
   }
 };
 
-// The saver in run mode. Members are destroyed bottom up: the saver, then
-// the field (its bitmap and graphics belong to the screen), then the
-// desktop.
+// The saver in run mode. Members are destroyed bottom up: the saver (its
+// fields' bitmaps and graphics belong to the screen), then the desktop.
 struct SaverRig : DesktopRig {
   std::unique_ptr<SaverWindow> saver;
 
   SaverRig(int width, int height, std::uint64_t seed = kFixedSeed) : DesktopRig(width, height, seed) {}
   SaverRig(int width, int height, std::function<Argb(int, int)> desktop, std::uint64_t seed = kFixedSeed)
       : DesktopRig(width, height, std::move(desktop), seed) {}
-  explicit SaverRig(const std::vector<MonitorRect>& monitors, std::uint64_t seed = kFixedSeed)
+  explicit SaverRig(const std::vector<PixelRect>& monitors, std::uint64_t seed = kFixedSeed)
       : DesktopRig(monitors, seed) {}
   ~SaverRig() { saver.reset(); }
 
   SaverWindow& Start() {
-    saver = std::make_unique<SaverWindow>(field, desk);
+    saver = std::make_unique<SaverWindow>(store, desk);
     return *saver;
   }
+
+  SaverWindow& Saver() { return *saver; }
+  // The leading monitor's field, and the settings every field reads.
+  SnowField& Field() { return saver->Field(); }
+  Settings& CurrentSettings() { return saver->CurrentSettings(); }
 
   // Runs until the current strip has finished (or the program ended).
   bool RunWipeToEnd(std::uint64_t limitMs = 60000) {
@@ -171,9 +194,9 @@ struct SaverRig : DesktopRig {
 // (SaverWindow::OnSnowTimer) steps every monitor's field, and the fields
 // render through one set of worker threads, as in the real saver.
 struct MonitorsTickRig : SaverRig {
-  static std::vector<MonitorRect> SideBySide(int count, int width, int height) {
-    std::vector<MonitorRect> monitors;
-    for (int i = 0; i < count; ++i) monitors.push_back(MonitorRect{i * width, 0, width, height});
+  static std::vector<PixelRect> SideBySide(int count, int width, int height) {
+    std::vector<PixelRect> monitors;
+    for (int i = 0; i < count; ++i) monitors.push_back(PixelRect{i * width, 0, width, height});
     return monitors;
   }
 
@@ -192,7 +215,7 @@ struct MonitorsTickRig : SaverRig {
   // so the primary is then in another phase), or none.
   enum class PhaseZero { Primary, Second, None };
   bool Next(PhaseZero which) const {
-    const bool primary = field.Phase == 0;
+    const bool primary = saver->Field().Phase == 0;
     const bool second =
         saver->MonitorCount() > 1 && saver->Monitor(1).Field().Phase == 0 && !saver->Monitor(1).CurrentStrip();
     switch (which) {
@@ -217,7 +240,7 @@ inline void TickUntil(MonitorsTickRig& rig, MonitorsTickRig::PhaseZero which) {
 }
 
 // The settings window over the live saver it creates. Destroyed bottom up:
-// the window (and the saver it made), the forms, the field, the desktop.
+// the window (and the saver it made), the forms, the desktop.
 struct SettingsRig : DesktopRig {
   sim::SimForms forms{desk};
   std::unique_ptr<SettingsWindow> settings;
@@ -225,16 +248,18 @@ struct SettingsRig : DesktopRig {
   SettingsRig(int width, int height, std::uint64_t seed = kFixedSeed) : DesktopRig(width, height, seed) {}
   SettingsRig(int width, int height, std::function<Argb(int, int)> desktop, std::uint64_t seed = kFixedSeed)
       : DesktopRig(width, height, std::move(desktop), seed) {}
-  explicit SettingsRig(const std::vector<MonitorRect>& monitors, std::uint64_t seed = kFixedSeed)
+  explicit SettingsRig(const std::vector<PixelRect>& monitors, std::uint64_t seed = kFixedSeed)
       : DesktopRig(monitors, seed) {}
   ~SettingsRig() { settings.reset(); }
 
   SettingsWindow& Start() {
-    settings = std::make_unique<SettingsWindow>(field, desk, forms);
+    settings = std::make_unique<SettingsWindow>(store, desk, forms);
     return *settings;
   }
 
   SaverWindow& Saver() { return settings->Saver(); }
+  SnowField& Field() { return Saver().Field(); }
+  Settings& CurrentSettings() { return Saver().CurrentSettings(); }
   sim::SimForm& Form() { return *forms.Last(); }
   static sim::SimTrackBar& Bar(TrackBar& bar) { return dynamic_cast<sim::SimTrackBar&>(bar); }
   static sim::SimCheckBox& Box(CheckBox& box) { return dynamic_cast<sim::SimCheckBox&>(box); }

@@ -18,9 +18,11 @@ int RunGeometry(const std::vector<std::string>& args, std::ostream& out, std::os
   // edited by hand may hold, and the rule copes with them.
   const auto size = static_cast<std::uint8_t>(o.Int("--size", 0, 255));
   sim::SizeOnlyScreen screen(s.width, s.height);
+  Settings settings;
+  settings.Size = size;
   SnowField f;
+  f.Settings = &settings;
   f.Display = &screen;
-  f.Size = size;
   UpGeometry(f);
   out << f.GridCols << ' ' << f.GridRows << ' ' << f.CellSize << ' ' << f.FlakeSize << '\n';
   return kExitOk;

@@ -22,7 +22,7 @@ namespace {
 // 0..GridRows div 2. A pattern number past 12 writes none.
 std::vector<std::pair<int, int>> WrittenSlots(const SnowField& f) {
   std::vector<std::pair<int, int>> slots;
-  switch (f.Algorithm) {
+  switch (f.Pattern) {
     case 0: case 1: case 7: case 8: case 9: case 10:
       for (int r = 0; r <= f.GridRows; ++r)
         for (int c = 0; c <= f.GridCols; ++c) slots.emplace_back(r, c);
@@ -45,11 +45,13 @@ int RunPattern(const std::vector<std::string>& args, std::ostream& out, std::ost
   const Options o(args, {{"--screen"}, {"--size"}, {"--algorithm"}, {"--params"}, {"--seed"}});
   const ScreenSize s = o.Screen();
   sim::SizeOnlyScreen screen(s.width, s.height);
+  Settings settings;
   SnowField f;
+  f.Settings = &settings;
   f.Display = &screen;
-  f.Size = static_cast<std::uint8_t>(o.Int("--size", 0, 255));
+  settings.Size = static_cast<std::uint8_t>(o.Int("--size", 0, 255));
   // A byte setting: numbers past 12 are accepted and lay out nothing.
-  f.Algorithm = static_cast<std::uint8_t>(o.Int("--algorithm", 0, 255));
+  settings.Algorithm = static_cast<std::uint8_t>(o.Int("--algorithm", 0, 255));
   const Params p = o.ParamsOf("--params", Params{});
   f.ParamA = p.a;
   f.ParamB = p.b;

@@ -45,7 +45,6 @@ namespace ollindra::lab {
 
 namespace {
 
-constexpr std::uint16_t kEscape = 27;
 
 std::string Seconds(std::uint64_t ms) {
   char text[32];
@@ -77,7 +76,7 @@ std::vector<OptionSpec> RunOptions() {
 // keeps within the largest screen the lab takes.
 constexpr std::size_t kMaxMonitors = 16;
 
-bool Overlap(const MonitorRect& a, const MonitorRect& b) {
+bool Overlap(const PixelRect& a, const PixelRect& b) {
   return static_cast<long long>(a.left) < static_cast<long long>(b.left) + b.width &&
          static_cast<long long>(b.left) < static_cast<long long>(a.left) + a.width &&
          static_cast<long long>(a.top) < static_cast<long long>(b.top) + b.height &&
@@ -85,9 +84,9 @@ bool Overlap(const MonitorRect& a, const MonitorRect& b) {
 }
 
 // "WxH@X,Y+WxH@X,Y...": the first monitor at 0,0 is the primary.
-std::vector<MonitorRect> MonitorLayout(const std::string& text) {
+std::vector<PixelRect> MonitorLayout(const std::string& text) {
   const std::string what = "--monitors";
-  std::vector<MonitorRect> monitors;
+  std::vector<PixelRect> monitors;
   for (const std::string& part : SplitList(text, '+')) {
     if (monitors.size() == kMaxMonitors)
       throw UsageError(what + ": at most " + std::to_string(kMaxMonitors) + " monitors");
@@ -98,19 +97,19 @@ std::vector<MonitorRect> MonitorLayout(const std::string& text) {
     const std::vector<std::string> corner = SplitList(part.substr(at + 1), ',');
     if (corner.size() != 2) throw UsageError(what + ": '" + part + "' is not WIDTHxHEIGHT@LEFT,TOP");
     const ScreenSize size = ParseScreenSize(part.substr(0, at), what);
-    MonitorRect m;
+    PixelRect m;
     m.width = size.width;
     m.height = size.height;
     m.left = static_cast<int>(ParseInt(corner[0], -kMaxScreenSide, kMaxScreenSide, what + " left"));
     m.top = static_cast<int>(ParseInt(corner[1], -kMaxScreenSide, kMaxScreenSide, what + " top"));
-    for (const MonitorRect& other : monitors)
+    for (const PixelRect& other : monitors)
       if (Overlap(m, other)) throw UsageError(what + ": '" + part + "' overlaps another monitor");
     monitors.push_back(m);
   }
-  if (std::none_of(monitors.begin(), monitors.end(), [](const MonitorRect& m) { return m.left == 0 && m.top == 0; }))
+  if (std::none_of(monitors.begin(), monitors.end(), [](const PixelRect& m) { return m.left == 0 && m.top == 0; }))
     throw UsageError(what + ": no monitor at 0,0 (the primary's corner)");
   // Every side is within the largest screen, so the box cannot overflow.
-  const MonitorRect box = BoxAround(monitors);
+  const PixelRect box = BoxAround(monitors);
   if (box.width > kMaxScreenSide || box.height > kMaxScreenSide)
     throw UsageError(what + ": the monitors span more than " + std::to_string(kMaxScreenSide) + " pixels");
   return monitors;
@@ -188,12 +187,12 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
   const Options o(args, RunOptions());
   const std::optional<BackdropOptions> backdrop = BackdropOf(o);
   if (o.Has("--screen") && o.Has("--monitors")) throw UsageError("--screen and --monitors: give one of them");
-  std::vector<MonitorRect> monitors;
+  std::vector<PixelRect> monitors;
   if (o.Has("--monitors")) {
     monitors = MonitorLayout(o.Text("--monitors"));
   } else {
     const ScreenSize s = o.Screen();
-    monitors.push_back(MonitorRect{0, 0, s.width, s.height});
+    monitors.push_back(PixelRect{0, 0, s.width, s.height});
   }
   const auto seconds = static_cast<std::uint64_t>(o.Int("--seconds", 1, 3600));
   const std::string dir = o.Text("--out");
@@ -219,7 +218,7 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
                                   monitors, [](int, int, int, int) { return MakeArgb(255, 0, 0, 0); })
                             : std::make_unique<sim::SimDesktop>(monitors);
   sim::SimDesktop& desk = *deskOwner;
-  const MonitorRect box = desk.VirtualScreen();
+  const PixelRect box = desk.VirtualScreen();
   desk.SetClockSeed(o.Seed("--seed", 1));
   std::string unreadable;
   if (backdrop) SetUpBackdrop(desk, *backdrop, &unreadable);
@@ -240,8 +239,8 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
       failure = why;
   };
 
-  SnowField field;
-  auto saver = std::make_unique<SaverWindow>(field, desk);
+  RegistrySettingsStore store(desk.Reg(), desk.Errors());
+  auto saver = std::make_unique<SaverWindow>(store, desk);
   for (const std::string& text : desk.Errors().shown) err << "error box: " << text << '\n';
   if (backdrop) {
     if (!saver->Backdrops().empty() && saver->Backdrops().front()->ShowsPicture())
@@ -262,7 +261,7 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
     const std::uint64_t end = second * 1000;
     if (escapeAt && *escapeAt >= desk.NowMs() && *escapeAt <= end) {
       desk.AdvanceMs(*escapeAt - desk.NowMs());
-      desk.PressKey(kEscape);
+      desk.PressKey(Key::Escape);
       escapeAt.reset();
     }
     if (!desk.LoopEnded()) desk.AdvanceMs(end - desk.NowMs());

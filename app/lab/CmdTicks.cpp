@@ -40,13 +40,15 @@ int RunTicks(const std::vector<std::string>& args, std::ostream& out, std::ostre
   const Options o(args, {{"--screen"}, {"--size"}, {"--algorithm"}, {"--params"}, {"--seed"}});
   const ScreenSize s = o.Screen();
   sim::SizeOnlyScreen screen(s.width, s.height);
+  Settings settings;
   SnowField f;
+  f.Settings = &settings;
   f.Display = &screen;
-  f.Size = static_cast<std::uint8_t>(o.Int("--size", 0, 255));
+  settings.Size = static_cast<std::uint8_t>(o.Int("--size", 0, 255));
   // A byte setting: a number past 12 is accepted, and no pattern completes.
-  f.Algorithm = static_cast<std::uint8_t>(o.Int("--algorithm", 0, 255));
-  f.Transparent = 10;
-  f.Rands_Algorithm = false;
+  settings.Algorithm = static_cast<std::uint8_t>(o.Int("--algorithm", 0, 255));
+  settings.Transparent = 10;
+  settings.Rands_Algorithm = false;
   const Params p = o.ParamsOf("--params", Params{});
   f.ParamA = p.a;
   f.ParamB = p.b;
@@ -55,8 +57,8 @@ int RunTicks(const std::vector<std::string>& args, std::ostream& out, std::ostre
   UpGeometry(f);
   UpAlgorithm(f);
 
-  if (f.Algorithm > 12) {
-    err << "ollindra-lab ticks: pattern " << static_cast<int>(f.Algorithm) << " runs no block and never completes\n";
+  if (f.Pattern > 12) {
+    err << "ollindra-lab ticks: pattern " << static_cast<int>(f.Pattern) << " runs no block and never completes\n";
     return kExitFailure;
   }
   CountingHost host(f);

@@ -8,14 +8,16 @@
 namespace ollindra::lab {
 
 Image RenderSprite(const SpriteSettings& s) {
+  Settings settings;
+  settings.Transparent = static_cast<std::uint8_t>(s.transparent);
+  settings.Color_s = static_cast<std::uint8_t>(s.colour);
   SnowField f;
+  f.Settings = &settings;
   f.FlakeSize = s.side;
   SizeSpritePlanes(f);
   f.ParamA = s.params.a;
   f.ParamB = s.params.b;
   f.ParamC = s.params.c;
-  f.Transparent = static_cast<std::uint8_t>(s.transparent);
-  f.Color_s = static_cast<std::uint8_t>(s.colour);
   f.CurCol = s.curCol;
   f.CurRow = s.curRow;
   f.GridRows = s.gridRows;

@@ -9,24 +9,25 @@
 #include "platform/win32/Win32Preview.h"
 #include "preview/PreviewWindow.h"
 #include "saver/SaverWindow.h"
+#include "settings/SettingsStore.h"
 #include "settingswindow/SettingsWindow.h"
 
 namespace ollindra::scr {
 
 int RunSaver(HINSTANCE instance) {
-  // Declared in this order so they go in reverse: the saver, then the
-  // engine's graphics object and bitmap, then the screen DC they draw on.
+  // Declared in this order so they go in reverse: the saver (with its
+  // fields' graphics objects and bitmaps), then the screen DC they draw on.
   win32::Win32Platform platform(instance);
-  SnowField field;
-  SaverWindow saver(field, platform);
+  RegistrySettingsStore store(platform.UserRegistry(), platform.Errors());
+  SaverWindow saver(store, platform);
   return platform.RunMessageLoop();
 }
 
 int RunSettings(HINSTANCE instance) {
   win32::Win32Platform platform(instance);
   win32::Win32FormFactory forms(platform);
-  SnowField field;
-  SettingsWindow settings(field, platform, forms);
+  RegistrySettingsStore store(platform.UserRegistry(), platform.Errors());
+  SettingsWindow settings(store, platform, forms);
   return platform.RunMessageLoop();
 }
 

@@ -25,12 +25,6 @@ long long ParseSettingNumber(const std::string& text, const std::string& what) {
   return value;  // on overflow strtoll gives LLONG_MIN / LLONG_MAX, which clamp the same
 }
 
-std::uint32_t Clamp(long long value, const SettingRow& row) {
-  if (value < row.min) return row.min;
-  if (value > row.max) return row.max;
-  return static_cast<std::uint32_t>(value);
-}
-
 // What one word names, once its dashes are off.
 struct Known {
   enum Kind { Mode, WindowId, Byte, SwitchOn, SwitchOff, Seed, Help } kind;
@@ -78,7 +72,6 @@ std::uint64_t ParseWindowId(const std::string& text, const std::string& what) {
 
 HackOptions ParseHackOptions(const std::vector<std::string>& args) {
   HackOptions options;
-  for (std::size_t i = 0; i < kSettings.size(); ++i) options.values[i] = kSettings[i].defaultValue;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
@@ -113,14 +106,16 @@ HackOptions ParseHackOptions(const std::vector<std::string>& args) {
         options.mode = HackMode::WindowId;
         options.windowId = ParseWindowId(value, "-window-id");
         break;
-      case Known::Byte:
-        options.values[known.row] = Clamp(ParseSettingNumber(value, "-" + name), kSettings[known.row]);
+      case Known::Byte: {
+        const SettingRow& row = kSettings[known.row];
+        SetFromStored(options.settings, row, PulledIntoRange(row, ParseSettingNumber(value, "-" + name)));
         break;
+      }
       case Known::SwitchOn:
-        options.values[known.row] = 1;
+        SetFromStored(options.settings, kSettings[known.row], 1);
         break;
       case Known::SwitchOff:
-        options.values[known.row] = 0;
+        SetFromStored(options.settings, kSettings[known.row], 0);
         break;
       case Known::Seed: {
         if (!IsDigits(value)) throw HackUsageError("-seed: " + Quoted(value) + " is not an unsigned whole number");

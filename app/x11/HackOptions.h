@@ -2,7 +2,10 @@
 // XScreenSaver hack follows: where to draw (-root, -window, -window-id ID)
 // and one option per setting, read from the settings table (kSettings), so
 // the daemon's settings dialog, --help and the registry store agree on names,
-// ranges and defaults. Portable: no X header, tested on any machine.
+// ranges and defaults. The options fill the saver's Settings value, which
+// the hack hands the saver as a store that cannot save (XScreenSaver keeps
+// a hack's settings in its command line). Portable: no X header, tested on
+// any machine.
 #pragma once
 
 #include <array>
@@ -37,9 +40,9 @@ enum class HackMode {
 struct HackOptions {
   HackMode mode = HackMode::Window;
   std::uint64_t windowId = 0;  // with HackMode::WindowId
-  // One value per row of kSettings, in its order, inside the row's range:
-  // the defaults, changed by the options given.
-  std::array<std::uint32_t, kSettings.size()> values{};
+  // The settings, each inside its row's range: the defaults, changed by the
+  // options given.
+  Settings settings = DefaultSettings();
   std::optional<std::uint64_t> seed;  // -seed: a fixed start instead of the clock
   bool help = false;                  // --help: print Usage() and exit 0
 };
@@ -47,8 +50,8 @@ struct HackOptions {
 // Parses the arguments after the program's name. Options take one or two
 // dashes ("-size 5", "--size 5", "--size=5"); when one is given twice the
 // last counts, as with every X program. A number outside its setting's range
-// is pulled to the nearest end of it (as the settings window's sliders
-// would); anything that is not a number, an unknown option, a missing value
+// is pulled to the nearest end of it (PulledIntoRange, as the settings
+// window's sliders would); anything that is not a number, an unknown option, a missing value
 // or a stray word is a HackUsageError.
 HackOptions ParseHackOptions(const std::vector<std::string>& args);
 

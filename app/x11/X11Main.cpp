@@ -15,11 +15,10 @@
 
 #include "OllindraVersion.h"
 #include "app/x11/HackOptions.h"
-#include "app/x11/OptionsRegistry.h"
-#include "engine/SnowField.h"
 #include "platform/x11/X11Platform.h"
 #include "platform/x11/XConnection.h"
 #include "saver/SaverWindow.h"
+#include "settings/SettingsStore.h"
 
 namespace {
 
@@ -33,12 +32,12 @@ int UsageFailure(const std::string& message) {
   return kExitUsage;
 }
 
-// Runs the saver to its end; the signal that stopped it, or 0.
-int RunSaver(X11Platform& platform) {
-  // Torn down in reverse: the saver (its strips), then the field's graphics
-  // and bitmap, while the window they draw on still exists.
-  SnowField field;
-  SaverWindow saver(field, platform);
+// Runs the saver to its end with the settings the command line gave; the
+// signal that stopped it, or 0. The saver (its strips, its fields' graphics
+// and bitmaps) goes while the window they draw on still exists.
+int RunSaver(X11Platform& platform, const Settings& settings) {
+  FixedSettingsStore store(settings);
+  SaverWindow saver(store, platform);
   platform.RunMessageLoop();
   return platform.StoppedBySignal();
 }
@@ -81,15 +80,13 @@ int Run(const std::vector<std::string>& args) {
   }
   if (target.kind == DrawTarget::Existing && target.window == None) target.window = x->Root();
 
-  OptionsRegistry registry(options);
-  StderrErrorBox errors;
-  std::unique_ptr<X11Platform> platform = X11Platform::Open(*x, target, registry, errors, options.seed, &why);
+  std::unique_ptr<X11Platform> platform = X11Platform::Open(*x, target, options.seed, &why);
   if (!platform) {
     std::fprintf(stderr, "ollindra: %s\n", why.c_str());
     return kExitUsage;
   }
   platform->CatchStopSignals();
-  const int stopSignal = RunSaver(*platform);
+  const int stopSignal = RunSaver(*platform, options.settings);
   platform.reset();
   x.reset();
   if (stopSignal) {

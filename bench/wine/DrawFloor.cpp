@@ -45,9 +45,11 @@ int main(int argc, char** argv) {
   ollindra::win32::GdiplusScreen screen;
   ollindra::SnowField f;
   f.Display = &screen;
-  f.Size = 2;
-  f.Transparent = 10;
-  f.Color_s = 0;
+  ollindra::Settings settings;
+  settings.Size = 2;
+  settings.Transparent = 10;
+  settings.Color_s = 0;
+  f.Settings = &settings;
   ollindra::UpGeometry(f);
   ollindra::CreateDrawingObjects(f);
   f.ParamA = f.ParamB = f.ParamC = 0.5L;

@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     const Figure draw = Time(seconds / 4, 20, [&] { TickUntil(rig, Which::None); }, [&] { rig.Tick(); });
     std::printf("  %d x %dx%d Size %-2d scheme %-2d F=%-3d %8.3f ms (best %8.3f, CPU %8.3f)  %8.3f ms (best %8.3f, "
                 "CPU %8.3f)  %7.3f ms\n",
-                c.monitors, c.width, c.height, c.size, c.scheme, static_cast<int>(rig.field.FlakeSize),
+                c.monitors, c.width, c.height, c.size, c.scheme, static_cast<int>(rig.Field().FlakeSize),
                 primary.meanMs, primary.bestMs, primary.cpuMs, second.meanMs, second.bestMs, second.cpuMs,
                 draw.meanMs);
     std::fflush(stdout);

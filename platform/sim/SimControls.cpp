@@ -134,11 +134,9 @@ void SimForm::UserEvent(const std::function<void()>& action) {
   factory_.desktop_.Deliver(action);
 }
 
-void SimForm::PressKey(std::uint16_t key) {
+void SimForm::PressKey(Key key) {
   UserEvent([this, key] {
-    std::uint16_t k = key;
-    events_.OnKeyDown(k);
-    if (k != 0) keysPassedOn_.push_back(k);
+    if (!events_.OnKeyDown(key)) keysPassedOn_.push_back(key);
   });
 }
 

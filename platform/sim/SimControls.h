@@ -129,7 +129,7 @@ class SimForm final : public FormWindow {
   // A key press while the form (any of its controls) has the focus. The key
   // preview sees it first; a key it does not consume goes on to the control
   // with the focus (recorded in KeysPassedOn).
-  void PressKey(std::uint16_t key);
+  void PressKey(Key key);
   // The close box, Alt+F4 or the system menu's Close.
   void RequestClose();
   // A click on the push button with this caption; false when there is none.
@@ -140,7 +140,7 @@ class SimForm final : public FormWindow {
   int ClientWidth() const { return design_.designWidth + 2 * design_.borderWidth; }
   int ClientHeight() const { return design_.designHeight + 2 * design_.borderWidth; }
   const std::vector<SimControlInfo>& Controls() const { return controls_; }
-  const std::vector<std::uint16_t>& KeysPassedOn() const { return keysPassedOn_; }
+  const std::vector<Key>& KeysPassedOn() const { return keysPassedOn_; }
   // How many times the window was placed.
   int Placements() const { return placements_; }
 
@@ -164,7 +164,7 @@ class SimForm final : public FormWindow {
   std::vector<std::unique_ptr<SimCheckBox>> checkBoxes_;
   std::vector<SimButton> buttons_;
   std::vector<SimControlInfo> controls_;
-  std::vector<std::uint16_t> keysPassedOn_;
+  std::vector<Key> keysPassedOn_;
   int left_ = 0, top_ = 0;
   int placements_ = 0;
   bool visible_ = false;

@@ -219,31 +219,31 @@ class SimBackdrop final : public BackdropWindow {
 
 // --- The desktop ------------------------------------------------------------------
 
-SimDesktop::SimDesktop(int width, int height) : SimDesktop({MonitorRect{0, 0, width, height}}) {}
+SimDesktop::SimDesktop(int width, int height) : SimDesktop({PixelRect{0, 0, width, height}}) {}
 
 SimDesktop::SimDesktop(int width, int height, std::function<Argb(int, int)> desktop)
-    : SimDesktop({MonitorRect{0, 0, width, height}},
+    : SimDesktop({PixelRect{0, 0, width, height}},
                  [desktop = std::move(desktop)](int x, int y, int, int) { return desktop(x, y); }) {}
 
-SimDesktop::SimDesktop(const std::vector<MonitorRect>& monitors, MonitorPicture picture)
+SimDesktop::SimDesktop(const std::vector<PixelRect>& monitors, MonitorPicture picture)
     : monitors_(Normalised(monitors)),
       picture_(picture ? std::move(picture) : MonitorPicture(DefaultDesktop)),
       screen_(0, 0, 0, 0, [](int, int) { return kOutsideMonitors; }),
       primary_(screen_, monitors_.front()) {
-  const MonitorRect box = VirtualScreen();
+  const PixelRect box = VirtualScreen();
   screen_.Reshape(box.left, box.top, box.width, box.height, ScreenPicture());
 }
 
-std::vector<MonitorRect> SimDesktop::Normalised(const std::vector<MonitorRect>& monitors) {
-  std::vector<MonitorRect> out = monitors.empty() ? std::vector<MonitorRect>{MonitorRect{}} : monitors;
-  for (MonitorRect& m : out) {
+std::vector<PixelRect> SimDesktop::Normalised(const std::vector<PixelRect>& monitors) {
+  std::vector<PixelRect> out = monitors.empty() ? std::vector<PixelRect>{PixelRect{}} : monitors;
+  for (PixelRect& m : out) {
     m.width = std::max(m.width, 0);
     m.height = std::max(m.height, 0);
   }
-  const auto primary = std::find_if(out.begin(), out.end(), [](const MonitorRect& m) { return m.left == 0 && m.top == 0; });
+  const auto primary = std::find_if(out.begin(), out.end(), [](const PixelRect& m) { return m.left == 0 && m.top == 0; });
   if (primary != out.end()) std::rotate(out.begin(), primary, primary + 1);
   const int dx = out.front().left, dy = out.front().top;
-  for (MonitorRect& m : out) {
+  for (PixelRect& m : out) {
     m.left -= dx;
     m.top -= dy;
   }
@@ -252,7 +252,7 @@ std::vector<MonitorRect> SimDesktop::Normalised(const std::vector<MonitorRect>& 
 
 std::function<Argb(int, int)> SimDesktop::ScreenPicture() const {
   return [monitors = monitors_, picture = picture_](int x, int y) {
-    for (const MonitorRect& m : monitors) {
+    for (const PixelRect& m : monitors) {
       const long long dx = static_cast<long long>(x) - m.left, dy = static_cast<long long>(y) - m.top;
       if (dx >= 0 && dy >= 0 && dx < m.width && dy < m.height)
         return picture(static_cast<int>(dx), static_cast<int>(dy), m.width, m.height);
@@ -261,24 +261,24 @@ std::function<Argb(int, int)> SimDesktop::ScreenPicture() const {
   };
 }
 
-MonitorRect SimDesktop::VirtualScreen() const { return BoxAround(monitors_); }
+PixelRect SimDesktop::VirtualScreen() const { return BoxAround(monitors_); }
 
 bool SimDesktop::OnMonitor(int x, int y) const {
-  for (const MonitorRect& m : monitors_) {
+  for (const PixelRect& m : monitors_) {
     const long long dx = static_cast<long long>(x) - m.left, dy = static_cast<long long>(y) - m.top;
     if (dx >= 0 && dy >= 0 && dx < m.width && dy < m.height) return true;
   }
   return false;
 }
 
-std::unique_ptr<Screen> SimDesktop::NewMonitorScreen(const MonitorRect& rect) {
+std::unique_ptr<Screen> SimDesktop::NewMonitorScreen(const PixelRect& rect) {
   return std::make_unique<SimMonitorScreen>(screen_, rect);
 }
 
-void SimDesktop::SetMonitors(const std::vector<MonitorRect>& monitors) {
+void SimDesktop::SetMonitors(const std::vector<PixelRect>& monitors) {
   monitors_ = Normalised(monitors);
   primary_.SetRect(monitors_.front());
-  const MonitorRect box = VirtualScreen();
+  const PixelRect box = VirtualScreen();
   screen_.Reshape(box.left, box.top, box.width, box.height, ScreenPicture());
   // Every window repaints after a change of display mode.
   Uncover(box.left, box.top, box.width, box.height);
@@ -397,7 +397,7 @@ bool SimDesktop::AdvanceUntil(const std::function<bool()>& done, std::uint64_t l
   return done();
 }
 
-void SimDesktop::PressKey(std::uint16_t key) {
+void SimDesktop::PressKey(Key key) {
   if (!saverWindow_ || !saverWindow_->IsOpen()) return;
   SimSaverWindow* window = saverWindow_;
   Dispatch([window, key] { window->Events().OnKeyDown(key); });

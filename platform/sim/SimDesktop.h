@@ -75,7 +75,7 @@ using PictureReader = std::function<std::optional<SimPicture>(const std::string&
 // inside it. Made by the desktop; it must not outlive it.
 class SimMonitorScreen final : public Screen {
  public:
-  SimMonitorScreen(MemoryScreen& memory, const MonitorRect& rect) : memory_(memory), rect_(rect) {}
+  SimMonitorScreen(MemoryScreen& memory, const PixelRect& rect) : memory_(memory), rect_(rect) {}
   int Width() const override { return rect_.width; }
   int Height() const override { return rect_.height; }
   std::unique_ptr<Graphics> NewGraphics() override {
@@ -83,12 +83,12 @@ class SimMonitorScreen final : public Screen {
   }
   std::unique_ptr<Bitmap> NewBitmap(int width, int height) override { return memory_.NewBitmap(width, height); }
 
-  const MonitorRect& Rect() const { return rect_; }
-  void SetRect(const MonitorRect& rect) { rect_ = rect; }
+  const PixelRect& Rect() const { return rect_; }
+  void SetRect(const PixelRect& rect) { rect_ = rect; }
 
  private:
   MemoryScreen& memory_;
-  MonitorRect rect_;
+  PixelRect rect_;
 };
 
 // A window as the screenshot sees it: its rectangle and its pixels.
@@ -111,17 +111,16 @@ class SimDesktop final : public Platform {
   // showing DefaultDesktop, or `picture`, at its own size. The primary is
   // the first one at (0, 0), else the first listed, and the layout is moved
   // so that the primary's corner is (0, 0).
-  explicit SimDesktop(const std::vector<MonitorRect>& monitors, MonitorPicture picture = nullptr);
+  explicit SimDesktop(const std::vector<PixelRect>& monitors, MonitorPicture picture = nullptr);
   ~SimDesktop() override;
   SimDesktop(const SimDesktop&) = delete;
   SimDesktop& operator=(const SimDesktop&) = delete;
 
   // --- Platform -------------------------------------------------------------
   Screen& GetScreen() override { return primary_; }
-  std::vector<MonitorRect> Monitors() override { return monitors_; }
-  std::unique_ptr<Screen> NewMonitorScreen(const MonitorRect& rect) override;
-  Registry& GetRegistry() override { return registry_; }
-  ErrorBox& GetErrorBox() override { return errors_; }
+  std::vector<PixelRect> Monitors() override { return monitors_; }
+  std::unique_ptr<Screen> NewMonitorScreen(const PixelRect& rect) override;
+  Registry* UserDesktopSettings() override { return &registry_; }
   std::unique_ptr<Timer> NewTimer(std::uint32_t intervalMs, TimerHandler onTick) override;
   std::unique_ptr<StripWindow> NewStrip() override;
   std::unique_ptr<MainWindow> NewSaverWindow(SaverWindowEvents& events) override;
@@ -171,15 +170,15 @@ class SimDesktop final : public Platform {
   // around the new monitors and shows their desktop pictures afresh, as after
   // a change of display mode; then the saver window, if open, hears of it as
   // one event of the loop. Windows keep their places.
-  void SetMonitors(const std::vector<MonitorRect>& monitors);
+  void SetMonitors(const std::vector<PixelRect>& monitors);
   // The box around every monitor, in screen coordinates.
-  MonitorRect VirtualScreen() const;
+  PixelRect VirtualScreen() const;
   // Whether (x, y) lies on some monitor.
   bool OnMonitor(int x, int y) const;
 
   // --- Input -------------------------------------------------------------------
   // A key press on the saver window (ignored when it is not open).
-  void PressKey(std::uint16_t key);
+  void PressKey(Key key);
   // The window system's close command on the saver window (Alt+F4).
   void RequestClose();
   // Runs an input event made outside the desktop (a control a test works,
@@ -231,11 +230,11 @@ class SimDesktop final : public Platform {
 
   // The layout's rules applied: sizes of 1 or more, the primary first at
   // (0, 0).
-  static std::vector<MonitorRect> Normalised(const std::vector<MonitorRect>& monitors);
+  static std::vector<PixelRect> Normalised(const std::vector<PixelRect>& monitors);
   // The desktop picture of the whole screen for the current layout.
   std::function<Argb(int, int)> ScreenPicture() const;
 
-  std::vector<MonitorRect> monitors_;
+  std::vector<PixelRect> monitors_;
   MonitorPicture picture_;
   MemoryScreen screen_;
   SimMonitorScreen primary_;

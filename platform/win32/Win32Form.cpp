@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/win32/Resources.h"
+#include "platform/win32/Win32Keys.h"
 #include "platform/win32/Win32Platform.h"
 #include "platform/win32/WindowProc.h"
 
@@ -182,7 +183,7 @@ Win32Form::~Win32Form() {
   fonts_.reset();
 }
 
-Win32Form::Control& Win32Form::NewControl(FormControlKind kind, const char* className, const std::string& text,
+Win32Form::Control& Win32Form::NewControl(ControlKind kind, const char* className, const std::string& text,
                                           DWORD style, const PixelRect& design) {
   auto owned = std::make_unique<Control>();
   Control& control = *owned;
@@ -194,7 +195,7 @@ Win32Form::Control& Win32Form::NewControl(FormControlKind kind, const char* clas
   const int id = kFirstControlId + static_cast<int>(controls_.size()) - 1;
   // The caption only for controls that show it: a track bar's text is the
   // widest value its read-out shows.
-  const char* caption = kind == FormControlKind::Slider ? "" : text.c_str();
+  const char* caption = kind == ControlKind::Slider ? "" : text.c_str();
   control.window = CreateWindowExA(0, className, caption, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, window_,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
   if (!control.window) return control;
@@ -206,7 +207,7 @@ Win32Form::Control& Win32Form::NewControl(FormControlKind kind, const char* clas
     SetWindowSubclass(control.window, KeyPreviewProc, kKeyPreviewId, reinterpret_cast<DWORD_PTR>(this));
     tabOrder_.push_back(control.window);
   }
-  if (kind == FormControlKind::Slider) {
+  if (kind == ControlKind::Slider) {
     control.readout = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX,
                                       0, 0, 0, 0, window_, nullptr, instance_, nullptr);
     if (control.readout)
@@ -225,7 +226,7 @@ TrackBar& Win32Form::AddTrackBar(const PixelRect& place, int min, int max, int p
     if (text.size() > widest.size()) widest = text;
   }
   widest.assign(widest.size(), '0');
-  Control& control = NewControl(FormControlKind::Slider, TRACKBAR_CLASSA, widest,
+  Control& control = NewControl(ControlKind::Slider, TRACKBAR_CLASSA, widest,
                                 WS_TABSTOP | TBS_HORZ | TBS_BOTTOM | TBS_AUTOTICKS | TBS_FIXEDLENGTH, place);
   control.handler = std::move(onChange);
   SendMessageA(control.window, TBM_SETRANGEMIN, FALSE, min);
@@ -243,7 +244,7 @@ CheckBox& Win32Form::AddCheckBox(const PixelRect& place, const std::string& capt
                                  ControlHandler onClick) {
   DWORD style = WS_TABSTOP | BS_AUTOCHECKBOX;
   if (captionLeft) style |= BS_LEFTTEXT | BS_RIGHTBUTTON;
-  Control& control = NewControl(FormControlKind::CheckBox, "BUTTON", caption, style, place);
+  Control& control = NewControl(ControlKind::CheckBox, "BUTTON", caption, style, place);
   control.handler = std::move(onClick);
   control.box = std::make_unique<Win32CheckBox>(control.window, control.handler);
   ApplyLayout(true);
@@ -251,19 +252,19 @@ CheckBox& Win32Form::AddCheckBox(const PixelRect& place, const std::string& capt
 }
 
 void Win32Form::AddButton(const PixelRect& place, const std::string& caption, ControlHandler onClick) {
-  Control& control = NewControl(FormControlKind::Button, "BUTTON", caption, WS_TABSTOP | BS_PUSHBUTTON, place);
+  Control& control = NewControl(ControlKind::Button, "BUTTON", caption, WS_TABSTOP | BS_PUSHBUTTON, place);
   control.handler = std::move(onClick);
   control.pushButton = true;
   ApplyLayout(true);
 }
 
 void Win32Form::AddLabel(const PixelRect& place, const std::string& caption) {
-  NewControl(FormControlKind::Label, "STATIC", caption, SS_LEFT | SS_NOPREFIX, place);
+  NewControl(ControlKind::Label, "STATIC", caption, SS_LEFT | SS_NOPREFIX, place);
   ApplyLayout(true);
 }
 
 HFONT Win32Form::FontOf(const Control& control, const Fonts& fonts) const {
-  return control.kind == FormControlKind::Slider ? fonts.form : fonts.caption;
+  return control.kind == ControlKind::Slider ? fonts.form : fonts.caption;
 }
 
 SIZE Win32Form::Measure(const Control& control, const Fonts& fonts) const {
@@ -302,7 +303,7 @@ void Win32Form::ApplyLayout(bool resizeWindow) {
     const Control& c = *controls_[i];
     MoveControl(c.window, layout.controls[i].place);
     MoveControl(c.readout, layout.controls[i].readout);
-    if (c.kind == FormControlKind::Slider && c.window)
+    if (c.kind == ControlKind::Slider && c.window)
       SendMessageA(c.window, TBM_SETTHUMBLENGTH, ScaleToDpi(kThumbLength, dpi_), 0);
   }
   if (!resizeWindow) return;
@@ -389,14 +390,10 @@ bool Win32Form::PreviewKey(WPARAM key) {
   // The answer is needed now, to decide whether the control sees the key;
   // while the gate is closed (a modal box is up) the behaviour gets it later
   // and the control gets it too.
-  auto left = std::make_shared<int>(-1);
-  const auto code = static_cast<std::uint16_t>(key & 0xFFFF);
-  dispatcher_.CallOrDefer([this, code, left] {
-    std::uint16_t k = code;
-    events_.OnKeyDown(k);
-    *left = k;
-  });
-  return *left == 0;
+  auto consumed = std::make_shared<bool>(false);
+  const Key pressed = KeyOfVirtualKey(key);
+  dispatcher_.CallOrDefer([this, pressed, consumed] { *consumed = events_.OnKeyDown(pressed); });
+  return *consumed;
 }
 
 bool Win32Form::ControlKeyDown(HWND control, UINT message, WPARAM key) {

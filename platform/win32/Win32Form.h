@@ -79,8 +79,8 @@ class Win32Form final : public FormWindow, public WindowOwner {
  private:
   struct Control {
     HWND window = nullptr;
-    FormControlKind kind = FormControlKind::Label;
-    PixelRect design;              // at 96 DPI
+    ControlKind kind = ControlKind::Label;
+    PixelRect design;                 // at 96 DPI
     std::string text;                 // the caption; for a track bar, its widest value
     SIZE textSize{};                  // text measured in the control's font at the form's DPI
     HWND readout = nullptr;           // a track bar's read-out
@@ -100,7 +100,7 @@ class Win32Form final : public FormWindow, public WindowOwner {
     Fonts& operator=(const Fonts&) = delete;
   };
 
-  Control& NewControl(FormControlKind kind, const char* className, const std::string& text, DWORD style,
+  Control& NewControl(ControlKind kind, const char* className, const std::string& text, DWORD style,
                       const PixelRect& design);
   HFONT FontOf(const Control& control, const Fonts& fonts) const;
   // The control's text measured with its font at that DPI.

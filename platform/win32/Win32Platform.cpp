@@ -27,13 +27,13 @@ Win32Platform::~Win32Platform() = default;
 namespace {
 
 BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
-  auto& found = *reinterpret_cast<std::vector<MonitorRect>*>(data);
+  auto& found = *reinterpret_cast<std::vector<PixelRect>*>(data);
   MONITORINFO info{};
   info.cbSize = sizeof info;
   if (!GetMonitorInfoA(monitor, &info)) return TRUE;
   const RECT& r = info.rcMonitor;
   if (r.right <= r.left || r.bottom <= r.top) return TRUE;
-  const MonitorRect rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+  const PixelRect rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
   if (info.dwFlags & MONITORINFOF_PRIMARY)
     found.insert(found.begin(), rect);
   else
@@ -43,22 +43,22 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
 
 }  // namespace
 
-std::vector<MonitorRect> Win32Platform::Monitors() {
-  std::vector<MonitorRect> found;
+std::vector<PixelRect> Win32Platform::Monitors() {
+  std::vector<PixelRect> found;
   EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&found));
   // The primary's corner is (0, 0) by definition. Should none be flagged,
   // the one there goes first; with none there (or none listed at all) the
   // primary screen's own rectangle does.
   const auto atOrigin =
-      std::find_if(found.begin(), found.end(), [](const MonitorRect& m) { return m.left == 0 && m.top == 0; });
+      std::find_if(found.begin(), found.end(), [](const PixelRect& m) { return m.left == 0 && m.top == 0; });
   if (atOrigin == found.end())
-    found.insert(found.begin(), MonitorRect{0, 0, screen_.Width(), screen_.Height()});
+    found.insert(found.begin(), PixelRect{0, 0, screen_.Width(), screen_.Height()});
   else
     std::rotate(found.begin(), atOrigin, atOrigin + 1);
   return found;
 }
 
-std::unique_ptr<Screen> Win32Platform::NewMonitorScreen(const MonitorRect& rect) {
+std::unique_ptr<Screen> Win32Platform::NewMonitorScreen(const PixelRect& rect) {
   return std::make_unique<GdiplusMonitorScreen>(screen_.Dc(), rect.left, rect.top, rect.width, rect.height,
                                                 &screen_.Protected());
 }

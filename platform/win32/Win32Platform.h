@@ -35,12 +35,15 @@ class Win32Platform final : public Platform {
 
   Screen& GetScreen() override { return screen_; }
   // EnumDisplayMonitors: each monitor's rcMonitor, the primary first.
-  std::vector<MonitorRect> Monitors() override;
+  std::vector<PixelRect> Monitors() override;
   // A screen drawn on through the primary screen's device context, which
   // covers every monitor.
-  std::unique_ptr<Screen> NewMonitorScreen(const MonitorRect& rect) override;
-  Registry& GetRegistry() override { return registry_; }
-  ErrorBox& GetErrorBox() override { return errors_; }
+  std::unique_ptr<Screen> NewMonitorScreen(const PixelRect& rect) override;
+  Registry* UserDesktopSettings() override { return &registry_; }
+  // The current user's registry and the error box captioned with the
+  // application title: the settings store of the saver's composer.
+  Registry& UserRegistry() { return registry_; }
+  ErrorBox& Errors() { return errors_; }
 
   std::unique_ptr<Timer> NewTimer(std::uint32_t intervalMs, TimerHandler onTick) override;
   std::unique_ptr<StripWindow> NewStrip() override;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/win32/Win32Keys.h"
 #include "platform/win32/WindowProc.h"
 
 namespace ollindra::win32 {
@@ -34,9 +35,9 @@ void Win32SaverWindow::Destroy() {
 }
 
 void Win32SaverWindow::OnKeyDown(WPARAM key) {
-  const auto code = static_cast<std::uint16_t>(key & 0xFFFF);
-  dispatcher_.CallOrDefer([this, code] {
-    if (open_) events_.OnKeyDown(code);
+  const Key pressed = KeyOfVirtualKey(key);
+  dispatcher_.CallOrDefer([this, pressed] {
+    if (open_) events_.OnKeyDown(pressed);
   });
 }
 

@@ -58,16 +58,7 @@ unsigned long ButtonFacePixel(Display* dpy, Colormap colormap, unsigned long fal
 
 }  // namespace
 
-std::uint16_t VirtualKeyOf(KeySym key) {
-  if (key == XK_Escape) return 27;
-  if (key == XK_Return || key == XK_KP_Enter) return 13;
-  if (key == XK_space) return 32;
-  if (key >= XK_a && key <= XK_z) return static_cast<std::uint16_t>('A' + (key - XK_a));
-  if (key >= XK_A && key <= XK_Z) return static_cast<std::uint16_t>('A' + (key - XK_A));
-  if (key >= XK_0 && key <= XK_9) return static_cast<std::uint16_t>('0' + (key - XK_0));
-  if (key >= XK_F1 && key <= XK_F12) return static_cast<std::uint16_t>(112 + (key - XK_F1));
-  return 0xFF;
-}
+Key KeyOf(KeySym key) { return key == XK_Escape ? Key::Escape : Key::Other; }
 
 // --- Timers -------------------------------------------------------------------
 
@@ -220,9 +211,8 @@ class X11SaverWindow final : public MainWindow {
 
 // --- The platform -----------------------------------------------------------------
 
-std::unique_ptr<X11Platform> X11Platform::Open(XConnection& x, const DrawTarget& target, Registry& registry,
-                                               ErrorBox& errors, std::optional<std::uint64_t> seed,
-                                               std::string* why) {
+std::unique_ptr<X11Platform> X11Platform::Open(XConnection& x, const DrawTarget& target,
+                                               std::optional<std::uint64_t> seed, std::string* why) {
   Display* dpy = x.Dpy();
   if (target.kind == DrawTarget::Existing) {
     XWindowAttributes attributes;
@@ -248,7 +238,7 @@ std::unique_ptr<X11Platform> X11Platform::Open(XConnection& x, const DrawTarget&
     // beside whatever its owner selected.
     XSelectInput(dpy, target.window, StructureNotifyMask);
     return std::unique_ptr<X11Platform>(new X11Platform(x, target.window, false, attributes.width, attributes.height,
-                                                        pixel, registry, errors, seed));
+                                                        pixel, seed));
   }
 
   const int screen = x.ScreenNumber();
@@ -270,21 +260,19 @@ std::unique_ptr<X11Platform> X11Platform::Open(XConnection& x, const DrawTarget&
   XChangeProperty(dpy, window, XInternAtom(dpy, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&pid), 1);
   const unsigned long pixel = ButtonFacePixel(dpy, DefaultColormap(dpy, screen), WhitePixel(dpy, screen));
-  std::unique_ptr<X11Platform> platform(new X11Platform(x, window, true, kOwnWindowWidth, kOwnWindowHeight, pixel,
-                                                        registry, errors, seed));
+  std::unique_ptr<X11Platform> platform(
+      new X11Platform(x, window, true, kOwnWindowWidth, kOwnWindowHeight, pixel, seed));
   platform->deleteWindow_ = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(dpy, window, &platform->deleteWindow_, 1);
   return platform;
 }
 
 X11Platform::X11Platform(XConnection& x, Window target, bool own, int width, int height, unsigned long stripPixel,
-                         Registry& registry, ErrorBox& errors, std::optional<std::uint64_t> seed)
+                         std::optional<std::uint64_t> seed)
     : x_(x),
       screen_(x, target, width, height),
       ownWindow_(own),
       stripPixel_(stripPixel),
-      registry_(registry),
-      errors_(errors),
       seed_(seed) {
   errorsSeen_ = x_.ErrorCount();
 }
@@ -297,6 +285,28 @@ X11Platform::~X11Platform() {
     close(signalPipe_[0]);
     close(signalPipe_[1]);
   }
+}
+
+namespace {
+
+// The target window's screen, seen through another object: the saver owns
+// one per monitor, while the target's stays with the platform.
+class TargetScreen final : public Screen {
+ public:
+  explicit TargetScreen(RenderScreen& target) : target_(target) {}
+  int Width() const override { return target_.Width(); }
+  int Height() const override { return target_.Height(); }
+  std::unique_ptr<Graphics> NewGraphics() override { return target_.NewGraphics(); }
+  std::unique_ptr<Bitmap> NewBitmap(int width, int height) override { return target_.NewBitmap(width, height); }
+
+ private:
+  RenderScreen& target_;
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> X11Platform::NewMonitorScreen(const PixelRect&) {
+  return std::make_unique<TargetScreen>(screen_);
 }
 
 std::unique_ptr<Timer> X11Platform::NewTimer(std::uint32_t intervalMs, TimerHandler onTick) {
@@ -379,7 +389,7 @@ void X11Platform::HandleEvent(XEvent& event) {
   switch (event.type) {
     case KeyPress:
       if (ownWindow_ && onTarget && saverWindow_ && saverWindow_->IsOpen())
-        saverWindow_->Events().OnKeyDown(VirtualKeyOf(XLookupKeysym(&event.xkey, 0)));
+        saverWindow_->Events().OnKeyDown(KeyOf(XLookupKeysym(&event.xkey, 0)));
       break;
     case ClientMessage:
       if (ownWindow_ && onTarget && event.xclient.format == 32 &&

@@ -51,24 +51,23 @@ struct DrawTarget {
 constexpr int kOwnWindowWidth = 800;
 constexpr int kOwnWindowHeight = 600;
 
-// An X11 key symbol as the Windows virtual-key code the saver's key handler
-// expects: Escape 27, Enter 13, Space 32, letters and digits their upper-case
-// ASCII code, F1..F12 112..123; any other key 0xFF (a key, but no Escape).
-std::uint16_t VirtualKeyOf(KeySym key);
+// An X11 key symbol as the behaviour's key: Escape, or any other.
+Key KeyOf(KeySym key);
 
 class X11Platform final : public Platform {
  public:
   // Null with the reason in *why when the target is not a window on this
-  // display. The registry and the error box must outlive the platform.
-  static std::unique_ptr<X11Platform> Open(XConnection& x, const DrawTarget& target, Registry& registry,
-                                           ErrorBox& errors, std::optional<std::uint64_t> seed, std::string* why);
+  // display.
+  static std::unique_ptr<X11Platform> Open(XConnection& x, const DrawTarget& target,
+                                           std::optional<std::uint64_t> seed, std::string* why);
   ~X11Platform() override;
   X11Platform(const X11Platform&) = delete;
   X11Platform& operator=(const X11Platform&) = delete;
 
   Screen& GetScreen() override { return screen_; }
-  Registry& GetRegistry() override { return registry_; }
-  ErrorBox& GetErrorBox() override { return errors_; }
+  // The target is the one monitor: its screen is the target's, whose size
+  // follows the window's.
+  std::unique_ptr<Screen> NewMonitorScreen(const PixelRect& rect) override;
   std::unique_ptr<Timer> NewTimer(std::uint32_t intervalMs, TimerHandler onTick) override;
   std::unique_ptr<StripWindow> NewStrip() override;
   std::unique_ptr<MainWindow> NewSaverWindow(SaverWindowEvents& events) override;
@@ -97,7 +96,7 @@ class X11Platform final : public Platform {
   friend class X11SaverWindow;
 
   X11Platform(XConnection& x, Window target, bool own, int width, int height, unsigned long stripPixel,
-              Registry& registry, ErrorBox& errors, std::optional<std::uint64_t> seed);
+              std::optional<std::uint64_t> seed);
 
   std::uint64_t NowUs() const;
   void HandleEvent(XEvent& event);
@@ -112,8 +111,6 @@ class X11Platform final : public Platform {
   bool ownWindow_;
   unsigned long stripPixel_;
   Atom deleteWindow_ = None;
-  Registry& registry_;
-  ErrorBox& errors_;
   std::optional<std::uint64_t> seed_;
 
   std::uint64_t nextTimerId_ = 0;

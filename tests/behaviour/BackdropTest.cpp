@@ -331,7 +331,7 @@ TEST(Backdrop, TheWipeRestoresTheBackdropExactly) {
   rig.desk.AdvanceMs(4000);
   ASSERT_NE(rig.desk.Screenshot(), backdrop) << "no snow fell";
 
-  saver.UpScreen();  // a new layout and a wipe
+  saver.UpScreen(saver.Monitor(0));  // a new layout and a wipe
   ASSERT_NE(saver.CurrentStrip(), nullptr);
   rig.desk.AdvanceUntil([&] { return saver.CurrentStrip() && saver.CurrentStrip()->Top() >= 200; }, 10000);
   // Above the strip the wallpaper is back, row for row.
@@ -353,7 +353,7 @@ TEST(Backdrop, TheExitWipeLeavesTheWallpaperAndTheBackdropGoesWithTheSaver) {
   rig.Start();
   const std::vector<Argb> backdrop = rig.desk.Screenshot();
   rig.desk.AdvanceMs(3000);
-  rig.desk.PressKey(kVirtualKeyEscape);
+  rig.desk.PressKey(Key::Escape);
   ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 10000));
   EXPECT_EQ(rig.desk.Screenshot(), backdrop);
   rig.saver.reset();

@@ -52,10 +52,10 @@ TEST_P(ExtremeScreen, APatternItsWipeAndAnEscapeExit) {
   SaverRig rig(c.width, c.height);
   rig.StoreSettings({{"Size", c.size}, {"Algorithm", c.algorithm}, {"Fast", 50}});
   SaverWindow& saver = rig.Start();
-  ASSERT_LE(rig.field.GridRows, kMaxGridRows);
-  ASSERT_LE(rig.field.FlakeSize, c.width);
+  ASSERT_LE(rig.Field().GridRows, kMaxGridRows);
+  ASSERT_LE(rig.Field().FlakeSize, c.width);
   if (c.manyRingSlots) {
-    ASSERT_GT(6 * (rig.field.GridRows / 2) + 1, 201);
+    ASSERT_GT(6 * (rig.Field().GridRows / 2) + 1, 201);
   }
 
   // The pattern runs to completion, which starts a wipe on its own.
@@ -70,8 +70,8 @@ TEST_P(ExtremeScreen, APatternItsWipeAndAnEscapeExit) {
 
   // Some snow of the next pattern, then Escape.
   rig.desk.AdvanceMs(500);
-  rig.desk.PressKey(kVirtualKeyEscape);
-  EXPECT_TRUE(rig.field.ExitPending);
+  rig.desk.PressKey(Key::Escape);
+  EXPECT_TRUE(rig.Saver().ExitPending());
   ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 60ull * 60 * 1000));
   EXPECT_FALSE(saver.IsOpen());
   EXPECT_EQ(rig.desk.ScreenSaverRunningCalls(), (std::vector<bool>{true, false}));

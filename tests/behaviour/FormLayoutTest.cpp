@@ -14,7 +14,7 @@
 namespace ollindra::testing {
 namespace {
 
-using Kind = FormControlKind;
+using Kind = ControlKind;
 
 void ExpectPlace(const PixelRect& actual, const PixelRect& expected) {
   EXPECT_EQ(actual.left, expected.left);
@@ -31,25 +31,11 @@ FormDesign Design(int width, int height, int border) {
   return design;
 }
 
-FormControlKind KindOf(SettingsWindow::ControlKind kind) {
-  switch (kind) {
-    case SettingsWindow::ControlKind::Slider:
-      return Kind::Slider;
-    case SettingsWindow::ControlKind::CheckBox:
-      return Kind::CheckBox;
-    case SettingsWindow::ControlKind::Button:
-      return Kind::Button;
-    case SettingsWindow::ControlKind::Label:
-      break;
-  }
-  return Kind::Label;
-}
-
 // The settings window's own design with captions that fit their boxes.
 std::vector<FormControlInput> SettingsInputs(int textWidth, int textHeight) {
   std::vector<FormControlInput> inputs;
   for (const SettingsWindow::ControlDesign& c : SettingsWindow::kControls)
-    inputs.push_back({KindOf(c.kind), c.place, textWidth, textHeight});
+    inputs.push_back({c.kind, c.place, textWidth, textHeight});
   return inputs;
 }
 

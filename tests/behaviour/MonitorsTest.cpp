@@ -20,7 +20,7 @@
 namespace ollindra::testing {
 namespace {
 
-using Layout = std::vector<MonitorRect>;
+using Layout = std::vector<PixelRect>;
 
 // 1024 x 768 left of the primary, its top 100 pixels higher.
 const Layout kLeftHigher{{0, 0, 1280, 800}, {-1024, -100, 1024, 768}};
@@ -41,7 +41,7 @@ bool ShowsDesktop(const sim::SimDesktop& desk, int x, int y) {
 }
 
 // Pixels of the monitor that differ from its desktop picture.
-long CoveredPixels(const sim::SimDesktop& desk, const MonitorRect& m) {
+long CoveredPixels(const sim::SimDesktop& desk, const PixelRect& m) {
   long covered = 0;
   for (int y = m.top; y < m.top + m.height; ++y)
     for (int x = m.left; x < m.left + m.width; ++x) covered += ShowsDesktop(desk, x, y) ? 0 : 1;
@@ -50,7 +50,7 @@ long CoveredPixels(const sim::SimDesktop& desk, const MonitorRect& m) {
 
 // Pixels of the screen outside every monitor that are not the plain colour.
 long StrayPixels(const sim::SimDesktop& desk) {
-  const MonitorRect box = desk.VirtualScreen();
+  const PixelRect box = desk.VirtualScreen();
   long stray = 0;
   for (int y = box.top; y < box.top + box.height; ++y)
     for (int x = box.left; x < box.left + box.width; ++x)
@@ -60,7 +60,7 @@ long StrayPixels(const sim::SimDesktop& desk) {
 
 // Pixels of monitor m of `desk` that differ from the same pixel of `alone`,
 // a desktop of that monitor alone.
-long Differences(const sim::SimDesktop& desk, const MonitorRect& m, const sim::SimDesktop& alone) {
+long Differences(const sim::SimDesktop& desk, const PixelRect& m, const sim::SimDesktop& alone) {
   long differ = 0;
   for (int y = 0; y < m.height; ++y)
     for (int x = 0; x < m.width; ++x)
@@ -95,7 +95,7 @@ TEST_P(EveryMonitor, ShowsWhatASaverOfItsOwnShows) {
   EXPECT_EQ(StrayPixels(rig.desk), 0);
 
   for (int i = 0; i < saver.MonitorCount(); ++i) {
-    const MonitorRect& m = layout[static_cast<std::size_t>(i)];
+    const PixelRect& m = layout[static_cast<std::size_t>(i)];
     SCOPED_TRACE(i);
     EXPECT_EQ(saver.Monitor(i).Left(), m.left);
     EXPECT_EQ(saver.Monitor(i).Top(), m.top);
@@ -106,15 +106,15 @@ TEST_P(EveryMonitor, ShowsWhatASaverOfItsOwnShows) {
     EXPECT_EQ(waited > 0, i > 0);  // the fields all start on a phase-0 tick
     alone.desk.AdvanceMs(kBeforeAnyWipeMs - 2u * waited);
     const SnowField& f = saver.Monitor(i).Field();
-    EXPECT_EQ(f.GridCols, alone.field.GridCols);
-    EXPECT_EQ(f.GridRows, alone.field.GridRows);
-    EXPECT_EQ(f.CellSize, alone.field.CellSize);
-    EXPECT_EQ(f.ParamA, alone.field.ParamA);
+    EXPECT_EQ(f.GridCols, alone.Field().GridCols);
+    EXPECT_EQ(f.GridRows, alone.Field().GridRows);
+    EXPECT_EQ(f.CellSize, alone.Field().CellSize);
+    EXPECT_EQ(f.ParamA, alone.Field().ParamA);
     EXPECT_GT(CoveredPixels(rig.desk, m), 10000);
     EXPECT_EQ(Differences(rig.desk, m, alone.desk), 0);
   }
   // The streams differ: no two fields drew the same parameters.
-  for (int i = 1; i < saver.MonitorCount(); ++i) EXPECT_NE(saver.Monitor(i).Field().ParamA, rig.field.ParamA);
+  for (int i = 1; i < saver.MonitorCount(); ++i) EXPECT_NE(saver.Monitor(i).Field().ParamA, rig.Field().ParamA);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, EveryMonitor,
@@ -134,13 +134,13 @@ TEST(PhaseZeroTicks, TheFieldsKeepThemApart) {
   int primaryBefore = 0, secondBefore = 0;
   rig.desk.afterEvent = [&] {
     // A field made its phase-0 tick when it left phase 0.
-    const bool primary = primaryBefore == 0 && rig.field.Phase != 0;
+    const bool primary = primaryBefore == 0 && rig.Field().Phase != 0;
     const bool other = secondBefore == 0 && second.Phase != 0;
     ++ticks;
     both += primary && other ? 1 : 0;
     primaryOnes += primary ? 1 : 0;
     secondOnes += other ? 1 : 0;
-    primaryBefore = rig.field.Phase;
+    primaryBefore = rig.Field().Phase;
     secondBefore = second.Phase;
   };
   rig.desk.AdvanceMs(4000);
@@ -162,7 +162,7 @@ TEST(PrimaryMonitor, RunsAsTheOnlyMonitorWould) {
   SaverRig rig(kThree);
   rig.StoreSettings(settings);
   SaverWindow& saver = rig.Start();
-  const MonitorRect& primary = kThree.front();
+  const PixelRect& primary = kThree.front();
   SaverRig alone(primary.width, primary.height);
   alone.StoreSettings(settings);
   SaverWindow& single = alone.Start();
@@ -181,11 +181,11 @@ TEST(PrimaryMonitor, RunsAsTheOnlyMonitorWould) {
     rig.desk.AdvanceMs(1000);
     alone.desk.AdvanceMs(1000);
     SCOPED_TRACE(second);
-    ASSERT_EQ(rig.field.Algorithm, alone.field.Algorithm);
-    ASSERT_EQ(rig.field.Phase, alone.field.Phase);
-    ASSERT_EQ(rig.field.CurRow, alone.field.CurRow);
-    ASSERT_EQ(rig.field.CurCol, alone.field.CurCol);
-    ASSERT_EQ(rig.field.ParamA, alone.field.ParamA);
+    ASSERT_EQ(rig.CurrentSettings().Algorithm, alone.CurrentSettings().Algorithm);
+    ASSERT_EQ(rig.Field().Phase, alone.Field().Phase);
+    ASSERT_EQ(rig.Field().CurRow, alone.Field().CurRow);
+    ASSERT_EQ(rig.Field().CurCol, alone.Field().CurCol);
+    ASSERT_EQ(rig.Field().ParamA, alone.Field().ParamA);
     ASSERT_EQ(saver.SnowTimer().Enabled(), single.SnowTimer().Enabled());
     ASSERT_EQ(saver.CurrentStrip() ? saver.CurrentStrip()->Top() : -1,
               single.CurrentStrip() ? single.CurrentStrip()->Top() : -1);
@@ -207,11 +207,11 @@ TEST(MonitorsExit, EveryMonitorIsWipedAndTheLastStripEndsTheSaver) {
   SaverWindow& saver = rig.Start();
   rig.desk.AdvanceMs(1500);
   ASSERT_FALSE(saver.Wiping());
-  for (const MonitorRect& m : kThree) ASSERT_GT(CoveredPixels(rig.desk, m), 0);
+  for (const PixelRect& m : kThree) ASSERT_GT(CoveredPixels(rig.desk, m), 0);
 
   const std::uint64_t pressed = rig.desk.NowMs();
-  rig.desk.PressKey(kVirtualKeyEscape);
-  EXPECT_TRUE(rig.field.ExitPending);
+  rig.desk.PressKey(Key::Escape);
+  EXPECT_TRUE(rig.Saver().ExitPending());
   EXPECT_FALSE(saver.SnowTimer().Enabled());
   const std::vector<sim::SimStripState> strips = rig.desk.Strips();
   ASSERT_EQ(strips.size(), kThree.size());
@@ -245,10 +245,10 @@ TEST(MonitorsExit, ASecondEscapeEndsAtOnce) {
   SaverRig rig(kLeftHigher);
   SaverWindow& saver = rig.Start();
   rig.desk.AdvanceMs(1000);
-  rig.desk.PressKey(kVirtualKeyEscape);
+  rig.desk.PressKey(Key::Escape);
   rig.desk.AdvanceMs(900);
   EXPECT_EQ(rig.desk.LiveStrips(), 2);
-  rig.desk.PressKey(kVirtualKeyEscape);
+  rig.desk.PressKey(Key::Escape);
   EXPECT_TRUE(rig.desk.LoopEnded());
   EXPECT_FALSE(saver.IsOpen());
   EXPECT_EQ(rig.desk.ClosedAtMs(), 1900u);
@@ -281,23 +281,23 @@ TEST(DisplayChange, FieldsFollowTheMonitorsAddedAndRemoved) {
   const Layout grown{{0, 0, 1600, 900}, {-1024, -100, 1024, 768}, {1600, 0, 600, 1000}};
   rig.desk.SetMonitors(grown);
   ASSERT_EQ(saver.MonitorCount(), 3);
-  EXPECT_EQ(rig.field.GridCols, 20);
-  EXPECT_EQ(rig.field.GridRows, 11);  // round(900 * 20 / 1600) = round(11.25)
-  EXPECT_EQ(rig.field.CellSize, 80);
+  EXPECT_EQ(rig.Field().GridCols, 20);
+  EXPECT_EQ(rig.Field().GridRows, 11);  // round(900 * 20 / 1600) = round(11.25)
+  EXPECT_EQ(rig.Field().CellSize, 80);
   EXPECT_EQ(saver.Monitor(2).Field().CellSize, 30);
   EXPECT_EQ(rig.desk.Strips().size(), 3u);
   ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return !saver.Wiping(); }, 60000));
   rig.desk.AdvanceMs(500);
   EXPECT_EQ(StrayPixels(rig.desk), 0);
-  for (const MonitorRect& m : grown) EXPECT_GT(CoveredPixels(rig.desk, m), 0);
+  for (const PixelRect& m : grown) EXPECT_GT(CoveredPixels(rig.desk, m), 0);
   EXPECT_EQ(rig.desk.Memory().LiveBitmaps(), 3);
   EXPECT_EQ(rig.desk.Memory().LiveGraphics(), 3);
 
-  rig.desk.PressKey(kVirtualKeyEscape);
+  rig.desk.PressKey(Key::Escape);
   ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 60000));
   rig.desk.AdvanceMs(100);
   EXPECT_EQ(StrayPixels(rig.desk), 0);
-  for (const MonitorRect& m : grown) EXPECT_EQ(CoveredPixels(rig.desk, m), 0);
+  for (const PixelRect& m : grown) EXPECT_EQ(CoveredPixels(rig.desk, m), 0);
 }
 
 // A change while the exit wipe runs: the exit goes on over the new set.
@@ -305,15 +305,15 @@ TEST(DisplayChange, DuringTheExitWipeTheSaverStillEnds) {
   SaverRig rig(kThree);
   SaverWindow& saver = rig.Start();
   rig.desk.AdvanceMs(500);
-  rig.desk.PressKey(kVirtualKeyEscape);
+  rig.desk.PressKey(Key::Escape);
   rig.desk.AdvanceMs(600);
   rig.desk.SetMonitors(kLeftHigher);
   EXPECT_EQ(saver.MonitorCount(), 2);
-  EXPECT_TRUE(rig.field.ExitPending);
+  EXPECT_TRUE(rig.Saver().ExitPending());
   ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 60000));
   EXPECT_EQ(rig.desk.ClosedAtMs(), 1100u + 30u * 80);  // the primary's 800 rows now
   rig.desk.AdvanceMs(100);
-  for (const MonitorRect& m : kLeftHigher) EXPECT_EQ(CoveredPixels(rig.desk, m), 0);
+  for (const PixelRect& m : kLeftHigher) EXPECT_EQ(CoveredPixels(rig.desk, m), 0);
 }
 
 // The settings window over several monitors: a new Size reaches every field,
@@ -328,7 +328,7 @@ TEST(MonitorsSettings, ChangesReachEveryField) {
 
   rig.Slider(kSizeSetting).Scroll(12);
   for (int i = 0; i < saver.MonitorCount(); ++i) {
-    EXPECT_EQ(saver.Monitor(i).Field().Size, 12) << i;
+    EXPECT_EQ(saver.Monitor(i).Field().Settings->Size, 12) << i;
     EXPECT_EQ(saver.Monitor(i).Field().GridCols, 18) << i;
     ASSERT_NE(saver.Monitor(i).CurrentStrip(), nullptr) << i;
     EXPECT_EQ(saver.Monitor(i).CurrentStrip()->StepInterval(), 15u);
@@ -336,18 +336,18 @@ TEST(MonitorsSettings, ChangesReachEveryField) {
   EXPECT_EQ(saver.Monitor(2).Field().CellSize, 768 / 18);
 
   rig.Slider(kColorSetting).Scroll(4);
-  for (int i = 0; i < saver.MonitorCount(); ++i) EXPECT_EQ(saver.Monitor(i).Field().Color_s, 4) << i;
+  for (int i = 0; i < saver.MonitorCount(); ++i) EXPECT_EQ(saver.Monitor(i).Field().Settings->Color_s, 4) << i;
 
   ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return !saver.Wiping(); }, 60000));
   ASSERT_TRUE(rig.Form().ClickButton("UpScreen"));
   EXPECT_EQ(rig.desk.LiveStrips(), 3);
   for (int i = 0; i < saver.MonitorCount(); ++i) EXPECT_NE(saver.Monitor(i).CurrentStrip(), nullptr) << i;
 
-  rig.Form().PressKey(kVirtualKeyEscape);  // closes the settings window: the exit wipe
+  rig.Form().PressKey(Key::Escape);  // closes the settings window: the exit wipe
   ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 60000));
   rig.desk.AdvanceMs(100);
   rig.settings.reset();
-  for (const MonitorRect& m : kThree) EXPECT_EQ(CoveredPixels(rig.desk, m), 0);
+  for (const PixelRect& m : kThree) EXPECT_EQ(CoveredPixels(rig.desk, m), 0);
 }
 
 // On a desktop of the saver's own, a backdrop on every monitor, each showing
@@ -366,8 +366,8 @@ TEST(MonitorsBackdrop, EveryMonitorGetsOne) {
     for (int x = 0; x < 4; ++x) picture.pixels.push_back(MakeArgb(255, 60 * x, 60 * y, 200));
   desk.SetWallpaper("wall.png");
   desk.SetPictureReader([&picture](const std::string&) -> std::optional<sim::SimPicture> { return picture; });
-  SnowField field;
-  auto saver = std::make_unique<SaverWindow>(field, desk);
+  RegistrySettingsStore store(desk.Reg(), desk.Errors());
+  auto saver = std::make_unique<SaverWindow>(store, desk);
 
   ASSERT_EQ(saver->Backdrops().size(), 2u);
   const std::vector<BackdropPlan> plans = desk.BackdropPlans();
@@ -378,7 +378,7 @@ TEST(MonitorsBackdrop, EveryMonitorGetsOne) {
   }
   // Each monitor's corners show the picture's corners.
   auto backdropShown = [&desk] {
-    for (const MonitorRect& m : kLeftHigher) {
+    for (const PixelRect& m : kLeftHigher) {
       if (desk.ScreenshotPixel(m.left, m.top) != MakeArgb(255, 0, 0, 200)) return false;
       if (desk.ScreenshotPixel(m.left + m.width - 1, m.top + m.height - 1) != MakeArgb(255, 180, 180, 200))
         return false;
@@ -389,10 +389,10 @@ TEST(MonitorsBackdrop, EveryMonitorGetsOne) {
   EXPECT_EQ(desk.ScreenshotPixel(-1, 700), sim::kOutsideMonitors);
 
   desk.AdvanceMs(3000);
-  desk.PressKey(kVirtualKeyEscape);
+  desk.PressKey(Key::Escape);
   ASSERT_TRUE(desk.AdvanceUntil([&] { return !saver->Wiping(); }, 60000));
   EXPECT_TRUE(backdropShown());
-  for (const MonitorRect& m : kLeftHigher)
+  for (const PixelRect& m : kLeftHigher)
     for (int y = m.top; y < m.top + m.height; y += 7)
       for (int x = m.left; x < m.left + m.width; x += 7)
         ASSERT_EQ(desk.ScreenshotPixel(x, y) & 0xFF, 200u) << "snow left at " << x << ',' << y;
@@ -401,14 +401,14 @@ TEST(MonitorsBackdrop, EveryMonitorGetsOne) {
   sim::SimDesktop grown(kLeftHigher, [](int, int, int, int) { return kBlack; });
   grown.SetDesktopName("Screen-saver");
   grown.SetSystemDesktopColour(MakeArgb(255, 1, 2, 3));
-  SnowField other;
-  SaverWindow again(other, grown);
+  RegistrySettingsStore otherStore(grown.Reg(), grown.Errors());
+  SaverWindow again(otherStore, grown);
   ASSERT_EQ(again.Backdrops().size(), 2u);
   grown.SetMonitors(kThree);
   EXPECT_EQ(again.Backdrops().size(), 3u);
   EXPECT_EQ(grown.LiveBackdrops(), 3);
   // Below the strips of the wipe that the change started.
-  for (const MonitorRect& m : kThree) EXPECT_EQ(grown.ScreenshotPixel(m.left + 5, m.top + 50), MakeArgb(255, 1, 2, 3));
+  for (const PixelRect& m : kThree) EXPECT_EQ(grown.ScreenshotPixel(m.left + 5, m.top + 50), MakeArgb(255, 1, 2, 3));
 }
 
 }  // namespace

@@ -16,13 +16,13 @@ TEST(SaverCreate, FirstRunStoresTheDefaultsAndTellsTheSystemTheSaverRuns) {
   SaverRig rig(1920, 1080);
   SaverWindow& saver = rig.Start();
 
-  EXPECT_EQ(rig.field.Size, 2);
-  EXPECT_EQ(rig.field.Algorithm, 12);
-  EXPECT_EQ(rig.field.Transparent, 10);
-  EXPECT_EQ(rig.field.Fast, 42);
-  EXPECT_EQ(rig.field.Color_s, 0);
-  EXPECT_FALSE(rig.field.Key_Exit);
-  EXPECT_FALSE(rig.field.Rands_Algorithm);
+  EXPECT_EQ(rig.CurrentSettings().Size, 2);
+  EXPECT_EQ(rig.CurrentSettings().Algorithm, 12);
+  EXPECT_EQ(rig.CurrentSettings().Transparent, 10);
+  EXPECT_EQ(rig.CurrentSettings().Fast, 42);
+  EXPECT_EQ(rig.CurrentSettings().Color_s, 0);
+  EXPECT_FALSE(rig.CurrentSettings().Key_Exit);
+  EXPECT_FALSE(rig.CurrentSettings().Rands_Algorithm);
   for (const SettingRow& row : kSettings)
     EXPECT_EQ(rig.desk.Reg().Dword(kSettingsKeyPath, row.name), row.defaultValue) << row.name;
   EXPECT_TRUE(rig.desk.Errors().shown.empty());
@@ -30,14 +30,17 @@ TEST(SaverCreate, FirstRunStoresTheDefaultsAndTellsTheSystemTheSaverRuns) {
   EXPECT_EQ(rig.desk.ScreenSaverRunningCalls(), std::vector<bool>{true});
   EXPECT_EQ(saver.SnowTimer().Interval(), 18u);
   EXPECT_TRUE(saver.SnowTimer().Enabled());
-  EXPECT_EQ(rig.field.WipeInterval, 30);
-  EXPECT_FALSE(rig.field.ExitPending);
-  EXPECT_EQ(rig.field.GridCols, 28);
-  EXPECT_EQ(rig.field.GridRows, 16);
-  EXPECT_EQ(rig.field.Display, &rig.desk.GetScreen());
-  ASSERT_NE(rig.field.FlakeBitmap, nullptr);
-  EXPECT_EQ(rig.field.FlakeBitmap->Width(), 68);
-  EXPECT_EQ(rig.field.FlakeBitmap->Height(), 68);
+  EXPECT_EQ(rig.Saver().StripInterval(), 30u);
+  EXPECT_FALSE(rig.Saver().ExitPending());
+  EXPECT_EQ(rig.Field().GridCols, 28);
+  EXPECT_EQ(rig.Field().GridRows, 16);
+  // The field draws on its monitor's screen: the primary's, as wide and high.
+  EXPECT_EQ(rig.Field().Display, &saver.Monitor(0).GetScreen());
+  EXPECT_EQ(rig.Field().Display->Width(), rig.desk.GetScreen().Width());
+  EXPECT_EQ(rig.Field().Display->Height(), rig.desk.GetScreen().Height());
+  ASSERT_NE(rig.Field().FlakeBitmap, nullptr);
+  EXPECT_EQ(rig.Field().FlakeBitmap->Width(), 68);
+  EXPECT_EQ(rig.Field().FlakeBitmap->Height(), 68);
   EXPECT_TRUE(saver.IsOpen());
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
 }
@@ -51,9 +54,11 @@ TEST(SaverCreate, DriftsAndParametersAreDrawnAfterTheFirstLayout) {
   rig.Start();
 
   sim::MemoryScreen screen(1280, 800, [](int, int) { return Argb{0}; });
+  Settings settings;
+  settings.Size = 2;
+  settings.Algorithm = 8;
   SnowField replay;
-  replay.Size = 2;
-  replay.Algorithm = 8;
+  replay.Settings = &settings;
   replay.Display = &screen;
   replay.Rng.Seed(kFixedSeed);
   UpGeometry(replay);
@@ -65,34 +70,34 @@ TEST(SaverCreate, DriftsAndParametersAreDrawnAfterTheFirstLayout) {
   const long double paramB = replay.Rng.Fraction(14000);
   const long double paramC = replay.Rng.Fraction(16000);
 
-  EXPECT_EQ(rig.field.DriftA, driftA);
-  EXPECT_EQ(rig.field.DriftB, driftB);
-  EXPECT_EQ(rig.field.DriftC, driftC);
-  EXPECT_EQ(rig.field.ParamA, paramA);
-  EXPECT_EQ(rig.field.ParamB, paramB);
-  EXPECT_EQ(rig.field.ParamC, paramC);
-  EXPECT_GE(rig.field.DriftA, 0.004L);
-  EXPECT_LE(rig.field.DriftA, 0.01799L);
-  EXPECT_GE(rig.field.DriftB, 0.005L);
-  EXPECT_LE(rig.field.DriftB, 0.01699L);
-  EXPECT_GE(rig.field.DriftC, 0.006L);
-  EXPECT_LE(rig.field.DriftC, 0.01599L);
+  EXPECT_EQ(rig.Field().DriftA, driftA);
+  EXPECT_EQ(rig.Field().DriftB, driftB);
+  EXPECT_EQ(rig.Field().DriftC, driftC);
+  EXPECT_EQ(rig.Field().ParamA, paramA);
+  EXPECT_EQ(rig.Field().ParamB, paramB);
+  EXPECT_EQ(rig.Field().ParamC, paramC);
+  EXPECT_GE(rig.Field().DriftA, 0.004L);
+  EXPECT_LE(rig.Field().DriftA, 0.01799L);
+  EXPECT_GE(rig.Field().DriftB, 0.005L);
+  EXPECT_LE(rig.Field().DriftB, 0.01699L);
+  EXPECT_GE(rig.Field().DriftC, 0.006L);
+  EXPECT_LE(rig.Field().DriftC, 0.01599L);
 }
 
 TEST(SaverCreate, TheFirstTickIsPhaseZeroOfTheFirstLayout) {
   SaverRig rig(1920, 1080);
   rig.StoreSettings({{"Algorithm", 1}});
   rig.Start();
-  EXPECT_EQ(rig.field.Phase, 0);
-  EXPECT_EQ(rig.field.CurCol, 0);
-  EXPECT_EQ(rig.field.CurRow, 0);
-  EXPECT_EQ(rig.field.Occupied(0, 0), 0);
+  EXPECT_EQ(rig.Field().Phase, 0);
+  EXPECT_EQ(rig.Field().CurCol, 0);
+  EXPECT_EQ(rig.Field().CurRow, 0);
+  EXPECT_EQ(rig.Field().Occupied(0, 0), 0);
   EXPECT_EQ(rig.desk.Memory().DrawCount(), 0);
 
   ASSERT_TRUE(rig.desk.Step());
   EXPECT_EQ(rig.desk.NowMs(), 18u);
-  EXPECT_EQ(rig.field.Occupied(0, 0), 1);  // only a phase-0 draw marks the cell
-  EXPECT_EQ(rig.field.Phase, 1);
+  EXPECT_EQ(rig.Field().Occupied(0, 0), 1);  // only a phase-0 draw marks the cell
+  EXPECT_EQ(rig.Field().Phase, 1);
   EXPECT_EQ(rig.desk.Memory().DrawCount(), 1);
 }
 
@@ -125,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Fast, SnowTimerFollowsFast,
 
 struct KeyCase {
   bool keyExit;
-  std::uint16_t key;
+  Key key;
   bool startsExit;
 };
 
@@ -138,7 +143,7 @@ TEST_P(ExitKeys, OnlyEscapeUnlessAnyKeyExits) {
   rig.desk.AdvanceMs(500);
 
   rig.desk.PressKey(GetParam().key);
-  EXPECT_EQ(rig.field.ExitPending, GetParam().startsExit);
+  EXPECT_EQ(rig.Saver().ExitPending(), GetParam().startsExit);
   EXPECT_EQ(rig.desk.LiveStrips(), GetParam().startsExit ? 1 : 0);
   EXPECT_EQ(saver.SnowTimer().Enabled(), !GetParam().startsExit);
   EXPECT_TRUE(saver.IsOpen());  // the first request is always refused
@@ -148,17 +153,15 @@ TEST_P(ExitKeys, OnlyEscapeUnlessAnyKeyExits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ExitKeys,
-                         ::testing::Values(KeyCase{false, 27, true}, KeyCase{false, 'A', false},
-                                           KeyCase{false, 13, false}, KeyCase{false, 32, false},
-                                           KeyCase{true, 'A', true}, KeyCase{true, 27, true},
-                                           KeyCase{true, 16, true}));
+                         ::testing::Values(KeyCase{false, Key::Escape, true}, KeyCase{false, Key::Other, false},
+                                           KeyCase{true, Key::Other, true}, KeyCase{true, Key::Escape, true}));
 
 TEST(SaverExit, TheSystemCloseCommandTakesTheSamePathAsAKey) {
   SaverRig rig(640, 480);
   SaverWindow& saver = rig.Start();
   rig.desk.RequestClose();
   EXPECT_TRUE(saver.IsOpen());
-  EXPECT_TRUE(rig.field.ExitPending);
+  EXPECT_TRUE(rig.Saver().ExitPending());
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
   rig.desk.AdvanceMs(48 * 30);
   EXPECT_TRUE(rig.desk.LoopEnded());
@@ -171,11 +174,11 @@ TEST(SaverExit, TheSystemCloseCommandTakesTheSamePathAsAKey) {
 TEST(SaverExit, ARequestDuringAPatternWipeIsNeverLost) {
   SaverRig rig(640, 480);
   SaverWindow& saver = rig.Start();
-  saver.UpScreen();  // as a completed pattern does
+  saver.UpScreen(saver.Monitor(0));  // as a completed pattern does
   rig.desk.AdvanceMs(300);
-  rig.desk.PressKey(27);
+  rig.desk.PressKey(Key::Escape);
   EXPECT_EQ(rig.desk.LiveStrips(), 2);
-  EXPECT_TRUE(rig.field.ExitPending);
+  EXPECT_TRUE(rig.Saver().ExitPending());
 
   rig.desk.AdvanceMs(48 * 30 - 300);  // the first strip passes the bottom
   EXPECT_FALSE(rig.desk.LoopEnded());
@@ -200,7 +203,7 @@ TEST(SaverErrors, AStoredStringIsReportedAndTheSaverStillRuns) {
     EXPECT_EQ(rig.desk.Errors().shown, std::vector<std::string>{c.message});
     EXPECT_TRUE(saver.IsOpen());
     EXPECT_TRUE(saver.SnowTimer().Enabled());
-    EXPECT_EQ(saver.SnowTimer().Interval(), SnowTimerInterval(rig.field.Fast));
+    EXPECT_EQ(saver.SnowTimer().Interval(), SnowTimerInterval(rig.CurrentSettings().Fast));
     rig.desk.AdvanceMs(1000);
     EXPECT_GT(rig.desk.Memory().DrawCount(), 0);
   }
@@ -214,7 +217,7 @@ TEST(SaverScreen, AFlakeBuildsUpOverFiveDraws) {
   rig.Start();
   ASSERT_TRUE(rig.desk.Step());
 
-  const auto* bitmap = dynamic_cast<const sim::MemoryBitmap*>(rig.field.FlakeBitmap.get());
+  const auto* bitmap = dynamic_cast<const sim::MemoryBitmap*>(rig.Field().FlakeBitmap.get());
   ASSERT_NE(bitmap, nullptr);
   int px = -1, py = -1;
   for (int y = 0; y < bitmap->Height() && px < 0; ++y)
@@ -228,7 +231,7 @@ TEST(SaverScreen, AFlakeBuildsUpOverFiveDraws) {
   ASSERT_GE(px, 0) << "no translucent pixel in the sprite";
   const Argb s = bitmap->Pixel(px, py);
   const int a = static_cast<int>(s >> 24);
-  const int sx = rig.field.TargetX(0, 0) + px, sy = rig.field.TargetY(0, 0) + py;
+  const int sx = rig.Field().TargetX(0, 0) + px, sy = rig.Field().TargetY(0, 0) + py;
 
   const sim::MemoryScreen& screen = rig.desk.Memory();
   Argb expected = screen.DesktopPixel(sx, sy) | 0xFF000000u;
@@ -244,7 +247,7 @@ TEST(SaverScreen, AFlakeBuildsUpOverFiveDraws) {
     seen.push_back(screen.Pixel(sx, sy));
   }
   EXPECT_NE(seen.front(), seen.back());
-  EXPECT_EQ(rig.field.CurCol, 1);  // the cursor moved on after the fifth
+  EXPECT_EQ(rig.Field().CurCol, 1);  // the cursor moved on after the fifth
 }
 
 // Stored settings and screens that no settings window would offer still
@@ -266,10 +269,10 @@ TEST_P(OddInput, TheSaverRunsAndWipes) {
   rig.desk.AdvanceMs(20000);
   EXPECT_TRUE(saver.IsOpen());
   EXPECT_EQ(rig.desk.Memory().DrawCount() > 0, c.draws);
-  EXPECT_GE(rig.field.Phase, 0);
-  EXPECT_LE(rig.field.Phase, 4);
+  EXPECT_GE(rig.Field().Phase, 0);
+  EXPECT_LE(rig.Field().Phase, 4);
 
-  rig.desk.PressKey(27);
+  rig.desk.PressKey(Key::Escape);
   rig.desk.AdvanceMs(60000);
   EXPECT_TRUE(rig.desk.LoopEnded());
 }
@@ -301,7 +304,7 @@ TEST(SaverLongRun, TenMinutesOfRandomPatterns) {
     const bool now = saver.CurrentStrip() != nullptr;
     if (now && !wiping) {
       ++wipes;
-      ++patterns.at(rig.field.Algorithm);
+      ++patterns.at(rig.CurrentSettings().Algorithm);
     }
     wiping = now;
     mostStrips = std::max(mostStrips, rig.desk.LiveStrips());

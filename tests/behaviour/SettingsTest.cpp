@@ -10,6 +10,7 @@
 #include "platform/sim/MemoryRegistry.h"
 #include "platform/sim/RecordingErrorBox.h"
 #include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 
 namespace ollindra {
 namespace {
@@ -20,7 +21,7 @@ const std::vector<std::string> kNames = {"Size",    "Algorithm", "Transparent", 
 using Seven = std::array<std::uint32_t, 7>;  // in registry order
 const Seven kDefaults = {2, 12, 10, 42, 0, 0, 0};
 
-Seven InMemory(const SnowField& f) {
+Seven InMemory(const Settings& f) {
   Seven v{};
   for (std::size_t i = 0; i < kSettings.size(); ++i) v[i] = StoredValue(f, kSettings[i]);
   return v;
@@ -50,7 +51,7 @@ std::array<std::int64_t, 7> Widen(const Seven& s) {
 struct SettingsFixture : ::testing::Test {
   MemoryRegistry reg;
   RecordingErrorBox box;
-  SnowField f;
+  Settings f;
 
   // Every error box must appear with the key already closed.
   void SetUp() override {
@@ -91,7 +92,7 @@ TEST(SettingsTable, NamesOrderRangesAndDefaults) {
 }
 
 TEST(SettingsTable, EachRowReachesItsOwnField) {
-  SnowField f;
+  Settings f;
   for (std::size_t i = 0; i < kSettings.size(); ++i) SetFromStored(f, kSettings[i], 0x100 + i + 1);
   EXPECT_EQ(f.Size, 1);
   EXPECT_EQ(f.Algorithm, 2);
@@ -100,7 +101,6 @@ TEST(SettingsTable, EachRowReachesItsOwnField) {
   EXPECT_EQ(f.Color_s, 5);
   EXPECT_TRUE(f.Key_Exit);
   EXPECT_TRUE(f.Rands_Algorithm);
-  EXPECT_EQ(f.WipeInterval, 0);  // the neighbouring non-setting byte is untouched
 }
 
 TEST(SettingsTable, SnowTimerInterval) {
@@ -140,7 +140,7 @@ TEST_F(SettingsFixture, FirstRunCreatesTheKeyWithExactlyTheSevenDefaults) {
   for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(reg.Writes()[i].name, kNames[i]);
 
   // The next start finds them and writes nothing.
-  SnowField again;
+  Settings again;
   const std::size_t writes = reg.Writes().size();
   LoadSettings(again, reg, box);
   EXPECT_EQ(InMemory(again), kDefaults);
@@ -216,7 +216,7 @@ TEST_F(SettingsFixture, ShortDwordReadsMissingBytesAsZero) {
     MemoryRegistry r;
     Store(r, {9, 12, 10, 42, 0, 0, 0});
     r.SetValue(kKey, "Size", kRegDword, c.bytes);
-    SnowField g;
+    Settings g;
     g.Size = 99;
     RecordingErrorBox b;
     const SettingsRead read = ReadSettings(g, r, b);
@@ -278,7 +278,7 @@ TEST_P(StopTest, StartUpGivesTheRestDefaultsAndRepairsTheKey) {
   EXPECT_EQ(InRegistry(reg), Widen(expected));
 
   // Repaired: the next start reads it all without a box.
-  SnowField again;
+  Settings again;
   RecordingErrorBox quiet;
   LoadSettings(again, reg, quiet);
   EXPECT_TRUE(quiet.shown.empty());
@@ -326,7 +326,7 @@ TEST_F(SettingsFixture, KeyWithNoValuesStopsAtSizeAndTheOtherSixKeepZero) {
   EXPECT_EQ(InMemory(f), (Seven{0, 0, 0, 0, 0, 0, 0}));
 
   // Start-up still gets a working saver, and the key its seven values.
-  SnowField g;
+  Settings g;
   RecordingErrorBox b;
   LoadSettings(g, reg, b);
   EXPECT_EQ(b.shown, std::vector<std::string>{"Failed to get data for 'Size'"});
@@ -438,7 +438,7 @@ TEST(SettingsGarbage, RandomValuesNeverCrashAndStartUpAlwaysRepairs) {
         }
       }
     }
-    SnowField f;
+    Settings f;
     LoadSettings(f, reg, box);
 
     ASSERT_LE(box.shown.size(), 1u);
@@ -452,12 +452,40 @@ TEST(SettingsGarbage, RandomValuesNeverCrashAndStartUpAlwaysRepairs) {
       ASSERT_EQ(InRegistry(reg), Widen(InMemory(f)));
     }
     // And a second start is always quiet and reads the same.
-    SnowField g;
+    Settings g;
     RecordingErrorBox quiet;
     LoadSettings(g, reg, quiet);
     ASSERT_TRUE(quiet.shown.empty()) << "round " << round;
     ASSERT_EQ(InMemory(g), InMemory(f));
   }
+}
+
+// The registry store keeps what the settings window saves and gives it back
+// at the next start, every setting as it was, also values outside the
+// window's ranges (no pulling on either way); a first run's load stores the
+// defaults and gives them.
+TEST(RegistrySettingsStore, SaveThenLoadGivesTheSameSettings) {
+  MemoryRegistry registry;
+  RecordingErrorBox errors;
+  RegistrySettingsStore store(registry, errors);
+  EXPECT_TRUE(store.CanSave());
+  Settings first;
+  store.Load(first);
+  EXPECT_EQ(StoredValues(first), StoredValues(DefaultSettings()));
+
+  Settings saved;
+  saved.Size = 200;
+  saved.Algorithm = 7;
+  saved.Transparent = 0;
+  saved.Fast = 255;
+  saved.Color_s = 10;
+  saved.Key_Exit = true;
+  saved.Rands_Algorithm = true;
+  store.Save(saved);
+  Settings loaded;
+  store.Load(loaded);
+  EXPECT_EQ(StoredValues(loaded), StoredValues(saved));
+  EXPECT_TRUE(errors.shown.empty());
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ std::vector<std::int32_t> SaverAloneTargets(int width, int height, const std::ma
   SaverRig rig(width, height);
   rig.StoreSettings(stored);
   rig.Start();
-  return Targets(rig.field);
+  return Targets(rig.Field());
 }
 
 // --- Design and place ----------------------------------------------------------------
@@ -152,8 +152,8 @@ TEST(SettingsWindowCreate, TheSaverRunsBehindItAsTheMainWindowInSettingsMode) {
   rig.Start();
   SaverWindow& saver = rig.Saver();
   EXPECT_TRUE(saver.IsOpen());
-  EXPECT_TRUE(rig.field.SettingsMode);
-  EXPECT_FALSE(rig.field.ExitPending);
+  EXPECT_TRUE(rig.Saver().SettingsMode());
+  EXPECT_FALSE(rig.Saver().ExitPending());
   EXPECT_TRUE(saver.SnowTimer().Enabled());
   EXPECT_EQ(rig.desk.ScreenSaverRunningCalls(), std::vector<bool>{true});
   // First run: the saver's creation stored the defaults, and the controls
@@ -193,16 +193,16 @@ TEST_P(SettingsWindowCreateEqual, HandlersFiredAtCreationChangeNothing) {
   alone.StoreSettings(stored);
   alone.Start();
 
-  EXPECT_EQ(Targets(rig.field), Targets(alone.field));
+  EXPECT_EQ(Targets(rig.Field()), Targets(alone.Field()));
   EXPECT_EQ(rig.Saver().SnowTimer().Interval(), alone.saver->SnowTimer().Interval());
   EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
-  EXPECT_EQ(rig.field.WipeInterval, 30);
+  EXPECT_EQ(rig.Saver().StripInterval(), 30u);
   EXPECT_EQ(rig.desk.Memory().BitmapsMade(), 1);
   EXPECT_EQ(rig.desk.Memory().GraphicsMade(), 1);
-  for (const SettingRow& row : kSettings) EXPECT_EQ(SettingByte(rig.field, row), SettingByte(alone.field, row)) << row.name;
-  EXPECT_EQ(rig.field.ParamA, alone.field.ParamA);
-  EXPECT_EQ(rig.field.Phase, alone.field.Phase);
+  for (const SettingRow& row : kSettings) EXPECT_EQ(SettingByte(rig.CurrentSettings(), row), SettingByte(alone.CurrentSettings(), row)) << row.name;
+  EXPECT_EQ(rig.Field().ParamA, alone.Field().ParamA);
+  EXPECT_EQ(rig.Field().Phase, alone.Field().Phase);
 
   // One change event for each bar whose setting is not its minimum.
   for (const SettingRow* row : {&kAlgorithmSetting, &kSizeSetting, &kOpacitySetting, &kSpeedSetting, &kColorSetting}) {
@@ -210,10 +210,10 @@ TEST_P(SettingsWindowCreateEqual, HandlersFiredAtCreationChangeNothing) {
     sim::SimTrackBar& bar = rig.Slider(*row);
     EXPECT_EQ(bar.ChangeEvents(), bar.Position() != bar.Min() ? 1 : 0);
   }
-  EXPECT_EQ(SettingsRig::Box(rig.settings->AnyKeyBox()).ClickEvents(), rig.field.Key_Exit ? 1 : 0);
-  EXPECT_EQ(SettingsRig::Box(rig.settings->RandomBox()).ClickEvents(), rig.field.Rands_Algorithm ? 1 : 0);
-  EXPECT_EQ(rig.settings->AnyKeyBox().Checked(), rig.field.Key_Exit);
-  EXPECT_EQ(rig.settings->RandomBox().Checked(), rig.field.Rands_Algorithm);
+  EXPECT_EQ(SettingsRig::Box(rig.settings->AnyKeyBox()).ClickEvents(), rig.CurrentSettings().Key_Exit ? 1 : 0);
+  EXPECT_EQ(SettingsRig::Box(rig.settings->RandomBox()).ClickEvents(), rig.CurrentSettings().Rands_Algorithm ? 1 : 0);
+  EXPECT_EQ(rig.settings->AnyKeyBox().Checked(), rig.CurrentSettings().Key_Exit);
+  EXPECT_EQ(rig.settings->RandomBox().Checked(), rig.CurrentSettings().Rands_Algorithm);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -251,23 +251,23 @@ TEST_P(SettingsWindowCreateAbove, TheBarsMaximumBecomesTheSetting) {
   const SettingRow& row = *FindSetting(c.setting);
 
   EXPECT_EQ(rig.Slider(row).Position(), c.shown);
-  EXPECT_EQ(rig.field.*row.byte, c.shown);
+  EXPECT_EQ(rig.CurrentSettings().*row.byte, c.shown);
   EXPECT_EQ(rig.Slider(row).ChangeEvents(), 1);
-  const bool sameLayout = Targets(rig.field) == SaverAloneTargets(1280, 800, stored);
+  const bool sameLayout = Targets(rig.Field()) == SaverAloneTargets(1280, 800, stored);
   if (c.wipes) {
     EXPECT_FALSE(sameLayout);
     EXPECT_EQ(rig.desk.LiveStrips(), 1);
-    EXPECT_EQ(rig.field.WipeInterval, 15);
+    EXPECT_EQ(rig.Saver().StripInterval(), 15u);
     ASSERT_NE(rig.Saver().CurrentStrip(), nullptr);
     EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 15u);
     EXPECT_FALSE(rig.Saver().SnowTimer().Enabled());
     ASSERT_TRUE(rig.RunWipeToEnd());
     EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
-    EXPECT_EQ(rig.field.WipeInterval, 30);
+    EXPECT_EQ(rig.Saver().StripInterval(), 30u);
   } else {
     EXPECT_TRUE(sameLayout);
     EXPECT_EQ(rig.desk.LiveStrips(), 0);
-    EXPECT_EQ(rig.field.WipeInterval, 30);
+    EXPECT_EQ(rig.Saver().StripInterval(), 30u);
     EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
     EXPECT_EQ(rig.Saver().SnowTimer().Interval(), 2u);
   }
@@ -291,16 +291,16 @@ TEST(SettingsWindowCreateAbove, SizeAboveTwentyRebuildsTheGridAndTheDrawingObjec
   SettingsRig rig(1280, 800);
   rig.StoreSettings(With(kQuiet, {{"Size", 27}}));
   rig.Start();
-  EXPECT_EQ(rig.field.Size, 20);
-  EXPECT_EQ(rig.field.GridCols, 10);
-  EXPECT_EQ(rig.field.CellSize, 128);
+  EXPECT_EQ(rig.CurrentSettings().Size, 20);
+  EXPECT_EQ(rig.Field().GridCols, 10);
+  EXPECT_EQ(rig.Field().CellSize, 128);
   EXPECT_EQ(rig.desk.Memory().BitmapsMade(), 2);
   EXPECT_EQ(rig.desk.Memory().GraphicsMade(), 2);
   EXPECT_EQ(rig.desk.Memory().LiveBitmaps(), 1);
   EXPECT_EQ(rig.desk.Memory().LiveGraphics(), 1);
-  ASSERT_NE(rig.field.FlakeBitmap, nullptr);
-  EXPECT_EQ(rig.field.FlakeBitmap->Width(), 128);
-  EXPECT_EQ(rig.field.FlakeBitmap->Height(), 128);
+  ASSERT_NE(rig.Field().FlakeBitmap, nullptr);
+  EXPECT_EQ(rig.Field().FlakeBitmap->Width(), 128);
+  EXPECT_EQ(rig.Field().FlakeBitmap->Height(), 128);
 }
 
 // Two bars above their maximum: the first wipes, the second lays out anew
@@ -309,8 +309,8 @@ TEST(SettingsWindowCreateAbove, TwoSettingsAboveTheirMaximumMakeOneWipe) {
   SettingsRig rig(1280, 800);
   rig.StoreSettings(With(kQuiet, {{"Algorithm", 99}, {"Color_s", 99}}));
   rig.Start();
-  EXPECT_EQ(rig.field.Algorithm, 12);
-  EXPECT_EQ(rig.field.Color_s, 10);
+  EXPECT_EQ(rig.CurrentSettings().Algorithm, 12);
+  EXPECT_EQ(rig.CurrentSettings().Color_s, 10);
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
 }
 
@@ -322,16 +322,16 @@ TEST(SettingsWindowCreate, TransparentBelowTheMinimumStaysUntilTheBarMoves) {
   rig.Start();
   EXPECT_EQ(rig.settings->OpacitySlider().Position(), 1);
   EXPECT_EQ(rig.Slider(kOpacitySetting).ChangeEvents(), 0);
-  EXPECT_EQ(rig.field.Transparent, 0);
+  EXPECT_EQ(rig.CurrentSettings().Transparent, 0);
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
   rig.desk.AdvanceMs(2000);
-  EXPECT_EQ(rig.field.Transparent, 0);
+  EXPECT_EQ(rig.CurrentSettings().Transparent, 0);
 
   // A click on the channel where the thumb already is still notifies.
   rig.Slider(kOpacitySetting).Scroll(1);
-  EXPECT_EQ(rig.field.Transparent, 1);
+  EXPECT_EQ(rig.CurrentSettings().Transparent, 1);
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
-  EXPECT_EQ(rig.field.WipeInterval, 15);
+  EXPECT_EQ(rig.Saver().StripInterval(), 15u);
 }
 
 // --- The sliders ------------------------------------------------------------------------
@@ -354,27 +354,27 @@ TEST_P(SettingsWindowSlider, ANewLayoutAndOneWipe) {
   rig.Start();
   const SettingRow& row = *FindSetting(c.setting);
   rig.desk.AdvanceMs(3000);
-  ASSERT_GT(rig.field.CurRow + rig.field.CurCol, 0);
+  ASSERT_GT(rig.Field().CurRow + rig.Field().CurCol, 0);
   ASSERT_EQ(rig.desk.LiveStrips(), 0);
-  const auto before = Targets(rig.field);
+  const auto before = Targets(rig.Field());
 
   rig.Slider(row).Scroll(c.to);
-  EXPECT_EQ(rig.field.*row.byte, c.to);
+  EXPECT_EQ(rig.CurrentSettings().*row.byte, c.to);
   EXPECT_FALSE(rig.Saver().SnowTimer().Enabled());
-  EXPECT_EQ(rig.field.Phase, 0);
-  EXPECT_EQ(rig.field.CurRow, 0);
-  EXPECT_EQ(rig.field.CurCol, 0);
-  EXPECT_NE(Targets(rig.field), before);
+  EXPECT_EQ(rig.Field().Phase, 0);
+  EXPECT_EQ(rig.Field().CurRow, 0);
+  EXPECT_EQ(rig.Field().CurCol, 0);
+  EXPECT_NE(Targets(rig.Field()), before);
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
-  EXPECT_EQ(rig.field.WipeInterval, 15);
+  EXPECT_EQ(rig.Saver().StripInterval(), 15u);
   ASSERT_NE(rig.Saver().CurrentStrip(), nullptr);
   EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 15u);
 
   rig.desk.AdvanceMs(150);
-  const auto second = Targets(rig.field);
+  const auto second = Targets(rig.Field());
   rig.Slider(row).Scroll(c.again);
-  EXPECT_EQ(rig.field.*row.byte, c.again);
-  EXPECT_NE(Targets(rig.field), second);
+  EXPECT_EQ(rig.CurrentSettings().*row.byte, c.again);
+  EXPECT_NE(Targets(rig.Field()), second);
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
 
   // 80 steps of 15 ms from the first move.
@@ -383,7 +383,7 @@ TEST_P(SettingsWindowSlider, ANewLayoutAndOneWipe) {
   rig.desk.AdvanceMs(1);
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
   EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
-  EXPECT_EQ(rig.field.WipeInterval, 30);
+  EXPECT_EQ(rig.Saver().StripInterval(), 30u);
   EXPECT_FALSE(rig.desk.LoopEnded());
 }
 
@@ -401,13 +401,13 @@ TEST(SettingsWindowSlider, AScrollToTheSameValueDoesNothing) {
   rig.StoreSettings(kQuiet);
   rig.Start();
   rig.desk.AdvanceMs(1000);
-  const int row = rig.field.CurRow, col = rig.field.CurCol;
+  const int row = rig.Field().CurRow, col = rig.Field().CurCol;
   for (const SettingRow* row : {&kAlgorithmSetting, &kSizeSetting, &kOpacitySetting, &kColorSetting})
     rig.Slider(*row).Scroll(rig.Slider(*row).Position());
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
   EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
-  EXPECT_EQ(rig.field.CurRow, row);
-  EXPECT_EQ(rig.field.CurCol, col);
+  EXPECT_EQ(rig.Field().CurRow, row);
+  EXPECT_EQ(rig.Field().CurCol, col);
 }
 
 // Dragging the Size thumb: one re-layout and one new graphics object and
@@ -425,22 +425,22 @@ TEST(SettingsWindowSlider, DraggingSizeRebuildsOncePerPositionAndWipesOnce) {
     SCOPED_TRACE(size);
     rig.Slider(kSizeSetting).Scroll(size);
     ++made;
-    EXPECT_EQ(rig.field.Size, size);
-    EXPECT_EQ(rig.field.GridCols, 30 - size);
-    EXPECT_EQ(rig.field.CellSize, 1280 / (30 - size));
+    EXPECT_EQ(rig.CurrentSettings().Size, size);
+    EXPECT_EQ(rig.Field().GridCols, 30 - size);
+    EXPECT_EQ(rig.Field().CellSize, 1280 / (30 - size));
     EXPECT_EQ(screen.BitmapsMade(), made);
     EXPECT_EQ(screen.GraphicsMade(), made);
     EXPECT_EQ(screen.LiveBitmaps(), 1);
     EXPECT_EQ(screen.LiveGraphics(), 1);
-    EXPECT_EQ(rig.field.FlakeBitmap->Width(), rig.field.CellSize);
-    EXPECT_EQ(rig.field.FlakeBitmap->Height(), rig.field.FlakeSize);
+    EXPECT_EQ(rig.Field().FlakeBitmap->Width(), rig.Field().CellSize);
+    EXPECT_EQ(rig.Field().FlakeBitmap->Height(), rig.Field().FlakeSize);
     EXPECT_EQ(rig.desk.LiveStrips(), 1);
     rig.desk.AdvanceMs(40);
   }
   // A drag ends with notifications at the last position: nothing more.
   rig.Slider(kSizeSetting).Drag({10, 11, 11, 12});
   EXPECT_EQ(screen.BitmapsMade(), made + 3);
-  EXPECT_EQ(rig.field.Size, 12);
+  EXPECT_EQ(rig.CurrentSettings().Size, 12);
   EXPECT_EQ(rig.Slider(kSizeSetting).ChangeEvents(), 1 + 5 + 6);
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
 
@@ -449,10 +449,10 @@ TEST(SettingsWindowSlider, DraggingSizeRebuildsOncePerPositionAndWipesOnce) {
   const long long draws = screen.DrawCount();
   rig.desk.AdvanceMs(1000);
   EXPECT_GT(screen.DrawCount(), draws);
-  EXPECT_EQ(rig.field.FlakeBitmap->Width(), 1280 / 18);
+  EXPECT_EQ(rig.Field().FlakeBitmap->Width(), 1280 / 18);
 }
 
-// A wipe the saver started itself (a completed pattern, WipeInterval 30):
+// A wipe the saver started itself (a completed pattern, strips at 30 ms):
 // moving a slider then starts a second strip, at 15 ms, which alone ends
 // the wipe; the older strip runs out silently.
 TEST(SettingsWindowSlider, DuringTheSaversOwnWipeASecondStripStarts) {
@@ -462,12 +462,12 @@ TEST(SettingsWindowSlider, DuringTheSaversOwnWipeASecondStripStarts) {
   ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LiveStrips() == 1; }, 60000));
   const std::uint64_t started = rig.desk.NowMs();
   ASSERT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 30u);
-  ASSERT_EQ(rig.field.WipeInterval, 30);
+  ASSERT_EQ(rig.Saver().StripInterval(), 30u);
   rig.desk.AdvanceMs(60);
 
   rig.Slider(kColorSetting).Scroll(3);
   EXPECT_EQ(rig.desk.LiveStrips(), 2);
-  EXPECT_EQ(rig.field.WipeInterval, 15);
+  EXPECT_EQ(rig.Saver().StripInterval(), 15u);
   EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 15u);
   EXPECT_EQ(rig.Saver().CurrentStrip()->Top(), 0);
 
@@ -476,7 +476,7 @@ TEST(SettingsWindowSlider, DuringTheSaversOwnWipeASecondStripStarts) {
   EXPECT_FALSE(rig.Saver().SnowTimer().Enabled());
   rig.desk.AdvanceMs(1);
   EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
-  EXPECT_EQ(rig.field.WipeInterval, 30);
+  EXPECT_EQ(rig.Saver().StripInterval(), 30u);
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
 
   // The older strip (48 steps of 30 ms) runs out later without a word.
@@ -485,7 +485,7 @@ TEST(SettingsWindowSlider, DuringTheSaversOwnWipeASecondStripStarts) {
   rig.desk.AdvanceMs(1);
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
   EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
-  EXPECT_EQ(rig.field.WipeInterval, 30);
+  EXPECT_EQ(rig.Saver().StripInterval(), 30u);
   EXPECT_FALSE(rig.desk.LoopEnded());
 }
 
@@ -496,22 +496,22 @@ TEST(SettingsWindowSlider, FastOnlyRetimesTheSnow) {
   rig.StoreSettings(kQuiet);
   rig.Start();
   rig.desk.AdvanceMs(1000);
-  const auto layout = Targets(rig.field);
-  const int row = rig.field.CurRow, col = rig.field.CurCol;
+  const auto layout = Targets(rig.Field());
+  const int row = rig.Field().CurRow, col = rig.Field().CurCol;
 
   rig.Slider(kSpeedSetting).Scroll(50);
-  EXPECT_EQ(rig.field.Fast, 50);
+  EXPECT_EQ(rig.CurrentSettings().Fast, 50);
   EXPECT_EQ(rig.Saver().SnowTimer().Interval(), 2u);
   EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
-  EXPECT_EQ(rig.field.WipeInterval, 30);
-  EXPECT_EQ(Targets(rig.field), layout);
-  EXPECT_EQ(rig.field.CurRow, row);
-  EXPECT_EQ(rig.field.CurCol, col);
+  EXPECT_EQ(rig.Saver().StripInterval(), 30u);
+  EXPECT_EQ(Targets(rig.Field()), layout);
+  EXPECT_EQ(rig.Field().CurRow, row);
+  EXPECT_EQ(rig.Field().CurCol, col);
 
   rig.Form().ClickButton("UpScreen");
   rig.Slider(kSpeedSetting).Drag({30, 31, 32});
-  EXPECT_EQ(rig.field.Fast, 32);
+  EXPECT_EQ(rig.CurrentSettings().Fast, 32);
   EXPECT_EQ(rig.Saver().SnowTimer().Interval(), 38u);
   EXPECT_FALSE(rig.Saver().SnowTimer().Enabled());
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
@@ -529,23 +529,23 @@ TEST(SettingsWindowCheckBoxes, ExitAnyKeyFollowsTheBoxAndNothingElseHappens) {
   rig.StoreSettings(kQuiet);
   rig.Start();
   rig.desk.AdvanceMs(500);
-  const auto layout = Targets(rig.field);
+  const auto layout = Targets(rig.Field());
 
   SettingsRig::Box(rig.settings->AnyKeyBox()).Click();
   EXPECT_TRUE(rig.settings->AnyKeyBox().Checked());
-  EXPECT_TRUE(rig.field.Key_Exit);
+  EXPECT_TRUE(rig.CurrentSettings().Key_Exit);
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
   EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
-  EXPECT_EQ(Targets(rig.field), layout);
+  EXPECT_EQ(Targets(rig.Field()), layout);
 
-  rig.desk.PressKey('A');  // on the saver window
+  rig.desk.PressKey(Key::Other);  // on the saver window
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
-  EXPECT_FALSE(rig.field.ExitPending);
+  EXPECT_FALSE(rig.Saver().ExitPending());
   ASSERT_TRUE(rig.RunWipeToEnd());
 
   SettingsRig::Box(rig.settings->AnyKeyBox()).Click();
-  EXPECT_FALSE(rig.field.Key_Exit);
-  rig.desk.PressKey('A');
+  EXPECT_FALSE(rig.CurrentSettings().Key_Exit);
+  rig.desk.PressKey(Key::Other);
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
   EXPECT_FALSE(rig.desk.LoopEnded());
 }
@@ -559,34 +559,34 @@ TEST(SettingsWindowCheckBoxes, RandomPatternsAndTheAlgorithmBar) {
   rig.Start();
 
   SettingsRig::Box(rig.settings->RandomBox()).Click();
-  EXPECT_TRUE(rig.field.Rands_Algorithm);
-  EXPECT_EQ(rig.field.Algorithm, 12);  // read only at the next layout
+  EXPECT_TRUE(rig.CurrentSettings().Rands_Algorithm);
+  EXPECT_EQ(rig.CurrentSettings().Algorithm, 12);  // read only at the next layout
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
 
   std::vector<int> seen;
   for (int round = 0; round < 12; ++round) {
     ASSERT_TRUE(rig.Form().ClickButton("UpScreen"));
-    EXPECT_LE(rig.field.Algorithm, 9);
-    seen.push_back(rig.field.Algorithm);
+    EXPECT_LE(rig.CurrentSettings().Algorithm, 9);
+    seen.push_back(rig.CurrentSettings().Algorithm);
     EXPECT_EQ(rig.settings->AlgorithmSlider().Position(), 12);
     ASSERT_TRUE(rig.RunWipeToEnd());
   }
   EXPECT_GT(std::set<int>(seen.begin(), seen.end()).size(), 2u);
 
   // Onto the pattern in use: nothing happens.
-  const int inUse = rig.field.Algorithm;
-  const auto layout = Targets(rig.field);
+  const int inUse = rig.CurrentSettings().Algorithm;
+  const auto layout = Targets(rig.Field());
   rig.Slider(kAlgorithmSetting).Scroll(inUse);
-  EXPECT_EQ(rig.field.Algorithm, inUse);
+  EXPECT_EQ(rig.CurrentSettings().Algorithm, inUse);
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
-  EXPECT_EQ(Targets(rig.field), layout);
+  EXPECT_EQ(Targets(rig.Field()), layout);
   EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
 
   // Elsewhere: a new layout of a randomly picked pattern, and a wipe.
   rig.Slider(kAlgorithmSetting).Scroll(inUse == 11 ? 12 : 11);
-  EXPECT_LE(rig.field.Algorithm, 9);
+  EXPECT_LE(rig.CurrentSettings().Algorithm, 9);
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
-  EXPECT_EQ(rig.field.WipeInterval, 15);
+  EXPECT_EQ(rig.Saver().StripInterval(), 15u);
 }
 
 // "UpScreen" always lays out anew and wipes, also while a wipe runs: two
@@ -596,14 +596,14 @@ TEST(SettingsWindowButtons, UpScreenTwiceStartsTwoStrips) {
   rig.StoreSettings(kQuiet);
   rig.Start();
   rig.desk.AdvanceMs(2000);
-  ASSERT_GT(rig.field.CurRow + rig.field.CurCol, 0);
-  const auto layout = Targets(rig.field);
+  ASSERT_GT(rig.Field().CurRow + rig.Field().CurCol, 0);
+  const auto layout = Targets(rig.Field());
 
   ASSERT_TRUE(rig.Form().ClickButton("UpScreen"));
-  EXPECT_NE(Targets(rig.field), layout);
-  EXPECT_EQ(rig.field.CurRow + rig.field.CurCol + rig.field.Phase, 0);
+  EXPECT_NE(Targets(rig.Field()), layout);
+  EXPECT_EQ(rig.Field().CurRow + rig.Field().CurCol + rig.Field().Phase, 0);
   EXPECT_FALSE(rig.Saver().SnowTimer().Enabled());
-  EXPECT_EQ(rig.field.WipeInterval, 15);
+  EXPECT_EQ(rig.Saver().StripInterval(), 15u);
   EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 15u);
   rig.desk.AdvanceMs(300);
   ASSERT_TRUE(rig.Form().ClickButton("UpScreen"));
@@ -616,7 +616,7 @@ TEST(SettingsWindowButtons, UpScreenTwiceStartsTwoStrips) {
   rig.desk.AdvanceMs(300);
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
   EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
-  EXPECT_EQ(rig.field.WipeInterval, 30);
+  EXPECT_EQ(rig.Saver().StripInterval(), 30u);
 }
 
 // --- Saving -------------------------------------------------------------------------------
@@ -676,7 +676,7 @@ TEST(SettingsWindowSave, AFailedWriteShowsTheBoxAndTheWindowGoesOn) {
   EXPECT_TRUE(rig.Form().Visible());
   EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
   rig.Slider(kColorSetting).Scroll(6);
-  EXPECT_EQ(rig.field.Color_s, 6);
+  EXPECT_EQ(rig.CurrentSettings().Color_s, 6);
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
   rig.desk.AdvanceMs(5000);
   EXPECT_FALSE(rig.desk.LoopEnded());
@@ -693,11 +693,11 @@ TEST(SettingsWindowSave, UnsavedChangesAreLostAtTheEnd) {
   rig.Slider(kColorSetting).Scroll(8);
   rig.Slider(kSpeedSetting).Scroll(49);
   SettingsRig::Box(rig.settings->AnyKeyBox()).Click();
-  rig.Form().PressKey(27);
+  rig.Form().PressKey(Key::Escape);
   ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 60000));
 
   EXPECT_TRUE(rig.desk.Reg().Writes().empty());
-  SnowField next;
+  Settings next;
   LoadSettings(next, rig.desk.Reg(), rig.desk.Errors());
   for (const SettingRow& row : kSettings) {
     const auto it = stored.find(row.name);
@@ -717,9 +717,9 @@ TEST(SettingsWindowClose, CloseButtonKeepsTheWindowUntilTheWipeEnds) {
   const std::uint64_t pressed = rig.desk.NowMs();
 
   ASSERT_TRUE(rig.Form().ClickButton("Close"));
-  EXPECT_TRUE(rig.field.ExitPending);
+  EXPECT_TRUE(rig.Saver().ExitPending());
   EXPECT_FALSE(rig.Saver().SnowTimer().Enabled());
-  EXPECT_EQ(rig.field.WipeInterval, 30);
+  EXPECT_EQ(rig.Saver().StripInterval(), 30u);
   ASSERT_NE(rig.Saver().CurrentStrip(), nullptr);
   EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 30u);
   EXPECT_TRUE(rig.Form().Visible());
@@ -766,13 +766,13 @@ TEST_P(SettingsWindowCloseNow, HidesAtOnceAndEndsAfterTheWipe) {
   rig.desk.AdvanceMs(1000);
   const std::uint64_t closed = rig.desk.NowMs();
   if (GetParam().escape)
-    rig.Form().PressKey(27);
+    rig.Form().PressKey(Key::Escape);
   else
     rig.Form().RequestClose();
 
   EXPECT_FALSE(rig.Form().Visible());
   EXPECT_TRUE(rig.Form().KeysPassedOn().empty());
-  EXPECT_TRUE(rig.field.ExitPending);
+  EXPECT_TRUE(rig.Saver().ExitPending());
   EXPECT_FALSE(rig.Saver().SnowTimer().Enabled());
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
   EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 30u);
@@ -797,11 +797,10 @@ TEST(SettingsWindowKeys, OtherKeysGoOnToTheControl) {
   SettingsRig rig(1280, 800);
   rig.StoreSettings(kQuiet);
   rig.Start();
-  for (const std::uint16_t key : {std::uint16_t{'A'}, std::uint16_t{13}, std::uint16_t{37}, std::uint16_t{33}})
-    rig.Form().PressKey(key);
-  EXPECT_EQ(rig.Form().KeysPassedOn(), (std::vector<std::uint16_t>{'A', 13, 37, 33}));
+  for (int i = 0; i < 4; ++i) rig.Form().PressKey(Key::Other);
+  EXPECT_EQ(rig.Form().KeysPassedOn(), std::vector<Key>(4, Key::Other));
   EXPECT_TRUE(rig.Form().Visible());
-  EXPECT_FALSE(rig.field.ExitPending);
+  EXPECT_FALSE(rig.Saver().ExitPending());
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
 }
 
@@ -812,8 +811,8 @@ TEST(SettingsWindowKeys, EscapeOnTheSaverWindowWipesWithoutExit) {
   rig.StoreSettings(kQuiet);
   rig.Start();
   rig.desk.AdvanceMs(1000);
-  rig.desk.PressKey(27);
-  EXPECT_FALSE(rig.field.ExitPending);
+  rig.desk.PressKey(Key::Escape);
+  EXPECT_FALSE(rig.Saver().ExitPending());
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
   EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 30u);
   EXPECT_TRUE(rig.Form().Visible());
@@ -834,7 +833,7 @@ TEST(SettingsWindowClose, EscapeAfterCloseEndsWithTheNewerWipe) {
   rig.Start();
   ASSERT_TRUE(rig.Form().ClickButton("Close"));
   rig.desk.AdvanceMs(300);
-  rig.Form().PressKey(27);
+  rig.Form().PressKey(Key::Escape);
   EXPECT_FALSE(rig.Form().Visible());
   EXPECT_EQ(rig.desk.LiveStrips(), 2);
   rig.desk.AdvanceMs(80 * 30 - 300);
@@ -900,10 +899,10 @@ TEST(SettingsWindowSnow, NoFlakeOnTheWindowAndElsewhereTheSameSnowAsWithout) {
   }
   EXPECT_GT(flakesWhereTheWindowIs, looks / 2);
   EXPECT_GT(wipesSeen, 5);
-  EXPECT_EQ(rig.field.ParamA, alone.field.ParamA);
-  EXPECT_EQ(Targets(rig.field), Targets(alone.field));
+  EXPECT_EQ(rig.Field().ParamA, alone.Field().ParamA);
+  EXPECT_EQ(Targets(rig.Field()), Targets(alone.Field()));
   // The generators stand at the same place: their next draws agree.
-  EXPECT_EQ(rig.field.Rng.Random(1 << 30), alone.field.Rng.Random(1 << 30));
+  EXPECT_EQ(rig.Field().Rng.Random(1 << 30), alone.Field().Rng.Random(1 << 30));
 }
 
 // Dragged elsewhere, the window leaves desktop behind, which snows again
@@ -933,7 +932,7 @@ TEST(SettingsWindowSnow, MovedItLeavesDesktopThatSnowsAgain) {
   }
   EXPECT_TRUE(snowedAgain);
 
-  rig.Form().PressKey(27);  // hidden at once; the exit wipe follows
+  rig.Form().PressKey(Key::Escape);  // hidden at once; the exit wipe follows
   EXPECT_FALSE(rig.desk.Memory().Protected().Any());
   EXPECT_EQ(PixelsOffDesktop(rig.desk, after), 0);
 }
@@ -964,7 +963,7 @@ TEST_P(SettingsWindowReadouts, ShowTheSettingsAtCreation) {
   for (const auto& [value, row] : shown) {
     SCOPED_TRACE(row->name);
     EXPECT_EQ(SettingsRig::Bar(rig.settings->SliderFor(*row)).ShownValue(), value);
-    EXPECT_EQ(rig.field.*row->byte, value);
+    EXPECT_EQ(rig.CurrentSettings().*row->byte, value);
   }
 }
 
@@ -996,7 +995,7 @@ TEST(SettingsWindowReadouts, FollowTheBarsMovedByTheUserOrTheProgram) {
   EXPECT_EQ(rig.Slider(kOpacitySetting).ShownValue(), 0);
   rig.Slider(kOpacitySetting).Scroll(1);
   EXPECT_EQ(rig.Slider(kOpacitySetting).ShownValue(), 1);
-  EXPECT_EQ(rig.field.Transparent, 1);
+  EXPECT_EQ(rig.CurrentSettings().Transparent, 1);
   rig.Slider(kSizeSetting).Scroll(9);
   EXPECT_EQ(rig.Slider(kSizeSetting).ShownValue(), 9);
 }
@@ -1010,17 +1009,17 @@ TEST(SettingsWindowReadouts, TheAlgorithmReadoutShowsEveryRandomPick) {
   rig.Start();
   const int bar = rig.Slider(kAlgorithmSetting).Position();  // the saver's first layout's pick
   ASSERT_TRUE(rig.Form().ClickButton("UpScreen"));
-  EXPECT_EQ(rig.Slider(kAlgorithmSetting).ShownValue(), rig.field.Algorithm);
+  EXPECT_EQ(rig.Slider(kAlgorithmSetting).ShownValue(), rig.CurrentSettings().Algorithm);
   ASSERT_TRUE(rig.RunWipeToEnd());
 
   std::set<int> picks;
   for (int pattern = 0; pattern < 8; ++pattern) {
     // The saver's own wipe: a pattern completed and the next one was laid out.
     ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.Saver().CurrentStrip() != nullptr; }, 120000));
-    EXPECT_EQ(rig.field.WipeInterval, 30);
-    EXPECT_EQ(rig.Slider(kAlgorithmSetting).ShownValue(), rig.field.Algorithm);
+    EXPECT_EQ(rig.Saver().StripInterval(), 30u);
+    EXPECT_EQ(rig.Slider(kAlgorithmSetting).ShownValue(), rig.CurrentSettings().Algorithm);
     EXPECT_EQ(rig.Slider(kAlgorithmSetting).Position(), bar);
-    picks.insert(rig.field.Algorithm);
+    picks.insert(rig.CurrentSettings().Algorithm);
     ASSERT_TRUE(rig.RunWipeToEnd());
   }
   EXPECT_GT(picks.size(), 2u);

@@ -87,9 +87,9 @@ TEST(SimClockDeathTest, ATimerDestroyedInsideItsOwnTickStopsTheProgram) {
 
 class NullEvents : public SaverWindowEvents {
  public:
-  void OnKeyDown(std::uint16_t key) override { keys.push_back(key); }
+  void OnKeyDown(Key key) override { keys.push_back(key); }
   void OnCloseRequest() override { ++closeRequests; }
-  std::vector<std::uint16_t> keys;
+  std::vector<Key> keys;
   int closeRequests = 0;
 };
 
@@ -105,9 +105,9 @@ TEST(SimMainWindow, DestroyingItEndsTheLoop) {
   int ticks = 0;
   auto t = desk.NewTimer(10, [&] { ++ticks; });
   auto window = desk.NewSaverWindow(events);
-  desk.PressKey(65);
+  desk.PressKey(Key::Other);
   desk.RequestClose();
-  EXPECT_EQ(events.keys, std::vector<std::uint16_t>{65});
+  EXPECT_EQ(events.keys, std::vector<Key>{Key::Other});
   EXPECT_EQ(events.closeRequests, 1);
 
   desk.AdvanceMs(35);
@@ -115,7 +115,7 @@ TEST(SimMainWindow, DestroyingItEndsTheLoop) {
   EXPECT_TRUE(desk.LoopEnded());
   EXPECT_EQ(desk.ClosedAtMs(), 35u);
   desk.AdvanceMs(100);
-  desk.PressKey(66);
+  desk.PressKey(Key::Escape);
   EXPECT_EQ(ticks, 3);
   EXPECT_EQ(events.keys.size(), 1u);
   EXPECT_EQ(desk.RunMessageLoop(), 0);
@@ -169,9 +169,9 @@ TEST(SimStrip, MovingUncoversTheDesktopAndCopiesWhatTheScreenShows) {
 
 struct LayoutCase {
   const char* name;
-  std::vector<MonitorRect> given;
-  std::vector<MonitorRect> monitors;  // as the desktop lists them
-  MonitorRect box;
+  std::vector<PixelRect> given;
+  std::vector<PixelRect> monitors;  // as the desktop lists them
+  PixelRect box;
 };
 
 class SimMonitors : public ::testing::TestWithParam<LayoutCase> {};
@@ -181,7 +181,7 @@ class SimMonitors : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(SimMonitors, LayoutAndScreen) {
   SimDesktop desk(GetParam().given);
   EXPECT_EQ(desk.Monitors(), GetParam().monitors);
-  const MonitorRect box = desk.VirtualScreen();
+  const PixelRect box = desk.VirtualScreen();
   EXPECT_EQ(box, GetParam().box);
   EXPECT_EQ(desk.Memory().Left(), box.left);
   EXPECT_EQ(desk.Memory().Top(), box.top);
@@ -189,7 +189,7 @@ TEST_P(SimMonitors, LayoutAndScreen) {
   EXPECT_EQ(desk.GetScreen().Width(), desk.Monitors().front().width);
   EXPECT_EQ(desk.GetScreen().Height(), desk.Monitors().front().height);
   // Each monitor shows its own desktop picture; the rest is plain.
-  for (const MonitorRect& m : desk.Monitors()) {
+  for (const PixelRect& m : desk.Monitors()) {
     EXPECT_EQ(desk.ScreenshotPixel(m.left, m.top), DefaultDesktop(0, 0, m.width, m.height) | 0xFF000000u);
     EXPECT_EQ(desk.ScreenshotPixel(m.left + m.width - 1, m.top + m.height - 1),
               DefaultDesktop(m.width - 1, m.height - 1, m.width, m.height) | 0xFF000000u);
@@ -226,7 +226,7 @@ TEST(SimMonitors, DrawingStaysOnItsMonitor) {
   desk.GetScreen().NewGraphics()->DrawImage(bitmap.get(), 5, 5, 30, 30);
   EXPECT_EQ(desk.Memory().DrawCount(), 2);
 
-  const MonitorRect box = desk.VirtualScreen();
+  const PixelRect box = desk.VirtualScreen();
   int white0 = 0, white1 = 0;
   for (int y = box.top; y < box.top + box.height; ++y)
     for (int x = box.left; x < box.left + box.width; ++x) {
@@ -254,7 +254,7 @@ TEST(SimMonitors, ANewLayoutReachesTheSaverWindow) {
   EXPECT_EQ(&desk.GetScreen(), &primary);
   EXPECT_EQ(primary.Width(), 50);
   EXPECT_EQ(primary.Height(), 20);
-  EXPECT_EQ(desk.VirtualScreen(), (MonitorRect{0, -15, 50, 35}));
+  EXPECT_EQ(desk.VirtualScreen(), (PixelRect{0, -15, 50, 35}));
   EXPECT_EQ(desk.ScreenshotPixel(3, 3), DefaultDesktop(3, 3, 50, 20) | 0xFF000000u);
   window->Destroy();
   desk.SetMonitors({{0, 0, 40, 30}});

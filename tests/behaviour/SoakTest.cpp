@@ -135,7 +135,7 @@ TEST(SoakRunMode, HoursOfRandomPatternsLeaveNothingBehind) {
   std::vector<long long> patterns(13, 0);
   rig.desk.afterEvent = [&] {
     const bool now = saver.CurrentStrip() != nullptr;
-    if (now && !watch.wiping) ++patterns.at(rig.field.Algorithm);
+    if (now && !watch.wiping) ++patterns.at(rig.CurrentSettings().Algorithm);
     watch.After(now, Count(rig.desk));
   };
 

@@ -42,8 +42,8 @@ TEST_P(RunModeExit, EndsWhenTheStripReachesTheBottom) {
   }
   const std::uint64_t pressed = rig.desk.NowMs();
 
-  rig.desk.PressKey(27);
-  EXPECT_TRUE(rig.field.ExitPending);
+  rig.desk.PressKey(Key::Escape);
+  EXPECT_TRUE(rig.Saver().ExitPending());
   EXPECT_FALSE(saver.SnowTimer().Enabled());
   ASSERT_NE(saver.CurrentStrip(), nullptr);
   EXPECT_EQ(saver.CurrentStrip()->StepInterval(), 30u);
@@ -71,12 +71,12 @@ TEST(RunModeExit, ASecondEscapeDuringTheWipeEndsAtOnce) {
   SaverRig rig(1920, 1080);
   SaverWindow& saver = rig.Start();
   rig.desk.AdvanceMs(1000);
-  rig.desk.PressKey(27);
+  rig.desk.PressKey(Key::Escape);
   rig.desk.AdvanceMs(450);
   EXPECT_FALSE(rig.desk.LoopEnded());
   const int strips = rig.desk.LiveStrips();
 
-  rig.desk.PressKey(27);
+  rig.desk.PressKey(Key::Escape);
   EXPECT_TRUE(rig.desk.LoopEnded());
   EXPECT_FALSE(saver.IsOpen());
   EXPECT_EQ(rig.desk.ClosedAtMs(), 1450u);
@@ -84,7 +84,7 @@ TEST(RunModeExit, ASecondEscapeDuringTheWipeEndsAtOnce) {
   EXPECT_EQ(rig.desk.ScreenSaverRunningCalls(), (std::vector<bool>{true, false}));
 
   // Nothing is dispatched once the loop has ended.
-  rig.desk.PressKey(27);
+  rig.desk.PressKey(Key::Escape);
   rig.desk.AdvanceMs(10000);
   EXPECT_EQ(rig.desk.ScreenSaverRunningCalls().size(), 2u);
 }
@@ -92,46 +92,45 @@ TEST(RunModeExit, ASecondEscapeDuringTheWipeEndsAtOnce) {
 TEST(SettingsModeKeys, EscapeOnTheSaverWindowWipesAndLaysOutAnewWithoutExiting) {
   SaverRig rig(1280, 800);
   SaverWindow& saver = rig.Start();
-  rig.field.SettingsMode = true;  // as the settings window does after creating the saver
+  rig.Saver().EnterSettingsMode();  // as the settings window does after creating the saver
   rig.desk.AdvanceMs(2000);
-  ASSERT_GT(rig.field.CurRow + rig.field.CurCol, 0);
+  ASSERT_GT(rig.Field().CurRow + rig.Field().CurCol, 0);
 
-  rig.desk.PressKey(27);
-  EXPECT_FALSE(rig.field.ExitPending);
+  rig.desk.PressKey(Key::Escape);
+  EXPECT_FALSE(rig.Saver().ExitPending());
   EXPECT_TRUE(saver.IsOpen());
   EXPECT_FALSE(saver.SnowTimer().Enabled());
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
-  EXPECT_EQ(rig.field.Phase, 0);  // a new layout
-  EXPECT_EQ(rig.field.CurRow, 0);
-  EXPECT_EQ(rig.field.CurCol, 0);
+  EXPECT_EQ(rig.Field().Phase, 0);  // a new layout
+  EXPECT_EQ(rig.Field().CurRow, 0);
+  EXPECT_EQ(rig.Field().CurCol, 0);
 
   ASSERT_TRUE(rig.RunWipeToEnd());
   EXPECT_TRUE(saver.SnowTimer().Enabled());
   EXPECT_FALSE(rig.desk.LoopEnded());
-  rig.desk.PressKey(27);
+  rig.desk.PressKey(Key::Escape);
   rig.desk.AdvanceMs(20000);
   EXPECT_FALSE(rig.desk.LoopEnded());
   EXPECT_EQ(rig.desk.ScreenSaverRunningCalls(), std::vector<bool>{true});
 }
 
 // A wipe as the settings window starts one (interval 15) ends with the snow
-// timer on and WipeInterval back at 30.
+// timer on and the strip interval back at 30.
 TEST(WipeEnd, WithoutAnExitTheSnowRunsAgain) {
   SaverRig rig(1920, 1080);
   SaverWindow& saver = rig.Start();
   saver.SnowTimer().SetEnabled(false);
-  rig.field.WipeInterval = 15;
-  saver.StartWipe();
+    saver.StartSettingsWipe();
   EXPECT_EQ(saver.CurrentStrip()->StepInterval(), 15u);
 
   rig.desk.AdvanceMs(15u * 107);
   EXPECT_NE(saver.CurrentStrip(), nullptr);
   EXPECT_FALSE(saver.SnowTimer().Enabled());
-  EXPECT_EQ(rig.field.WipeInterval, 15);
+  EXPECT_EQ(rig.Saver().StripInterval(), 15u);
   rig.desk.AdvanceMs(15);
   EXPECT_EQ(saver.CurrentStrip(), nullptr);
   EXPECT_TRUE(saver.SnowTimer().Enabled());
-  EXPECT_EQ(rig.field.WipeInterval, 30);
+  EXPECT_EQ(rig.Saver().StripInterval(), 30u);
   EXPECT_FALSE(rig.desk.LoopEnded());
 }
 
@@ -140,7 +139,7 @@ TEST(WipeEnd, WithoutAnExitTheSnowRunsAgain) {
 TEST(WipeEnd, RunsOnceAndLeavesNothingBehind) {
   SaverRig rig(800, 600);
   SaverWindow& saver = rig.Start();
-  saver.UpScreen();
+  saver.UpScreen(saver.Monitor(0));
   EXPECT_EQ(rig.desk.LiveTimers(), 2);
   ASSERT_TRUE(rig.RunWipeToEnd());
   EXPECT_EQ(rig.desk.NowMs(), 60u * 30);
@@ -153,7 +152,7 @@ TEST(WipeEnd, RunsOnceAndLeavesNothingBehind) {
   rig.desk.AdvanceMs(5000);
   EXPECT_FALSE(saver.SnowTimer().Enabled());
 
-  saver.UpScreen();
+  saver.UpScreen(saver.Monitor(0));
   ASSERT_NE(saver.CurrentStrip(), nullptr);
   EXPECT_EQ(saver.CurrentStrip()->Top(), 0);
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
@@ -166,10 +165,9 @@ TEST(WipeEnd, TwoStripsOnlyTheNewerEndsTheWipe) {
   SaverWindow& saver = rig.Start();
   auto pressUpScreen = [&] {
     saver.SnowTimer().SetEnabled(false);
-    rig.field.Phase = 0;
+    rig.Field().Phase = 0;
     saver.UpAlgorithm();
-    rig.field.WipeInterval = 15;
-    saver.StartWipe();
+        saver.StartSettingsWipe();
   };
   pressUpScreen();
   rig.desk.AdvanceMs(300);
@@ -182,7 +180,7 @@ TEST(WipeEnd, TwoStripsOnlyTheNewerEndsTheWipe) {
   rig.desk.AdvanceMs(108u * 15 - 300);  // the first strip passes the bottom
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
   EXPECT_FALSE(saver.SnowTimer().Enabled());
-  EXPECT_EQ(rig.field.WipeInterval, 15);  // no end of wipe yet
+  EXPECT_EQ(rig.Saver().StripInterval(), 15u);  // no end of wipe yet
   EXPECT_NE(saver.CurrentStrip(), nullptr);
 
   rig.desk.AdvanceMs(299);
@@ -190,7 +188,7 @@ TEST(WipeEnd, TwoStripsOnlyTheNewerEndsTheWipe) {
   rig.desk.AdvanceMs(1);
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
   EXPECT_TRUE(saver.SnowTimer().Enabled());
-  EXPECT_EQ(rig.field.WipeInterval, 30);
+  EXPECT_EQ(rig.Saver().StripInterval(), 30u);
 }
 
 // The strip shows the button face until its first step; after each step it
@@ -202,7 +200,7 @@ TEST(WipeScreen, TheBandsLeftBehindAreTheDesktopAgain) {
   rig.desk.AdvanceMs(6000);
   ASSERT_GT(RowsWithSnow(rig, 300, 1024), 0);
 
-  saver.UpScreen();
+  saver.UpScreen(saver.Monitor(0));
   for (int x = 0; x < 1280; x += 97) EXPECT_EQ(rig.desk.ScreenshotPixel(x, 9), sim::kButtonFace);
 
   rig.desk.AdvanceMs(30u * 25);

@@ -26,6 +26,9 @@
 #include "engine/FlakeCore.h"
 #include "engine/Snowflake.h"
 #include "engine/WorkerPool.h"
+#include "tests/Rigs.h"
+
+using ollindra::testing::SettingsOf;
 
 namespace ollindra {
 namespace {
@@ -75,8 +78,8 @@ SnowField MakeField(int F, int room, const Params& p, int scheme, int transparen
   f.ParamA = p.a;
   f.ParamB = p.b;
   f.ParamC = p.c;
-  f.Color_s = static_cast<std::uint8_t>(scheme);
-  f.Transparent = static_cast<std::uint8_t>(transparent);
+  SettingsOf(f).Color_s = static_cast<std::uint8_t>(scheme);
+  SettingsOf(f).Transparent = static_cast<std::uint8_t>(transparent);
   f.CurCol = 5;
   f.CurRow = 3;
   f.GridRows = 16;
@@ -256,8 +259,8 @@ TEST(FastRendererTest, GrowsPlanesLikeTheReference) {
   for (SnowField* f : {&reference, &fast}) {
     f->FlakeSize = 68;
     f->ParamA = f->ParamB = f->ParamC = 0.5L;
-    f->Transparent = 10;
-    f->Color_s = 8;
+    SettingsOf(*f).Transparent = 10;
+    SettingsOf(*f).Color_s = 8;
   }
   SnowflakeReference(reference);
   Snowflake(fast);

@@ -15,6 +15,8 @@
 #include "platform/sim/MemoryScreen.h"
 #include "tests/Rigs.h"
 
+using ollindra::testing::SettingsOf;
+
 namespace ollindra {
 namespace {
 
@@ -46,8 +48,8 @@ SnowField RenderedField(int F) {
   f.ParamA = 0.31L;
   f.ParamB = 0.62L;
   f.ParamC = 0.47L;
-  f.Transparent = 10;
-  f.Color_s = 2;
+  SettingsOf(f).Transparent = 10;
+  SettingsOf(f).Color_s = 2;
   Snowflake(f);
   for (int x = 0; x < F; x += 7) f.PlaneR(x, x / 2) = 0x1FF + x;
   return f;
@@ -91,10 +93,10 @@ TEST(FlakeBitmapTest, DrawRebuildsWithoutAllocating) {
   SnowField bulk, pixel;
   for (auto [f, screen] : {std::pair{&bulk, &bulkScreen}, std::pair{&pixel, &pixelScreen}}) {
     f->Display = screen;
-    f->Size = 2;
-    f->Algorithm = 1;
-    f->Transparent = 7;
-    f->Color_s = 9;
+    SettingsOf(*f).Size = 2;
+    SettingsOf(*f).Algorithm = 1;
+    SettingsOf(*f).Transparent = 7;
+    SettingsOf(*f).Color_s = 9;
     UpGeometry(*f);
     CreateDrawingObjects(*f);
     UpAlgorithm(*f);
@@ -133,10 +135,10 @@ TEST(FlakeBitmapTest, GeometrySizesTheBuffer) {
   sim::MemoryScreen screen = testing::MakeScreen(1600, 1200);
   SnowField f;
   f.Display = &screen;
-  f.Size = 20;
+  SettingsOf(f).Size = 20;
   UpGeometry(f);
   EXPECT_EQ(f.FlakePixels.size(), 160u * 160u);
-  f.Size = 16;
+  SettingsOf(f).Size = 16;
   UpGeometry(f);
   EXPECT_EQ(f.FlakePixels.size(), 114u * 114u);
 }

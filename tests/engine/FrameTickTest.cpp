@@ -11,6 +11,8 @@
 #include "engine/Patterns.h"
 #include "tests/Rigs.h"
 
+using ollindra::testing::SettingsOf;
+
 namespace ollindra {
 namespace {
 
@@ -50,8 +52,8 @@ class FrameTickTest : public ::testing::Test {
  protected:
   FrameTickTest() : screen_(testing::MakeScreen(280, 160)), host_(f_) {
     f_.Display = &screen_;
-    f_.Size = 2;
-    f_.Transparent = 10;
+    SettingsOf(f_).Size = 2;
+    SettingsOf(f_).Transparent = 10;
     UpGeometry(f_);
     CreateDrawingObjects(f_);
     auto recorder = std::make_unique<RecordingGraphics>(f_, std::move(f_.DisplayGraphics));
@@ -60,7 +62,7 @@ class FrameTickTest : public ::testing::Test {
   }
 
   void Start(int algorithm) {
-    f_.Algorithm = static_cast<std::uint8_t>(algorithm);
+    SettingsOf(f_).Algorithm = static_cast<std::uint8_t>(algorithm);
     UpAlgorithm(f_);
     // Blocks 6 and 9..11 drift by what the field holds; only pattern 8 draws
     // its own drifts.
@@ -576,7 +578,7 @@ TEST_P(FrameTickChainTest, HigherPatternRunsInTheCompletingTick) {
   const int drawsBefore = Draws();
 
   // A seed whose next pattern choice is c.to.
-  f_.Rands_Algorithm = true;
+  SettingsOf(f_).Rands_Algorithm = true;
   for (std::uint64_t seed = 1;; ++seed) {
     RandomSource probe;
     probe.Seed(seed);
@@ -592,7 +594,7 @@ TEST_P(FrameTickChainTest, HigherPatternRunsInTheCompletingTick) {
   }
   Tick();
   ASSERT_EQ(host_.calls, 1);
-  EXPECT_EQ(f_.Algorithm, c.to);
+  EXPECT_EQ(f_.Pattern, c.to);
   EXPECT_EQ(Draws() - drawsBefore, c.drawsInCompletingTick);
   if (c.newFirstCellDrawn) {
     const DrawRecord& d = recorder_->draws.back();
@@ -659,8 +661,8 @@ TEST_P(FrameTickExtremeTest, EveryPatternCompletesInsideTheGrids) {
   sim::SizeOnlyScreen screen(e.width, e.height);
   SnowField f;
   f.Display = &screen;
-  f.Size = static_cast<std::uint8_t>(e.size);
-  f.Transparent = 10;
+  SettingsOf(f).Size = static_cast<std::uint8_t>(e.size);
+  SettingsOf(f).Transparent = 10;
   UpGeometry(f);
   // The sprite's side touches no index of the layouts or the tick; a small
   // one keeps the renders cheap.
@@ -669,7 +671,7 @@ TEST_P(FrameTickExtremeTest, EveryPatternCompletesInsideTheGrids) {
   CountingGraphics* counter = graphics.get();
   f.DisplayGraphics = std::move(graphics);
   for (int algorithm = 0; algorithm <= 12; ++algorithm) {
-    f.Algorithm = static_cast<std::uint8_t>(algorithm);
+    SettingsOf(f).Algorithm = static_cast<std::uint8_t>(algorithm);
     f.DriftA = 0.01L;
     f.DriftB = 0.02L;
     f.DriftC = 0.03L;

@@ -4,6 +4,8 @@
 #include "engine/Numeric.h"
 #include "tests/Rigs.h"
 
+using ollindra::testing::SettingsOf;
+
 namespace ollindra {
 namespace {
 
@@ -19,7 +21,7 @@ TEST_P(GeometryTest, FollowsTheRule) {
   auto screen = testing::MakeScreen(c.width, c.height);
   SnowField f;
   f.Display = &screen;
-  f.Size = static_cast<std::uint8_t>(c.size);
+  SettingsOf(f).Size = static_cast<std::uint8_t>(c.size);
   UpGeometry(f);
   EXPECT_EQ(f.GridCols, c.gridCols);
   EXPECT_EQ(f.GridRows, c.gridRows);
@@ -58,10 +60,10 @@ TEST(GeometryTest, RegrowingKeepsOverlappingEntries) {
   auto big = testing::MakeScreen(1920, 1080);
   SnowField f;
   f.Display = &big;
-  f.Size = 20;
+  SettingsOf(f).Size = 20;
   UpGeometry(f);
   f.PlaneA(3, 4) = 77;
-  f.Size = 2;
+  SettingsOf(f).Size = 2;
   UpGeometry(f);
   EXPECT_EQ(f.PlaneA(3, 4), 77);
 }

@@ -8,6 +8,8 @@
 #include "engine/Patterns.h"
 #include "tests/Rigs.h"
 
+using ollindra::testing::SettingsOf;
+
 namespace ollindra {
 namespace {
 
@@ -23,12 +25,12 @@ class PatternsTest : public ::testing::Test {
 
   PatternsTest() {
     f_.Display = screen_;
-    f_.Size = 2;
+    SettingsOf(f_).Size = 2;
     UpGeometry(f_);
   }
 
   void LayOut(int algorithm) {
-    f_.Algorithm = static_cast<std::uint8_t>(algorithm);
+    SettingsOf(f_).Algorithm = static_cast<std::uint8_t>(algorithm);
     UpAlgorithm(f_);
   }
 
@@ -271,14 +273,14 @@ TEST(PatternsRandomChoiceTest, FollowsTheDrawnNumbers) {
 }
 
 TEST_F(PatternsTest, RandomChoiceNeverGivesTenToTwelveAndStoresTheNumber) {
-  f_.Rands_Algorithm = true;
+  SettingsOf(f_).Rands_Algorithm = true;
   std::vector<int> seen(256, 0);
   for (int i = 0; i < 2000; ++i) {
-    f_.Algorithm = 12;
+    SettingsOf(f_).Algorithm = 12;
     RandomSource expected = f_.Rng;
     UpAlgorithm(f_);
-    ASSERT_EQ(f_.Algorithm, RandomPattern(expected));
-    ++seen[f_.Algorithm];
+    ASSERT_EQ(f_.Pattern, RandomPattern(expected));
+    ++seen[f_.Pattern];
   }
   for (int p = 0; p <= 9; ++p) EXPECT_GT(seen[p], 100) << "pattern " << p;
   int fiveToNine = 0;
@@ -335,7 +337,7 @@ TEST_P(UnknownPatternTest, ResetsButWritesNoTarget) {
   f_.CurCol = 3;
   f_.CurRow = 4;
   LayOut(GetParam());
-  EXPECT_EQ(f_.Algorithm, GetParam());
+  EXPECT_EQ(f_.Pattern, GetParam());
   EXPECT_EQ(f_.Phase, 0);
   EXPECT_EQ(f_.CurCol, 0);
   EXPECT_EQ(f_.CurRow, 0);
@@ -354,7 +356,7 @@ TEST(PatternsWithoutScreenTest, ResetOnly) {
   UpGeometry(f);  // no screen: the least geometry
   f.TargetX(0, 0) = 5;
   f.Phase = 3;
-  f.Algorithm = 1;
+  SettingsOf(f).Algorithm = 1;
   UpAlgorithm(f);
   EXPECT_EQ(f.Phase, 0);
   EXPECT_EQ(f.TargetX(0, 0), 5);

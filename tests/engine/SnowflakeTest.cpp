@@ -13,6 +13,9 @@
 #include "engine/FastSnowflake.h"
 #include "engine/Numeric.h"
 #include "engine/Snowflake.h"
+#include "tests/Rigs.h"
+
+using ollindra::testing::SettingsOf;
 
 namespace ollindra {
 namespace {
@@ -38,7 +41,7 @@ SnowField MakeField(int F, int room, long double a, long double b, long double c
   f.ParamA = a;
   f.ParamB = b;
   f.ParamC = c;
-  f.Transparent = 10;
+  SettingsOf(f).Transparent = 10;
   f.GridRows = 16;
   return f;
 }
@@ -65,7 +68,7 @@ TEST_P(SnowflakeWorkedPixelTest, IterationAndShade) {
   EXPECT_NEAR(static_cast<double>(p.s), 0.913565, 1e-6);
 
   Rgb scheme;
-  f.Color_s = 1;
+  SettingsOf(f).Color_s = 1;
   ASSERT_TRUE(SchemeColour(f, &scheme));
   EXPECT_EQ(scheme.r, 134);
   EXPECT_EQ(scheme.g, 137);
@@ -80,7 +83,7 @@ TEST_P(SnowflakeWorkedPixelTest, RenderedPlanes) {
   };
   for (const Case c : {Case{1, 70, 74, 236}, Case{0, 255, 255, 255}}) {
     SnowField f = WorkedField();
-    f.Color_s = static_cast<std::uint8_t>(c.colour);
+    SettingsOf(f).Color_s = static_cast<std::uint8_t>(c.colour);
     Snowflake(f);
     EXPECT_EQ(f.PlaneA(x, y), 91) << "Color_s " << c.colour;
     EXPECT_EQ(f.PlaneR(x, y), c.r) << "Color_s " << c.colour;
@@ -101,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(SnowflakeMirrorPair, SnowflakeWorkedPixelTest, ::testin
 TEST(SnowflakeTest, TiedChannelsGetNoEmphasis) {
   SnowField f = WorkedField();
   IterateFlakePixel(f, 5, 2, 10);
-  f.Color_s = 6;
+  SettingsOf(f).Color_s = 6;
   Rgb scheme;
   ASSERT_TRUE(SchemeColour(f, &scheme));
   EXPECT_EQ(scheme.r, 235);
@@ -109,7 +112,7 @@ TEST(SnowflakeTest, TiedChannelsGetNoEmphasis) {
   EXPECT_EQ(scheme.b, 235);
 
   SnowField g = WorkedField();
-  g.Color_s = 6;
+  SettingsOf(g).Color_s = 6;
   Snowflake(g);
   EXPECT_EQ(g.PlaneR(5, 2), 235);
   EXPECT_EQ(g.PlaneG(5, 2), 194);
@@ -118,7 +121,7 @@ TEST(SnowflakeTest, TiedChannelsGetNoEmphasis) {
 
 TEST(SnowflakeTest, SchemeThreeColoursTheWholeSpriteByTheCursor) {
   SnowField f = WorkedField();
-  f.Color_s = 3;
+  SettingsOf(f).Color_s = 3;
   f.CurCol = 3;
   f.CurRow = 2;
   Rgb scheme;
@@ -149,7 +152,7 @@ TEST(SnowflakeTest, CentreOfAnEvenSideIsInsideButCutToZero) {
   EXPECT_NEAR(static_cast<double>(f.IterL[5]), 3.0871, 1e-4);
   EXPECT_EQ(p.s, 0);  // sin^2 = 0.003, below 0.1
 
-  f.Color_s = 1;
+  SettingsOf(f).Color_s = 1;
   Snowflake(f);
   EXPECT_EQ(f.PlaneA(5, 5), 0);
   EXPECT_EQ(f.Shade(5, 5), 0);
@@ -163,7 +166,7 @@ class SnowflakeOutsidePixelTest : public ::testing::TestWithParam<Pixel> {};
 TEST_P(SnowflakeOutsidePixelTest, TransparentAndOtherwiseUntouched) {
   const auto [x, y] = GetParam();
   SnowField f = WorkedField();
-  f.Color_s = 1;
+  SettingsOf(f).Color_s = 1;
   Snowflake(f);
   EXPECT_GT(f.Radius(x, y), 1);
   EXPECT_EQ(f.PlaneA(x, y), 0);
@@ -241,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(SnowflakeColours, SnowflakeEmphasisTest,
 
 TEST(SnowflakeTest, SideOneIsFullyTransparent) {
   SnowField f = MakeField(1, 1, 0.5L, 0.5L, 0.5L);
-  f.Color_s = 1;
+  SettingsOf(f).Color_s = 1;
   Snowflake(f);
   for (int x = 0; x <= 1; ++x)
     for (int y = 0; y <= 1; ++y) {
@@ -257,7 +260,7 @@ class SnowflakeNoSpriteTest : public ::testing::TestWithParam<int> {};
 TEST_P(SnowflakeNoSpriteTest, WritesNothing) {
   for (bool mono : {false, true}) {
     SnowField f = MakeField(GetParam(), 2, 0.5L, 0.5L, 0.5L);
-    f.Color_s = 1;
+    SettingsOf(f).Color_s = 1;
     mono ? SnowflakeMono(f) : Snowflake(f);
     for (int x = 0; x <= 2; ++x)
       for (int y = 0; y <= 2; ++y) {
@@ -271,11 +274,11 @@ INSTANTIATE_TEST_SUITE_P(SnowflakeSides, SnowflakeNoSpriteTest, ::testing::Value
 
 TEST(SnowflakeTest, UnknownSchemeKeepsTheColourPlanes) {
   SnowField white = WorkedField();
-  white.Color_s = 0;
+  SettingsOf(white).Color_s = 0;
   Snowflake(white);
   for (int scheme : {11, 12, 255}) {
     SnowField f = WorkedField();
-    f.Color_s = static_cast<std::uint8_t>(scheme);
+    SettingsOf(f).Color_s = static_cast<std::uint8_t>(scheme);
     Snowflake(f);
     for (int x = 0; x <= 10; ++x)
       for (int y = 0; y <= 10; ++y) {
@@ -290,7 +293,7 @@ TEST(SnowflakeTest, UnknownSchemeKeepsTheColourPlanes) {
 TEST(SnowflakeTest, EntriesAboveTheSideAreUntouched) {
   for (bool mono : {false, true}) {
     SnowField f = WorkedField(/*room=*/20);
-    f.Color_s = 8;
+    SettingsOf(f).Color_s = 8;
     mono ? SnowflakeMono(f) : Snowflake(f);
     for (int x = 0; x <= 20; ++x)
       for (int y = 0; y <= 20; ++y) {
@@ -310,7 +313,7 @@ TEST(SnowflakeTest, EntriesAboveTheSideAreUntouched) {
 
 TEST(SnowflakeTest, MonochromeWritesOnlyAlphaShadeAndRadius) {
   SnowField f = WorkedField();
-  f.Transparent = 3;  // not read by the monochrome variant
+  SettingsOf(f).Transparent = 3;  // not read by the monochrome variant
   SnowflakeMono(f);
   SnowField coloured = WorkedField();
   Snowflake(coloured);
@@ -327,8 +330,8 @@ TEST(SnowflakeTest, PlanesTooSmallForTheSideAreGrown) {
   SnowField f;  // no geometry: every plane empty
   f.FlakeSize = 10;
   f.ParamA = f.ParamB = f.ParamC = 0.5L;
-  f.Transparent = 10;
-  f.Color_s = 1;
+  SettingsOf(f).Transparent = 10;
+  SettingsOf(f).Color_s = 1;
   Snowflake(f);
   ASSERT_GE(f.PlaneA.Rows(), 11);
   ASSERT_GE(f.PlaneA.Cols(), 11);
@@ -342,7 +345,7 @@ TEST(SnowflakeTest, SchemesNineAndTenWithoutRows) {
   for (int scheme : {9, 10}) {
     // On row 0 the row angle is 0 for any GridRows, so both fields agree.
     SnowField none = WorkedField(), some = WorkedField();
-    none.Color_s = some.Color_s = static_cast<std::uint8_t>(scheme);
+    SettingsOf(none).Color_s = SettingsOf(some).Color_s = static_cast<std::uint8_t>(scheme);
     none.CurCol = some.CurCol = 4;
     none.GridRows = 0;
     some.GridRows = 16;
@@ -357,7 +360,7 @@ TEST(SnowflakeTest, SchemesNineAndTenWithoutRows) {
 
     // On a later row the colour is that of a zero row angle.
     SnowField f = WorkedField();
-    f.Color_s = static_cast<std::uint8_t>(scheme);
+    SettingsOf(f).Color_s = static_cast<std::uint8_t>(scheme);
     f.CurCol = 4;
     f.CurRow = 2;
     f.GridRows = 0;
@@ -382,8 +385,8 @@ TEST(SnowflakeTest, EverySchemeStaysInRange) {
     for (const auto& p : params) {
       for (int scheme = 0; scheme <= 10; ++scheme) {
         SnowField f = MakeField(F, F, p[0], p[1], p[2]);
-        f.Color_s = static_cast<std::uint8_t>(scheme);
-        f.Transparent = 7;
+        SettingsOf(f).Color_s = static_cast<std::uint8_t>(scheme);
+        SettingsOf(f).Transparent = 7;
         f.CurCol = 5;
         f.CurRow = 3;
         Snowflake(f);
@@ -409,7 +412,7 @@ TEST(SnowflakeTest, EverySchemeStaysInRange) {
 TEST(SnowflakeTest, MirrorSymmetric) {
   for (int F : {10, 33, 68}) {
     SnowField f = MakeField(F, F, 0.31L, 0.62L, 0.47L);
-    f.Color_s = 2;
+    SettingsOf(f).Color_s = 2;
     Snowflake(f);
     int differ = 0;
     for (int x = 0; x <= F; ++x)

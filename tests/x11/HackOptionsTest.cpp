@@ -1,5 +1,5 @@
 // The X11 hack's command line: modes, settings from the table, clamping, the
-// errors, --help, and the settings key that start-up loads them from.
+// errors, --help, and the settings store the saver loads them from.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "app/x11/HackOptions.h"
-#include "app/x11/OptionsRegistry.h"
-#include "platform/sim/RecordingErrorBox.h"
 #include "platform/x11/X11Platform.h"
+#include "settings/SettingsStore.h"
 
 namespace ollindra::x11 {
 namespace {
@@ -58,7 +57,7 @@ TEST_P(Parse, GivesModeAndSettings) {
   const HackOptions o = ParseHackOptions(c.args);
   EXPECT_EQ(o.mode, c.mode);
   EXPECT_EQ(o.windowId, c.windowId);
-  EXPECT_EQ(o.values, c.values);
+  EXPECT_EQ(StoredValues(o.settings), c.values);
   EXPECT_FALSE(o.help);
 }
 
@@ -159,46 +158,42 @@ TEST(HackOptions, UsageListsEveryOptionWithItsRangeAndDefault) {
   }
 }
 
-// Start-up loads the options through the settings key exactly as it loads
-// the registry on Windows: every value arrives, no error, no default applied
-// over a value given (Transparent's minimum of 1 keeps the first-run test
-// from ever firing).
-TEST(OptionsRegistry, LoadSettingsGivesTheOptionsValues) {
+// Start-up loads the options' settings whole: every value arrives as given,
+// no default applied over one (as the registry's first-run test never fired
+// for them: Transparent's minimum of 1).
+TEST(OptionsStore, LoadGivesTheOptionsValues) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, {"-size", "0", "-algorithm", "0", "-transparent", "0", "-fast", "0", "-color", "0"},
         {"-size", "20", "-algorithm", "12", "-transparent", "10", "-fast", "50", "-color", "10", "-any-key",
          "-random"}}) {
     const HackOptions options = ParseHackOptions(args);
-    OptionsRegistry registry(options);
-    RecordingErrorBox box;
-    SnowField field;
-    LoadSettings(field, registry, box);
-    EXPECT_TRUE(box.shown.empty());
-    for (std::size_t i = 0; i < kSettings.size(); ++i)
-      EXPECT_EQ(StoredValue(field, kSettings[i]), options.values[i]) << kSettings[i].name;
+    FixedSettingsStore store(options.settings);
+    Settings loaded;
+    store.Load(loaded);
+    EXPECT_EQ(StoredValues(loaded), StoredValues(options.settings));
   }
 }
 
-TEST(OptionsRegistry, OnlyTheSettingsKeyOpensAndWritesStay) {
-  OptionsRegistry registry(ParseHackOptions({"-size", "4"}));
-  EXPECT_EQ(registry.Open("Software\\Other\\", true), nullptr);
-  auto key = registry.Open("software\\ollindra\\", false);
-  ASSERT_NE(key, nullptr);
-  const ValueRead read = key->Read("Size", 4);
-  EXPECT_EQ(read.status, ReadStatus::Ok);
-  EXPECT_EQ(read.type, kRegDword);
-  EXPECT_EQ(read.data, (std::vector<std::uint8_t>{4, 0, 0, 0}));
-  EXPECT_EQ(key->Read("Nothing", 4).status, ReadStatus::Missing);
-  EXPECT_TRUE(key->WriteDword("Algorithm", 7));
-  EXPECT_FALSE(key->WriteDword("Nothing", 7));
-  EXPECT_EQ(registry.Value(1), 7u);
+// XScreenSaver keeps a hack's settings in its command line: the store says
+// it cannot save, and a save changes nothing it loads.
+TEST(OptionsStore, CannotSave) {
+  FixedSettingsStore store(ParseHackOptions({"-size", "4"}).settings);
+  EXPECT_FALSE(store.CanSave());
+  Settings other;
+  other.Algorithm = 7;
+  store.Save(other);
+  Settings loaded;
+  store.Load(loaded);
+  EXPECT_EQ(loaded.Size, 4);
+  EXPECT_EQ(loaded.Algorithm, 12);
 }
 
-TEST(VirtualKeys, EscapeIsTheOnlyKeyThatReads27) {
-  const std::pair<KeySym, std::uint16_t> cases[] = {
-      {XK_Escape, 27}, {XK_Return, 13}, {XK_KP_Enter, 13}, {XK_space, 32}, {XK_a, 'A'}, {XK_Z, 'Z'},
-      {XK_0, '0'},     {XK_9, '9'},     {XK_F1, 112},      {XK_F12, 123}, {XK_Shift_L, 0xFF}, {XK_Left, 0xFF}};
-  for (const auto& [key, code] : cases) EXPECT_EQ(VirtualKeyOf(key), code) << key;
+TEST(Keys, EscapeIsTheOnlyKeyThatReadsEscape) {
+  const std::pair<KeySym, Key> cases[] = {
+      {XK_Escape, Key::Escape}, {XK_Return, Key::Other}, {XK_KP_Enter, Key::Other}, {XK_space, Key::Other},
+      {XK_a, Key::Other},       {XK_Z, Key::Other},      {XK_0, Key::Other},        {XK_9, Key::Other},
+      {XK_F1, Key::Other},      {XK_F12, Key::Other},    {XK_Shift_L, Key::Other},  {XK_Left, Key::Other}};
+  for (const auto& [key, code] : cases) EXPECT_EQ(KeyOf(key), code) << key;
 }
 
 }  // namespace

@@ -140,8 +140,8 @@ TEST_F(SettingsXml, TheDialogsCommandLinesRunAsWritten) {
   const HackOptions atLow = ParseHackOptions(low);
   const HackOptions atHigh = ParseHackOptions(high);
   EXPECT_EQ(atLow.mode, HackMode::Root);
-  EXPECT_EQ(atLow.values, lowValues);
-  EXPECT_EQ(atHigh.values, highValues);
+  EXPECT_EQ(StoredValues(atLow.settings), lowValues);
+  EXPECT_EQ(StoredValues(atHigh.settings), highValues);
 }
 
 TEST(ManualPage, ListsEveryOption) {

@@ -17,7 +17,7 @@ namespace ollindra::win32 {
 namespace {
 
 struct NoEvents final : FormEvents {
-  void OnKeyDown(std::uint16_t&) override {}
+  bool OnKeyDown(Key) override { return false; }
   void OnCloseRequest() override {}
 };
 

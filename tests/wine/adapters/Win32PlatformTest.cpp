@@ -19,10 +19,10 @@ namespace ollindra::win32 {
 namespace {
 
 struct RecordingEvents final : SaverWindowEvents {
-  std::vector<std::uint16_t> keys;
+  std::vector<Key> keys;
   int closeRequests = 0;
   int displayChanges = 0;
-  void OnKeyDown(std::uint16_t key) override { keys.push_back(key); }
+  void OnKeyDown(Key key) override { keys.push_back(key); }
   void OnCloseRequest() override { ++closeRequests; }
   void OnDisplayChange() override { ++displayChanges; }
 };
@@ -174,7 +174,7 @@ TEST_F(Win32PlatformTest, NoHandlerRunsInsideAnother) {
   });
   platform_->RunMessageLoop();
   EXPECT_EQ(maxDepth, 1);
-  EXPECT_EQ(events_.keys, (std::vector<std::uint16_t>{'K'}));
+  EXPECT_EQ(events_.keys, (std::vector<Key>{Key::Other}));
   ASSERT_GE(order.size(), 2u);
   EXPECT_EQ(order[0], "modal done");
   EXPECT_EQ(order[1], "deferred");
@@ -196,7 +196,7 @@ TEST_F(Win32PlatformTest, SaverWindowReportsKeysAndCloseRequestsAndStaysOpen) {
   });
   platform_->RunMessageLoop();
   EXPECT_TRUE(visibleInLoop);
-  EXPECT_EQ(events_.keys, (std::vector<std::uint16_t>{VK_ESCAPE, VK_F10}));
+  EXPECT_EQ(events_.keys, (std::vector<Key>{Key::Escape, Key::Other}));
   EXPECT_EQ(events_.closeRequests, 1);
   EXPECT_FALSE(IsWindow(hwnd));
 }
@@ -230,11 +230,11 @@ TEST_F(Win32PlatformTest, SaverWindowIsTheInvisibleTopmostPopup) {
 // The system's monitors, the primary first with its corner at (0, 0) and
 // the primary screen's size; a change of them reaches the behaviour.
 TEST_F(Win32PlatformTest, MonitorsAndTheirChanges) {
-  const std::vector<MonitorRect> monitors = platform_->Monitors();
+  const std::vector<PixelRect> monitors = platform_->Monitors();
   ASSERT_EQ(static_cast<int>(monitors.size()), GetSystemMetrics(SM_CMONITORS));
   EXPECT_EQ(monitors.front(),
-            (MonitorRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}));
-  const std::unique_ptr<Screen> screen = platform_->NewMonitorScreen(MonitorRect{-640, -100, 640, 480});
+            (PixelRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}));
+  const std::unique_ptr<Screen> screen = platform_->NewMonitorScreen(PixelRect{-640, -100, 640, 480});
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->Width(), 640);
   EXPECT_EQ(screen->Height(), 480);
