@@ -99,7 +99,14 @@ reg add "$COLOURS_KEY" /v Background /t REG_SZ /d "10 20 30" /f >/dev/null
 # --- The hidden desktop, with the wallpaper --------------------------------
 saver_start_hidden
 on_desktop wait-window OllindraSaver 30000 >/dev/null || fail "no saver window on $NAME"
-info=$(on_desktop backdrop-info) || fail "no backdrop on $NAME: $info"
+# The backdrop is laid a little after the saver window appears (on a busy
+# machine, after a large picture is read): wait for the backdrop itself.
+info=""
+deadline=$((SECONDS + 30))
+until info=$(on_desktop backdrop-info); do
+  [ $SECONDS -lt $deadline ] || fail "no backdrop on $NAME: $info"
+  sleep 0.2
+done
 for want in desktop=$NAME rect=0,0,1280x800 visible=1 popup=1 topmost=0 noactivate=1 foreground=0 saver_above=1; do
   grep -qxF -- "$want" <<<"$info" || fail "backdrop: want $want, have:
 $info"
@@ -147,9 +154,14 @@ saver_expect_exit 20 "Escape on $NAME"
 reg add "$DESKTOP_KEY" /v Wallpaper /t REG_SZ /d "$(winpath "$WORK/no-such-wallpaper.bmp")" /f >/dev/null
 saver_start_hidden
 on_desktop wait-window OllindraSaver 30000 >/dev/null || fail "no saver window on $NAME (second run)"
-seen=$(on_desktop colours 0,0,1280,800) || fail "cannot read the screen of $NAME (second run)"
+seen=""
+deadline=$((SECONDS + 30))
+until [ "$(field colour "$seen")" = 0a141e ]; do
+  [ $SECONDS -lt $deadline ] || fail "the backdrop is not the desktop colour 10 20 30: $seen"
+  seen=$(on_desktop colours 0,0,1280,800) || fail "cannot read the screen of $NAME (second run)"
+  [ "$(field colour "$seen")" = 0a141e ] || sleep 0.2
+done
 echo "no wallpaper file: $seen"
-[ "$(field colour "$seen")" = 0a141e ] || fail "the backdrop is not the desktop colour 10 20 30: $seen"
 on_desktop colours --key Escape 0,0,1,1 >/dev/null || fail "no saver window to press Escape on"
 saver_expect_exit 20 "Escape on $NAME (second run)"
 
