@@ -103,6 +103,16 @@ int GdiplusScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
 
 int GdiplusScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
 
+namespace {
+
+// Whether the rectangle is the whole virtual screen: a monitor alone.
+bool CoversVirtualScreen(int left, int top, int width, int height) {
+  return GetSystemMetrics(SM_XVIRTUALSCREEN) == left && GetSystemMetrics(SM_YVIRTUALSCREEN) == top &&
+         GetSystemMetrics(SM_CXVIRTUALSCREEN) == width && GetSystemMetrics(SM_CYVIRTUALSCREEN) == height;
+}
+
+}  // namespace
+
 // Beside other monitors the primary's drawing is kept to the primary, so its
 // lowest row of flakes (which may reach past the screen's bottom) stays off
 // the monitor below. Alone, the primary is the whole of the DC, which keeps
@@ -111,9 +121,7 @@ int GdiplusScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
 std::unique_ptr<Graphics> GdiplusScreen::NewGraphics() {
   const int width = Width();
   const int height = Height();
-  if (GetSystemMetrics(SM_XVIRTUALSCREEN) == 0 && GetSystemMetrics(SM_YVIRTUALSCREEN) == 0 &&
-      GetSystemMetrics(SM_CXVIRTUALSCREEN) == width && GetSystemMetrics(SM_CYVIRTUALSCREEN) == height)
-    return std::make_unique<GdiplusGraphics>(dc_, &protected_);
+  if (CoversVirtualScreen(0, 0, width, height)) return std::make_unique<GdiplusGraphics>(dc_, &protected_);
   return std::make_unique<GdiplusGraphics>(dc_, 0, 0, width, height, &protected_);
 }
 
@@ -121,7 +129,13 @@ std::unique_ptr<Bitmap> GdiplusScreen::NewBitmap(int width, int height) {
   return std::make_unique<GdiplusBitmap>(width, height);
 }
 
+// A monitor alone (at 0, 0, as the only one is) is the whole DC: its draws
+// need no clip, as with the primary screen above. A draw through a clip
+// costs GDI+ about twice a plain one, and flakes that reach past the edge
+// are common (a ring pattern's outer rings, the lowest row).
 std::unique_ptr<Graphics> GdiplusMonitorScreen::NewGraphics() {
+  if (left_ == 0 && top_ == 0 && CoversVirtualScreen(0, 0, width_, height_))
+    return std::make_unique<GdiplusGraphics>(dc_, spared_);
   return std::make_unique<GdiplusGraphics>(dc_, left_, top_, width_, height_, spared_);
 }
 
