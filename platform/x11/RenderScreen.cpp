@@ -102,6 +102,16 @@ RenderGraphics::RenderGraphics(XConnection& x, Window window) : x_(x) {
   picture_ = XRenderCreatePicture(x_.Dpy(), window, format, 0, nullptr);
 }
 
+RenderGraphics::RenderGraphics(XConnection& x, Window window, const PixelRect& area)
+    : RenderGraphics(x, window) {
+  offsetX_ = area.left;
+  offsetY_ = area.top;
+  if (picture_ == None) return;
+  XRectangle clip{static_cast<short>(area.left), static_cast<short>(area.top),
+                  static_cast<unsigned short>(std::max(area.width, 0)), static_cast<unsigned short>(std::max(area.height, 0))};
+  XRenderSetPictureClipRectangles(x_.Dpy(), picture_, 0, 0, &clip, 1);
+}
+
 RenderGraphics::~RenderGraphics() {
   if (picture_ != None) XRenderFreePicture(x_.Dpy(), picture_);
 }
@@ -114,12 +124,21 @@ void RenderGraphics::DrawImage(const Bitmap* bitmap, int left, int top, int widt
   const int w = std::min(width, own->Width());
   const int h = std::min(height, own->Height());
   if (w <= 0 || h <= 0) return;
-  XRenderComposite(x_.Dpy(), PictOpOver, source, None, picture_, 0, 0, 0, 0, left, top, static_cast<unsigned>(w),
+  XRenderComposite(x_.Dpy(), PictOpOver, source, None, picture_, 0, 0, 0, 0, offsetX_ + left, offsetY_ + top,
+                   static_cast<unsigned>(w),
                    static_cast<unsigned>(h));
 }
 
 RenderScreen::RenderScreen(XConnection& x, Window window, int width, int height)
     : x_(x), window_(window), width_(width), height_(height) {}
+
+std::unique_ptr<Graphics> RenderAreaScreen::NewGraphics() {
+  return std::make_unique<RenderGraphics>(x_, window_, area_);
+}
+
+std::unique_ptr<Bitmap> RenderAreaScreen::NewBitmap(int width, int height) {
+  return std::make_unique<RenderBitmap>(x_, width, height);
+}
 
 std::unique_ptr<Graphics> RenderScreen::NewGraphics() { return std::make_unique<RenderGraphics>(x_, window_); }
 

@@ -58,6 +58,9 @@ class RenderGraphics final : public Graphics {
   // A picture of `window` in its visual's format; it draws nothing when the
   // visual has none.
   RenderGraphics(XConnection& x, Window window);
+  // The same, for one part of the window: drawing at (x, y) lands at
+  // (area.left + x, area.top + y) and never outside the area.
+  RenderGraphics(XConnection& x, Window window, const PixelRect& area);
   ~RenderGraphics() override;
   RenderGraphics(const RenderGraphics&) = delete;
   RenderGraphics& operator=(const RenderGraphics&) = delete;
@@ -67,11 +70,30 @@ class RenderGraphics final : public Graphics {
  private:
   XConnection& x_;
   Picture picture_ = None;
+  int offsetX_ = 0;
+  int offsetY_ = 0;
 };
 
 // The target window as the engine's screen: its size is the last one the
 // window reported (SetSize, from its ConfigureNotify events), so the engine
 // reads it without a round trip.
+// One monitor's part of the root window as the engine's screen: its size is
+// the monitor's, and its drawing lands inside the monitor alone.
+class RenderAreaScreen final : public Screen {
+ public:
+  RenderAreaScreen(XConnection& x, Window window, const PixelRect& area) : x_(x), window_(window), area_(area) {}
+
+  int Width() const override { return area_.width; }
+  int Height() const override { return area_.height; }
+  std::unique_ptr<Graphics> NewGraphics() override;
+  std::unique_ptr<Bitmap> NewBitmap(int width, int height) override;
+
+ private:
+  XConnection& x_;
+  Window window_;
+  PixelRect area_;
+};
+
 class RenderScreen final : public Screen {
  public:
   RenderScreen(XConnection& x, Window window, int width, int height);

@@ -1,6 +1,7 @@
 #include "platform/x11/X11Platform.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
@@ -13,6 +14,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+
+#include "platform/x11/RootMonitors.h"
 
 namespace ollindra::x11 {
 
@@ -54,6 +57,27 @@ unsigned long ButtonFacePixel(Display* dpy, Colormap colormap, unsigned long fal
   colour.red = colour.green = colour.blue = 240 * 257;
   colour.flags = DoRed | DoGreen | DoBlue;
   return XAllocColor(dpy, colormap, &colour) ? colour.pixel : fallback;
+}
+
+// Black in the window's own colormap; on a visual with an alpha channel
+// (a 32-bit window of a toolkit) opaque black, not transparent.
+unsigned long OpaqueBlackPixel(Display* dpy, const XWindowAttributes& window, unsigned long fallback) {
+  XColor colour{};
+  colour.flags = DoRed | DoGreen | DoBlue;
+  unsigned long pixel = XAllocColor(dpy, window.colormap, &colour) ? colour.pixel : fallback;
+  const Visual* v = window.visual;
+  if (v && v->c_class == TrueColor && window.depth > 0 && window.depth <= 32) {
+    const unsigned long all = window.depth == 32 ? 0xFFFFFFFFul : (1ul << window.depth) - 1;
+    pixel |= all & ~(v->red_mask | v->green_mask | v->blue_mask);
+  }
+  return pixel;
+}
+
+// Clears the rows [top, top + height) of a band on the root, within its
+// width, from the root's background; the clients' windows keep theirs.
+void ClearRootBand(Display* dpy, Window root, int left, int top, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  XClearArea(dpy, root, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height), False);
 }
 
 }  // namespace
@@ -177,6 +201,90 @@ class X11Strip final : public StripWindow {
   bool closed_ = false;
 };
 
+// The strip on the root: a band the hack draws on the root itself, so the
+// clients' windows clip it as they clip the snow and it never covers them.
+// It steps as the window would: the band it leaves is cleared from the
+// root's background, and where it stands the root shows the band below it
+// (or, until the first copy, the strip's plain colour).
+class X11RootStrip final : public StripWindow {
+ public:
+  explicit X11RootStrip(X11Platform* platform) : platform_(platform) {
+    XGCValues values{};
+    values.graphics_exposures = False;
+    values.subwindow_mode = ClipByChildren;
+    values.foreground = platform_->stripPixel_;
+    gc_ = XCreateGC(platform_->x_.Dpy(), Root(), GCGraphicsExposures | GCSubwindowMode | GCForeground, &values);
+  }
+  ~X11RootStrip() override {
+    Close();
+    XFreeGC(platform_->x_.Dpy(), gc_);
+  }
+
+  void SetBounds(int left, int top, int clientWidth, int clientHeight) override {
+    if (shown_) ClearBand();
+    left_ = left;
+    top_ = top;
+    width_ = clientWidth;
+    height_ = clientHeight;
+    if (shown_) FillBand();
+  }
+  int Top() const override { return top_; }
+  // Clears the rows of the old band that the new one leaves.
+  void SetTop(int top) override {
+    const int old = top_;
+    top_ = top;
+    if (!shown_) return;
+    if (top > old)
+      ClearRows(old, std::min(old + height_, top));
+    else if (top < old)
+      ClearRows(std::max(top + height_, old), old + height_);
+  }
+  int ClientWidth() const override { return width_; }
+  int ClientHeight() const override { return height_; }
+
+  void Show() override {
+    if (shown_ || closed_) return;
+    shown_ = true;
+    FillBand();
+  }
+
+  void Close() override {
+    if (closed_) return;
+    closed_ = true;
+    if (shown_) ClearBand();
+    shown_ = false;
+  }
+
+  // The root's own pixels only: what the clients' windows cover is not
+  // copied (the root's background stands in for it).
+  void CopyFromScreen(int srcLeft, int srcTop, int width, int height) override {
+    const int w = std::min(width, width_), h = std::min(height, height_);
+    if (!shown_ || w <= 0 || h <= 0) return;
+    XCopyArea(platform_->x_.Dpy(), Root(), Root(), gc_, platform_->OriginX() + srcLeft, platform_->OriginY() + srcTop,
+              static_cast<unsigned>(w), static_cast<unsigned>(h), RootLeft(), RootTop());
+  }
+
+ private:
+  Window Root() const { return platform_->Target(); }
+  int RootLeft() const { return platform_->OriginX() + left_; }
+  int RootTop() const { return platform_->OriginY() + top_; }
+  void ClearRows(int from, int to) {
+    ClearRootBand(platform_->x_.Dpy(), Root(), RootLeft(), platform_->OriginY() + from, width_, to - from);
+  }
+  void ClearBand() { ClearRows(top_, top_ + height_); }
+  void FillBand() {
+    if (width_ > 0 && height_ > 0)
+      XFillRectangle(platform_->x_.Dpy(), Root(), gc_, RootLeft(), RootTop(), static_cast<unsigned>(width_),
+                     static_cast<unsigned>(height_));
+  }
+
+  X11Platform* platform_;
+  GC gc_ = nullptr;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  bool shown_ = false;
+  bool closed_ = false;
+};
+
 // --- The saver window ---------------------------------------------------------------
 
 // With -window the saver window is the hack's own window, which takes keys
@@ -237,6 +345,14 @@ std::unique_ptr<X11Platform> X11Platform::Open(XConnection& x, const DrawTarget&
     // Its size and its end: this client's own selection on the window,
     // beside whatever its owner selected.
     XSelectInput(dpy, target.window, StructureNotifyMask);
+    // X cannot tell whether a window has a background; one whose background
+    // is None would keep every flake through a wipe. So a window of another
+    // client gets a black one, and starts cleared. The root keeps the
+    // desktop's.
+    if (target.window != x.Root()) {
+      XSetWindowBackground(dpy, target.window, OpaqueBlackPixel(dpy, attributes, BlackPixel(dpy, x.ScreenNumber())));
+      XClearWindow(dpy, target.window);
+    }
     return std::unique_ptr<X11Platform>(new X11Platform(x, target.window, false, attributes.width, attributes.height,
                                                         pixel, seed));
   }
@@ -273,8 +389,19 @@ X11Platform::X11Platform(XConnection& x, Window target, bool own, int width, int
       screen_(x, target, width, height),
       ownWindow_(own),
       stripPixel_(stripPixel),
-      seed_(seed) {
+      seed_(seed),
+      laidOutWidth_(width),
+      laidOutHeight_(height) {
   errorsSeen_ = x_.ErrorCount();
+  if (!own && TargetIsRoot()) {
+    // Told of every change of the outputs and their places.
+    int error = 0;
+    if (XRRQueryExtension(x_.Dpy(), &randrEventBase_, &error))
+      XRRSelectInput(x_.Dpy(), target, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+    else
+      randrEventBase_ = -1;
+    ReadMonitors();
+  }
 }
 
 X11Platform::~X11Platform() {
@@ -305,15 +432,49 @@ class TargetScreen final : public Screen {
 
 }  // namespace
 
-std::unique_ptr<Screen> X11Platform::NewMonitorScreen(const PixelRect&) {
-  return std::make_unique<TargetScreen>(screen_);
+std::vector<PixelRect> X11Platform::Monitors() {
+  if (monitors_.empty()) return Platform::Monitors();
+  std::vector<PixelRect> rects;
+  for (const PixelRect& m : monitors_) rects.push_back({m.left - OriginX(), m.top - OriginY(), m.width, m.height});
+  return rects;
+}
+
+std::unique_ptr<Screen> X11Platform::NewMonitorScreen(const PixelRect& rect) {
+  if (rect.Empty()) return nullptr;
+  const PixelRect onRoot{rect.left + OriginX(), rect.top + OriginY(), rect.width, rect.height};
+  if (monitors_.empty() || onRoot == PixelRect{0, 0, screen_.Width(), screen_.Height()})
+    return std::make_unique<TargetScreen>(screen_);
+  return std::make_unique<RenderAreaScreen>(x_, Target(), onRoot);
+}
+
+bool X11Platform::ReadMonitors() {
+  const int width = screen_.Width(), height = screen_.Height();
+  std::vector<PixelRect> fields = FieldMonitors(ReadRootMonitors(x_.Dpy(), Target()), width, height);
+  if (fields.empty()) fields.push_back({0, 0, width, height});
+  if (fields == monitors_) return false;
+  monitors_ = std::move(fields);
+  return true;
+}
+
+void X11Platform::ApplyDisplayChange() {
+  if (!displayChangeSeen_) return;
+  displayChangeSeen_ = false;
+  bool changed = screen_.Width() != laidOutWidth_ || screen_.Height() != laidOutHeight_;
+  if (!monitors_.empty() && ReadMonitors()) changed = true;
+  if (!changed) return;
+  laidOutWidth_ = screen_.Width();
+  laidOutHeight_ = screen_.Height();
+  if (saverWindow_ && saverWindow_->IsOpen()) saverWindow_->Events().OnDisplayChange();
 }
 
 std::unique_ptr<Timer> X11Platform::NewTimer(std::uint32_t intervalMs, TimerHandler onTick) {
   return std::make_unique<X11Timer>(this, intervalMs, std::move(onTick));
 }
 
-std::unique_ptr<StripWindow> X11Platform::NewStrip() { return std::make_unique<X11Strip>(this); }
+std::unique_ptr<StripWindow> X11Platform::NewStrip() {
+  if (!monitors_.empty()) return std::make_unique<X11RootStrip>(this);
+  return std::make_unique<X11Strip>(this);
+}
 
 std::unique_ptr<MainWindow> X11Platform::NewSaverWindow(SaverWindowEvents& events) {
   return std::make_unique<X11SaverWindow>(this, events);
@@ -361,6 +522,10 @@ int X11Platform::RunMessageLoop() {
       CheckErrors();
     }
     if (loopEnded_) break;
+    ApplyDisplayChange();
+    RunPosted();
+    CheckErrors();
+    if (loopEnded_) break;
     FireDueTimers();
     CheckErrors();
     if (loopEnded_) break;
@@ -397,7 +562,10 @@ void X11Platform::HandleEvent(XEvent& event) {
         saverWindow_->Events().OnCloseRequest();
       break;
     case ConfigureNotify:
-      if (event.xconfigure.window == Target()) screen_.SetSize(event.xconfigure.width, event.xconfigure.height);
+      if (event.xconfigure.window == Target()) {
+        screen_.SetSize(event.xconfigure.width, event.xconfigure.height);
+        displayChangeSeen_ = true;
+      }
       break;
     case DestroyNotify:
       if (event.xdestroywindow.window == Target()) {
@@ -406,6 +574,11 @@ void X11Platform::HandleEvent(XEvent& event) {
       }
       break;
     default:
+      if (randrEventBase_ >= 0 &&
+          (event.type == randrEventBase_ + RRScreenChangeNotify || event.type == randrEventBase_ + RRNotify)) {
+        XRRUpdateConfiguration(&event);
+        displayChangeSeen_ = true;
+      }
       break;
   }
 }

@@ -4,11 +4,22 @@
 // - The screen is the target window: one of the hack's own (-window), the
 //   root or the daemon's window (-root), or a given one (-window-id). Snow is
 //   drawn onto it with RENDER.
+// - The root drawn on by hand has a field per monitor (RandR's monitors,
+//   the primary first and at (0, 0) in screen coordinates); every other
+//   target is one monitor, the size of the window.
 // - A wipe strip is a child window of the target. When it moves on or
 //   closes, the X server repaints the band it leaves with the target's
-//   background (its background colour or pixmap; on the root, the desktop
-//   background), which removes the snow there, as windows beneath repaint
-//   on Windows.
+//   background (its background colour or pixmap), which removes the snow
+//   there, as windows beneath repaint on Windows. A target that is not the
+//   hack's own nor the root gets a black background first: many toolkits
+//   leave theirs None, which the server never repaints. On the root the
+//   strip is no window (one would sweep over every other client's window):
+//   it clears the band it leaves from the root's background and draws the
+//   band below it onto the root, where the clients' windows clip it, as
+//   they clip the snow.
+// - A target whose size changes, or a root whose monitors change, has its
+//   fields laid out anew (SaverWindowEvents::OnDisplayChange), once for
+//   the changes that come together.
 // - Timers run on the monotonic clock: the loop sleeps in poll() until the
 //   next one is due or an X event or a signal arrives. Due timers fire in
 //   time order, those due together in creation order; a late timer ticks
@@ -65,8 +76,10 @@ class X11Platform final : public Platform {
   X11Platform& operator=(const X11Platform&) = delete;
 
   Screen& GetScreen() override { return screen_; }
-  // The target is the one monitor: its screen is the target's, whose size
-  // follows the window's.
+  // The root's monitors when the target is the root; else the target alone.
+  std::vector<PixelRect> Monitors() override;
+  // A monitor that covers the whole target draws through the target's
+  // screen, whose size follows the window's.
   std::unique_ptr<Screen> NewMonitorScreen(const PixelRect& rect) override;
   std::unique_ptr<Timer> NewTimer(std::uint32_t intervalMs, TimerHandler onTick) override;
   std::unique_ptr<StripWindow> NewStrip() override;
@@ -93,6 +106,7 @@ class X11Platform final : public Platform {
  private:
   friend class X11Timer;
   friend class X11Strip;
+  friend class X11RootStrip;
   friend class X11SaverWindow;
 
   X11Platform(XConnection& x, Window target, bool own, int width, int height, unsigned long stripPixel,
@@ -105,6 +119,15 @@ class X11Platform final : public Platform {
   void RunPosted();
   void CheckErrors();
   void EndLoop() { loopEnded_ = true; }
+  // The monitors of the root read anew (root coordinates); whether they
+  // changed.
+  bool ReadMonitors();
+  // After the events that came together: a new layout when the size or the
+  // monitors changed.
+  void ApplyDisplayChange();
+  bool TargetIsRoot() const { return Target() == x_.Root(); }
+  int OriginX() const { return monitors_.empty() ? 0 : monitors_.front().left; }
+  int OriginY() const { return monitors_.empty() ? 0 : monitors_.front().top; }
 
   XConnection& x_;
   RenderScreen screen_;
@@ -122,6 +145,15 @@ class X11Platform final : public Platform {
   unsigned long errorsSeen_ = 0;
   int stopSignal_ = 0;
   int signalPipe_[2] = {-1, -1};
+  // The root's monitors, in root coordinates, the primary first; empty for
+  // a target that is not the root.
+  std::vector<PixelRect> monitors_;
+  int randrEventBase_ = -1;
+  // A size or monitor change seen, not yet laid out; the target's size at
+  // the last layout.
+  bool displayChangeSeen_ = false;
+  int laidOutWidth_ = 0;
+  int laidOutHeight_ = 0;
 };
 
 }  // namespace ollindra::x11

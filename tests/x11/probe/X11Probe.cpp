@@ -1,7 +1,10 @@
 // ollindra-x11-probe: what the X11 tests need of the X server beside
 // xdotool and ImageMagick.
-//   window WxH             makes and maps a plain window, prints its id (hex),
-//                          and keeps it until it is stopped (SIGTERM)
+//   window WxH[+X+Y] [none]
+//                          makes and maps a plain window (at X,Y), prints its
+//                          id (hex), and keeps it until it is stopped
+//                          (SIGTERM); with "none" its background is None and
+//                          the probe paints it, as many toolkits do
 //   root-background        gives the root window a gradient background pixmap
 //   snap WINDOW FILE       the window's pixels as a binary PPM
 //   bright WINDOW          how many of its pixels are bright (r+g+b >= 384):
@@ -15,7 +18,10 @@
 //                          strip unlike the most common colour of their row
 //                          (the tests' backgrounds are the same all along a
 //                          row), and the bright ones below it; writes the
-//                          picture to OUT (PPM)
+//                          picture to OUT (PPM). On the root with no strip
+//                          window, the top is the first row with anything
+//                          unlike its row, and the root's children (other
+//                          clients' windows) are left out of every count
 // Exit code 0 when the command worked, 1 when it failed, 2 on bad usage.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -40,7 +46,7 @@ struct Image {
 };
 
 int Usage() {
-  std::fprintf(stderr, "usage: ollindra-x11-probe window WxH | root-background | snap WINDOW FILE |\n"
+  std::fprintf(stderr, "usage: ollindra-x11-probe window WxH[+X+Y] [none] | root-background | snap WINDOW FILE |\n"
                        "       bright WINDOW | strip WINDOW | wipe-half WINDOW OUT\n");
   return 2;
 }
@@ -88,26 +94,58 @@ bool WritePpm(const std::string& file, const Image& image) {
   return static_cast<bool>(out);
 }
 
+// Rectangles of the picture that the counts leave out.
+struct Box {
+  int x, y, w, h;
+};
+using Boxes = std::vector<Box>;
+
+bool LeftOut(const Boxes& out, int x, int y) {
+  for (const Box& b : out)
+    if (x >= b.x && y >= b.y && x < b.x + b.w && y < b.y + b.h) return true;
+  return false;
+}
+
 // The pixels of row y unlike the row's most common colour.
-long UnlikeItsRow(const Image& image, int y) {
+long UnlikeItsRow(const Image& image, int y, const Boxes& out = {}) {
   std::map<unsigned, int> counts;
   auto key = [&](int x) {
     const unsigned char* p = image.At(x, y);
     return (unsigned{p[0]} << 16) | (unsigned{p[1]} << 8) | p[2];
   };
-  for (int x = 0; x < image.width; ++x) ++counts[key(x)];
+  int counted = 0;
+  for (int x = 0; x < image.width; ++x)
+    if (!LeftOut(out, x, y)) {
+      ++counts[key(x)];
+      ++counted;
+    }
   int most = 0;
   for (const auto& entry : counts) most = std::max(most, entry.second);
-  return image.width - most;
+  return counted - most;
 }
 
 bool Bright(const unsigned char* p) { return p[0] + p[1] + p[2] >= 384; }
 
-long CountBright(const Image& image, int fromRow, int toRow) {
+long CountBright(const Image& image, int fromRow, int toRow, const Boxes& out = {}) {
   long n = 0;
   for (int y = std::max(fromRow, 0); y < std::min(toRow, image.height); ++y)
-    for (int x = 0; x < image.width; ++x) n += Bright(image.At(x, y)) ? 1 : 0;
+    for (int x = 0; x < image.width; ++x) n += Bright(image.At(x, y)) && !LeftOut(out, x, y) ? 1 : 0;
   return n;
+}
+
+// The mapped children of a window, where they lie.
+Boxes MappedChildren(Display* dpy, Window window) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  Boxes boxes;
+  if (!XQueryTree(dpy, window, &root, &parent, &children, &count)) return boxes;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable)
+      boxes.push_back({a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width});
+  }
+  if (children) XFree(children);
+  return boxes;
 }
 
 // The top of the mapped child 10 pixels high, or -1.
@@ -124,27 +162,39 @@ int StripTop(Display* dpy, Window window) {
   return top;
 }
 
-int MakeWindow(Display* dpy, const char* size) {
-  int w = 0, h = 0;
-  if (std::sscanf(size, "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) return Usage();
+int MakeWindow(Display* dpy, const char* size, bool noBackground) {
+  int w = 0, h = 0, x = 0, y = 0;
+  const int fields = std::sscanf(size, "%dx%d+%d+%d", &w, &h, &x, &y);
+  if ((fields != 2 && fields != 4) || w <= 0 || h <= 0) return Usage();
   const int screen = DefaultScreen(dpy);
   XColor colour{};
   colour.red = 0x20 * 257;
   colour.green = 0x28 * 257;
   colour.blue = 0x30 * 257;
   XAllocColor(dpy, DefaultColormap(dpy, screen), &colour);
-  const Window window = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, static_cast<unsigned>(w),
+  const Window window = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), x, y, static_cast<unsigned>(w),
                                             static_cast<unsigned>(h), 0, 0, colour.pixel);
+  const GC gc = XCreateGC(dpy, window, 0, nullptr);
+  XSetForeground(dpy, gc, colour.pixel);
+  if (noBackground) XSetWindowBackgroundPixmap(dpy, window, None);
   XStoreName(dpy, window, "ollindra-probe-window");
-  XSelectInput(dpy, window, StructureNotifyMask);
+  XSelectInput(dpy, window, StructureNotifyMask | ExposureMask);
   XMapWindow(dpy, window);
+  bool shown = false;
   for (XEvent e;;) {
     XNextEvent(dpy, &e);
-    if (e.type == MapNotify) break;
-  }
-  std::printf("0x%lx\n", window);
-  std::fflush(stdout);
-  for (XEvent e;;) XNextEvent(dpy, &e);  // until stopped
+    // A window without a background is painted by its client.
+    if (e.type == Expose && noBackground)
+      XFillRectangle(dpy, window, gc, e.xexpose.x, e.xexpose.y, static_cast<unsigned>(e.xexpose.width),
+                     static_cast<unsigned>(e.xexpose.height));
+    if (e.type == MapNotify && !shown) {
+      if (noBackground) XFillRectangle(dpy, window, gc, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
+      XSync(dpy, False);
+      std::printf("0x%lx\n", window);
+      std::fflush(stdout);
+      shown = true;
+    }
+  }  // until stopped
 }
 
 int RootBackground(Display* dpy) {
@@ -178,15 +228,24 @@ int WipeHalf(Display* dpy, Window window, const char* outFile) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {
     XGrabServer(dpy);
-    const int top = StripTop(dpy, window);
+    int top = StripTop(dpy, window);
+    Boxes out;
     Image image;
-    const bool ok = top >= a.height / 2 && Grab(dpy, window, &image);
+    bool ok = false;
+    if (top >= 0) {
+      ok = top >= a.height / 2 && Grab(dpy, window, &image);
+    } else if (window == DefaultRootWindow(dpy) && Grab(dpy, window, &image)) {
+      out = MappedChildren(dpy, window);
+      top = 0;
+      while (top < image.height && UnlikeItsRow(image, top, out) == 0) ++top;
+      ok = top >= a.height / 2 && top < image.height;
+    }
     XUngrabServer(dpy);
     XSync(dpy, False);
     if (ok) {
       long above = 0;
-      for (int y = 0; y < top; ++y) above += UnlikeItsRow(image, y);
-      std::printf("top=%d above=%ld below=%ld\n", top, above, CountBright(image, top + 10, image.height));
+      for (int y = 0; y < top; ++y) above += UnlikeItsRow(image, y, out);
+      std::printf("top=%d above=%ld below=%ld\n", top, above, CountBright(image, top + 10, image.height, out));
       return WritePpm(outFile, image) ? 0 : 1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(3));
@@ -199,7 +258,8 @@ int WipeHalf(Display* dpy, Window window, const char* outFile) {
 
 int Run(Display* dpy, int argc, char** argv) {
   const std::string command = argv[1];
-  if (command == "window" && argc == 3) return MakeWindow(dpy, argv[2]);
+  if (command == "window" && argc == 3) return MakeWindow(dpy, argv[2], false);
+  if (command == "window" && argc == 4 && std::string(argv[3]) == "none") return MakeWindow(dpy, argv[2], true);
   if (command == "root-background" && argc == 2) return RootBackground(dpy);
   if (argc < 3) return Usage();
   const Window window = ParseWindow(dpy, argv[2]);
