@@ -2,7 +2,8 @@
 # -window-id: snow inside a window the test made (its id in hex and in
 # decimal); SIGINT ends the hack at once, by that signal, with the window
 # clear again; the window going away ends it quietly; odd window sizes run.
-# A window that does not exist: a clear error and exit 2.
+# A window whose background is None (its client paints it) is wiped clean
+# all the same. A window that does not exist: a clear error and exit 2.
 source "$(dirname "$0")/lib.sh" "$@"
 xvfb_start 1024x768
 
@@ -22,6 +23,28 @@ for id in "$win" "$((win))"; do
   echo "-window-id $id: snow, then SIGINT cleared it"
 done
 keep_shot snow "$WORK/snow.ppm"
+
+# A window with no background: the server would never repaint what a strip
+# leaves; the hack gives it one, so the upper half is clean half-way
+# through a wipe, while the lower half still has snow.
+"$PROBE" window 640x360+0+400 none >"$WORK/none.id" &
+none_pid=$!
+CLEANUPS+=("kill $none_pid 2>/dev/null; wait $none_pid 2>/dev/null")
+wait_until 10 "a window with no background" test -s "$WORK/none.id"
+none=$(cat "$WORK/none.id")
+hack_start -window-id "$none" -fast 50 -size 20 -algorithm 0 -seed 3
+wait_until 10 "snow in the window with no background" bright_over "$none" 2000
+half=$(probe wipe-half "$none" "$WORK/half.ppm") || fail "wipe-half: $half"
+keep_shot none-wipe-half "$WORK/half.ppm"
+read -r top above below < <(sed -E 's/top=([0-9]+) above=([0-9]+) below=([0-9]+)/\1 \2 \3/' <<<"$half")
+[ "$above" -eq 0 ] || fail "no background, half-way ($half): $above pixels above the strip are not wiped"
+[ "$below" -gt 500 ] || fail "no background, half-way ($half): no snow left below the strip"
+kill -TERM "$HACK_PID"
+hack_expect_exit 5 143 "no background, SIGTERM"
+bright_none "$none" || fail "snow left in the window with no background after SIGTERM"
+echo "a window with no background: wiped clean ($half)"
+kill "$none_pid"
+wait "$none_pid" || true
 
 # The window the test made goes away while the hack draws in it: the hack
 # ends quietly with 0.

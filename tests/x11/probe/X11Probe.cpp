@@ -3,8 +3,9 @@
 //   window WxH[+X+Y] [none]
 //                          makes and maps a plain window (at X,Y), prints its
 //                          id (hex), and keeps it until it is stopped
-//                          (SIGTERM); with "none" its background is None and
-//                          the probe paints it, as many toolkits do
+//                          (SIGTERM); with "none" its background is None:
+//                          the probe paints it once, when it is mapped, and
+//                          leaves it to whoever draws in it from then on
 //   root-background        gives the root window a gradient background pixmap
 //   snap WINDOW FILE       the window's pixels as a binary PPM
 //   bright WINDOW          how many of its pixels are bright (r+g+b >= 384):
@@ -178,15 +179,11 @@ int MakeWindow(Display* dpy, const char* size, bool noBackground) {
   XSetForeground(dpy, gc, colour.pixel);
   if (noBackground) XSetWindowBackgroundPixmap(dpy, window, None);
   XStoreName(dpy, window, "ollindra-probe-window");
-  XSelectInput(dpy, window, StructureNotifyMask | ExposureMask);
+  XSelectInput(dpy, window, StructureNotifyMask);
   XMapWindow(dpy, window);
   bool shown = false;
   for (XEvent e;;) {
     XNextEvent(dpy, &e);
-    // A window without a background is painted by its client.
-    if (e.type == Expose && noBackground)
-      XFillRectangle(dpy, window, gc, e.xexpose.x, e.xexpose.y, static_cast<unsigned>(e.xexpose.width),
-                     static_cast<unsigned>(e.xexpose.height));
     if (e.type == MapNotify && !shown) {
       if (noBackground) XFillRectangle(dpy, window, gc, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
       XSync(dpy, False);
