@@ -220,8 +220,12 @@ class X11RootStrip final : public StripWindow {
     XFreeGC(platform_->x_.Dpy(), gc_);
   }
 
+  // The root coordinates of the band follow the monitors as they are now;
+  // a later change of the monitors leaves the strip where it is.
   void SetBounds(int left, int top, int clientWidth, int clientHeight) override {
     if (shown_) ClearBand();
+    originX_ = platform_->OriginX();
+    originY_ = platform_->OriginY();
     left_ = left;
     top_ = top;
     width_ = clientWidth;
@@ -260,16 +264,16 @@ class X11RootStrip final : public StripWindow {
   void CopyFromScreen(int srcLeft, int srcTop, int width, int height) override {
     const int w = std::min(width, width_), h = std::min(height, height_);
     if (!shown_ || w <= 0 || h <= 0) return;
-    XCopyArea(platform_->x_.Dpy(), Root(), Root(), gc_, platform_->OriginX() + srcLeft, platform_->OriginY() + srcTop,
+    XCopyArea(platform_->x_.Dpy(), Root(), Root(), gc_, originX_ + srcLeft, originY_ + srcTop,
               static_cast<unsigned>(w), static_cast<unsigned>(h), RootLeft(), RootTop());
   }
 
  private:
   Window Root() const { return platform_->Target(); }
-  int RootLeft() const { return platform_->OriginX() + left_; }
-  int RootTop() const { return platform_->OriginY() + top_; }
+  int RootLeft() const { return originX_ + left_; }
+  int RootTop() const { return originY_ + top_; }
   void ClearRows(int from, int to) {
-    ClearRootBand(platform_->x_.Dpy(), Root(), RootLeft(), platform_->OriginY() + from, width_, to - from);
+    ClearRootBand(platform_->x_.Dpy(), Root(), RootLeft(), originY_ + from, width_, to - from);
   }
   void ClearBand() { ClearRows(top_, top_ + height_); }
   void FillBand() {
@@ -280,6 +284,7 @@ class X11RootStrip final : public StripWindow {
 
   X11Platform* platform_;
   GC gc_ = nullptr;
+  int originX_ = 0, originY_ = 0;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   bool shown_ = false;
   bool closed_ = false;
