@@ -7,7 +7,8 @@
 # where the 30-pixel flakes of a layout made for 300x200 never come. Both
 # for a window given by -window-id and for the hack's own (shrunk from
 # 800x600 to 300x200 first, then grown; the check tells a layout for
-# 300x200 from one for 900x600, not from the first one, for 800x600).
+# 300x200 from one for 900x600, not from the first one, for 800x600). Odd
+# sizes in quick succession are laid out without a fault.
 source "$(dirname "$0")/lib.sh" "$@"
 xvfb_start 1024x768
 
@@ -43,6 +44,13 @@ wait_until 10 "the test's window" test -s "$WORK/window.id"
 win=$(cat "$WORK/window.id")
 hack_start -window-id "$win" -fast 50 -size 20 -algorithm 1 -seed 5
 grow "$win" window-id
+# Sizes in quick succession, odd ones among them: each laid out without a
+# fault, the last one too.
+for size in "1 1" "3 900" "900 2" "640 1" "2 2" "500 300"; do
+  xdotool windowsize "$win" $size
+done
+wait_until 10 "the window at 500x300" test "$(window_size "$win")" = 500x300
+wait_until 10 "snow at 500x300" bright_over "$win" 300
 kill -TERM "$HACK_PID"
 hack_expect_exit 5 143 "-window-id, SIGTERM"
 
