@@ -399,12 +399,16 @@ X11Platform::X11Platform(XConnection& x, Window target, bool own, int width, int
       laidOutHeight_(height) {
   errorsSeen_ = x_.ErrorCount();
   if (!own && TargetIsRoot()) {
-    // Told of every change of the outputs and their places.
-    int error = 0;
-    if (XRRQueryExtension(x_.Dpy(), &randrEventBase_, &error))
-      XRRSelectInput(x_.Dpy(), target, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
-    else
+    // Told of every change of the screen, and from RandR 1.2 on of the
+    // outputs and their places.
+    int error = 0, major = 0, minor = 0;
+    if (XRRQueryExtension(x_.Dpy(), &randrEventBase_, &error) && XRRQueryVersion(x_.Dpy(), &major, &minor)) {
+      const bool outputs = major > 1 || (major == 1 && minor >= 2);
+      XRRSelectInput(x_.Dpy(), target,
+                     RRScreenChangeNotifyMask | (outputs ? RRCrtcChangeNotifyMask | RROutputChangeNotifyMask : 0));
+    } else {
       randrEventBase_ = -1;
+    }
     ReadMonitors();
   }
 }
