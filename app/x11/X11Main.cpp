@@ -56,7 +56,7 @@ int Run(const std::vector<std::string>& args) {
 
   DrawTarget target;
   if (options.mode == HackMode::WindowId) {
-    target = {DrawTarget::Existing, static_cast<Window>(options.windowId)};
+    target = {DrawTarget::Existing, static_cast<Window>(options.windowId), true};
   } else if (options.mode == HackMode::Root) {
     // The daemon names the window it made for this hack; by hand it is the
     // root window itself.

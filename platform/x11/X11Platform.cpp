@@ -354,7 +354,7 @@ std::unique_ptr<X11Platform> X11Platform::Open(XConnection& x, const DrawTarget&
     // is None would keep every flake through a wipe. So a window of another
     // client gets a black one, and starts cleared. The root keeps the
     // desktop's.
-    if (target.window != x.Root()) {
+    if (target.givesBackground && target.window != x.Root()) {
       XSetWindowBackground(dpy, target.window, OpaqueBlackPixel(dpy, attributes, BlackPixel(dpy, x.ScreenNumber())));
       XClearWindow(dpy, target.window);
     }

@@ -10,9 +10,9 @@
 // - A wipe strip is a child window of the target. When it moves on or
 //   closes, the X server repaints the band it leaves with the target's
 //   background (its background colour or pixmap), which removes the snow
-//   there, as windows beneath repaint on Windows. A target that is not the
-//   hack's own nor the root gets a black background first: many toolkits
-//   leave theirs None, which the server never repaints. On the root the
+//   there, as windows beneath repaint on Windows. A window of another
+//   client (-window-id) gets a black background first: many toolkits leave
+//   theirs None, which the server never repaints. On the root the
 //   strip is no window (one would sweep over every other client's window):
 //   it clears the band it leaves from the root's background and draws the
 //   band below it onto the root, where the clients' windows clip it, as
@@ -56,6 +56,9 @@ struct DrawTarget {
     Existing,   // the window given in `window` (the root, the daemon's, any)
   } kind = OwnWindow;
   Window window = None;
+  // A window of another client (-window-id): it gets a black background,
+  // since its own may be None, which X cannot tell and the wipe needs.
+  bool givesBackground = false;
 };
 
 // The size of the hack's own window.
