@@ -8,7 +8,7 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 missing=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
          -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON)
 
-cmake -S "$source_dir" -B "$WORK/lean" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+cmake -S "$source_dir" -B "$WORK/lean" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
       -DOLLINDRA_TESTS=OFF -DOLLINDRA_BENCH=OFF -DOLLINDRA_LAB=OFF "${missing[@]}" >"$WORK/lean.log" 2>&1 ||
   fail "the lean configure needs more: $(tail -20 "$WORK/lean.log")"
 cmake --build "$WORK/lean" --target help >"$WORK/targets"
@@ -19,7 +19,7 @@ done
 echo "lean configure: no GoogleTest, benchmark or libpng"
 
 # The check has teeth: the full configure needs them.
-if cmake -S "$source_dir" -B "$WORK/full" "${missing[@]}" >"$WORK/full.log" 2>&1; then
+if cmake -S "$source_dir" -B "$WORK/full" -G Ninja "${missing[@]}" >"$WORK/full.log" 2>&1; then
   fail "the full configure succeeded without GoogleTest, benchmark and libpng"
 fi
 echo "PASS"
