@@ -1,9 +1,9 @@
 #include "app/x11/HackOptions.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -48,7 +48,7 @@ bool TakesValue(Known::Kind kind) {
 }
 
 bool Lookup(const std::string& name, Known* known) {
-  static const struct {
+  static constexpr struct {
     const char* name;
     Known::Kind kind;
   } kWords[] = {
@@ -97,7 +97,9 @@ std::string ChoiceList(const SettingRow& row) {
 
 // A setting's value: a whole number, or for a row of choices a choice's name.
 long long ParseSettingValue(const SettingRow& row, const std::string& text, const std::string& what) {
-  if (row.choices && !text.empty() && !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' || text[0] == '+')) {
+  const bool numeric = !text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' ||
+                                         text[0] == '+');
+  if (row.choices && !text.empty() && !numeric) {
     const int value = ChoiceByName(row, text);
     if (value < 0)
       throw HackUsageError(what + ": " + Quoted(text) + " is neither a number nor one of " + ChoiceList(row));
@@ -318,7 +320,8 @@ HackOptions ParseHackOptions(const std::vector<std::string>& args) {
   if (mono) SetFromStored(options.settings, kColorSetting, 0);
   if (options.mode != HackMode::Window && !options.help && !options.version) {
     const char* where = options.mode == HackMode::Root ? "-root" : "-window-id";
-    if (options.pair) throw HackUsageError(std::string("-pair opens windows of its own; it has no meaning with ") + where);
+    if (options.pair)
+      throw HackUsageError(std::string("-pair opens windows of its own; it has no meaning with ") + where);
     if (options.geometry)
       throw HackUsageError(std::string("-geometry places the hack's own window; it has no meaning with ") + where);
   }

@@ -295,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"-geometry", "99999999999999999999x2"}, "is larger than the X screen can be"},
                       BadCase{{"-geometry", "+40000+0"}, "is larger than the X screen can be"},
                       BadCase{{"-root", "-pair"}, "-pair opens windows of its own; it has no meaning with -root"},
-                      BadCase{{"-pair", "-window-id", "7"}, "-pair opens windows of its own; it has no meaning with -window-id"},
+                      BadCase{{"-pair", "-window-id", "7"},
+                              "-pair opens windows of its own; it has no meaning with -window-id"},
                       BadCase{{"-geometry", "10x10", "-root"}, "-geometry places the hack's own window"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return NameOf(info.param.args, info.index); });
 

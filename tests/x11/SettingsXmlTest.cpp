@@ -75,7 +75,8 @@ std::vector<const Element*> MenuOf(const std::vector<Element>& elements, const s
   for (std::size_t i = 0; i < elements.size(); ++i) {
     if (elements[i].tag != "select" || elements[i].attributes.count("id") == 0 || elements[i].attributes.at("id") != id)
       continue;
-    for (std::size_t j = i + 1; j < elements.size() && elements[j].tag == "option"; ++j) options.push_back(&elements[j]);
+    for (std::size_t j = i + 1; j < elements.size() && elements[j].tag == "option"; ++j)
+      options.push_back(&elements[j]);
   }
   return options;
 }
