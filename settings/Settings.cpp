@@ -44,6 +44,18 @@ const SettingRow* FindSetting(const std::string& name) {
   return nullptr;
 }
 
+const char* ChoiceName(const SettingRow& row, std::uint32_t value) {
+  if (!row.choices || value < row.min || value > row.max) return nullptr;
+  return row.choices[value - row.min];
+}
+
+int ChoiceByName(const SettingRow& row, const std::string& name) {
+  if (!row.choices) return -1;
+  for (int value = row.min; value <= row.max; ++value)
+    if (name == row.choices[value - row.min]) return value;
+  return -1;
+}
+
 std::uint32_t StoredValue(const Settings& s, const SettingRow& row) {
   return SettingByte(s, row);
 }

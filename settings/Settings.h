@@ -34,24 +34,42 @@ struct SettingRow {
   std::uint8_t defaultValue;      // 0 / 1 for a switch
   std::uint8_t Settings::*byte;  // the member of a Byte row, else null
   bool Settings::*flag;          // the member of a Switch row, else null
+  // A byte whose every value is a choice of its own: a short lower-case
+  // name for each, min first, so max - min + 1 of them; else null.
+  const char* const* choices;
+};
+
+// The placement patterns by number: the layout, and what sets it apart from
+// the others that share that layout ("banded": one flake per row or ring,
+// "drift": flakes that change little by little from cell to cell).
+inline constexpr const char* kPatternNames[] = {
+    "scatter", "grid",       "triangle", "rings", "spiral", "rings-banded", "spiral-drift",
+    "grid-banded", "grid-drift", "zigzag", "wave", "masked-drift", "masked",
+};
+
+// The colour schemes by number, by how their flakes look: "by-cell" is one
+// colour for the whole flake, set by its cell; "motley" and "carnival" mix
+// the cell into every pixel, so their hues change from flake to flake.
+inline constexpr const char* kColourNames[] = {
+    "white", "orchid", "spring", "by-cell", "blossom", "neon", "pastel", "ice", "deep", "motley", "carnival",
 };
 
 // In registry order: the order in which they are read and written.
 inline constexpr std::array<SettingRow, 7> kSettings{{
     {"Size", "size", nullptr, "flake size: the grid has 30 - N columns",
-     SettingKind::Byte, 0, 20, 2, &Settings::Size, nullptr},
+     SettingKind::Byte, 0, 20, 2, &Settings::Size, nullptr, nullptr},
     {"Algorithm", "algorithm", nullptr, "placement pattern",
-     SettingKind::Byte, 0, 12, 12, &Settings::Algorithm, nullptr},
+     SettingKind::Byte, 0, 12, 12, &Settings::Algorithm, nullptr, kPatternNames},
     {"Transparent", "transparent", nullptr, "opacity of the flakes",
-     SettingKind::Byte, 1, 10, 10, &Settings::Transparent, nullptr},
+     SettingKind::Byte, 1, 10, 10, &Settings::Transparent, nullptr, nullptr},
     {"Fast", "fast", nullptr, "speed: one step every 102 - 2 x N ms",
-     SettingKind::Byte, 0, 50, 42, &Settings::Fast, nullptr},
+     SettingKind::Byte, 0, 50, 42, &Settings::Fast, nullptr, nullptr},
     {"Color_s", "color", nullptr, "colour scheme",
-     SettingKind::Byte, 0, 10, 0, &Settings::Color_s, nullptr},
+     SettingKind::Byte, 0, 10, 0, &Settings::Color_s, nullptr, kColourNames},
     {"Key_Exit", "any-key", "no-any-key", "any key ends the saver (else only Escape)",
-     SettingKind::Switch, 0, 1, 0, nullptr, &Settings::Key_Exit},
+     SettingKind::Switch, 0, 1, 0, nullptr, &Settings::Key_Exit, nullptr},
     {"Rands_Algorithm", "random", "no-random", "every new layout picks its pattern at random",
-     SettingKind::Switch, 0, 1, 0, nullptr, &Settings::Rands_Algorithm},
+     SettingKind::Switch, 0, 1, 0, nullptr, &Settings::Rands_Algorithm, nullptr},
 }};
 
 // The rows by role, for the code that handles one setting in particular.
@@ -63,9 +81,18 @@ inline constexpr const SettingRow& kColorSetting = kSettings[4];
 inline constexpr const SettingRow& kAnyKeySetting = kSettings[5];
 inline constexpr const SettingRow& kRandomSetting = kSettings[6];
 
+static_assert(std::size(kPatternNames) == kAlgorithmSetting.max - kAlgorithmSetting.min + 1, "a name per pattern");
+static_assert(std::size(kColourNames) == kColorSetting.max - kColorSetting.min + 1, "a name per colour scheme");
+
 // The key under HKEY_CURRENT_USER, as handed to the registry: the root's
 // backslash dropped, the trailing one kept.
 inline constexpr const char* kSettingsKeyPath = "Software\\Ollindra\\";
+
+// The name of a choice row's value (a value outside the row's range has
+// none), or null.
+const char* ChoiceName(const SettingRow& row, std::uint32_t value);
+// The value a choice row's name stands for (exactly as written), or -1.
+int ChoiceByName(const SettingRow& row, const std::string& name);
 
 // The row named `name` (ASCII case ignored), or null.
 const SettingRow* FindSetting(const std::string& name);

@@ -3,9 +3,20 @@
 // behaviour over the X11 platform until it closes (-window: Escape, then the
 // last wipe), the window goes away, or a signal stops it.
 //
+// -pair runs a second saver in a child process, in a window of its own
+// beside the first: two savers as independent as two runs, each with its
+// own connection and loop. The parent ends when both have; a signal that
+// stops the parent stops the child too.
+//
 // Exit codes: 0 done; 1 no display (or one without RENDER); 2 a bad command
 // line or a window that does not exist. Stopped by SIGTERM or SIGINT it
 // clears up and then ends by that same signal, as its parent expects.
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +25,7 @@
 #include <vector>
 
 #include "OllindraVersion.h"
+#include "app/x11/FrameRateReadout.h"
 #include "app/x11/HackOptions.h"
 #include "platform/x11/X11Platform.h"
 #include "platform/x11/XConnection.h"
@@ -35,11 +47,42 @@ int UsageFailure(const std::string& message) {
 // Runs the saver to its end with the settings the command line gave; the
 // signal that stopped it, or 0. The saver (its strips, its fields' graphics
 // and bitmaps) goes while the window they draw on still exists.
-int RunSaver(X11Platform& platform, const Settings& settings) {
-  FixedSettingsStore store(settings);
-  SaverWindow saver(store, platform);
-  platform.RunMessageLoop();
+int RunSaver(XConnection& x, X11Platform& platform, const HackOptions& options) {
+  FixedSettingsStore store(options.settings);
+  std::unique_ptr<FrameRatePlatform> readout;
+  if (options.fps) readout = std::make_unique<FrameRatePlatform>(x, platform);
+  Platform& used = readout ? static_cast<Platform&>(*readout) : platform;
+  {
+    SaverWindow saver(store, used);
+    used.RunMessageLoop();
+  }
   return platform.StoppedBySignal();
+}
+
+// The second saver of -pair: a child that goes when the parent does. Its
+// own random start, so the two windows differ also with -seed. Returns the
+// child's pid in the parent (0 in the child), or -1 when there is none.
+pid_t StartPairedSaver(HackOptions& options, int* which) {
+  const pid_t parent = getpid();
+  const pid_t child = fork();
+  if (child != 0) return child;
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) _exit(0);  // the parent is already gone
+  *which = 1;
+  if (options.seed) options.seed = *options.seed + 1;
+  return 0;
+}
+
+// The child's end folded into the parent's exit code: a failed child fails
+// the run.
+int AwaitPairedSaver(pid_t child, int stopSignal, int code) {
+  if (child <= 0) return code;
+  if (stopSignal) kill(child, stopSignal);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (code == 0 && WIFEXITED(status)) return WEXITSTATUS(status);
+  return code;
 }
 
 int Run(const std::vector<std::string>& args) {
@@ -53,10 +96,16 @@ int Run(const std::vector<std::string>& args) {
     std::fputs(Usage().c_str(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::puts("ollindra " OLLINDRA_VERSION_STRING);
+    return 0;
+  }
 
   DrawTarget target;
   if (options.mode == HackMode::WindowId) {
-    target = {DrawTarget::Existing, static_cast<Window>(options.windowId), true};
+    target.kind = DrawTarget::Existing;
+    target.window = static_cast<Window>(options.windowId);
+    target.givesBackground = true;
   } else if (options.mode == HackMode::Root) {
     // The daemon names the window it made for this hack; by hand it is the
     // root window itself.
@@ -72,37 +121,43 @@ int Run(const std::vector<std::string>& args) {
     }
   }
 
+  // The connection reads the display's name from the environment, and so
+  // does anything it starts.
+  if (!options.display.empty()) setenv("DISPLAY", options.display.c_str(), 1);
+  int which = 0;
+  const pid_t paired = options.pair ? StartPairedSaver(options, &which) : -1;
+
   std::string why;
   std::unique_ptr<XConnection> x = XConnection::Open(&why);
   if (!x) {
     std::fprintf(stderr, "ollindra: %s\n", why.c_str());
-    return kExitNoDisplay;
+    return AwaitPairedSaver(paired, 0, kExitNoDisplay);
   }
   if (target.kind == DrawTarget::Existing && target.window == None) target.window = x->Root();
+  if (target.kind == DrawTarget::OwnWindow) {
+    const OwnWindowPlace place = PlaceOwnWindow(options, DisplayWidth(x->Dpy(), x->ScreenNumber()),
+                                                DisplayHeight(x->Dpy(), x->ScreenNumber()), which);
+    target.own = {place.left, place.top, place.width, place.height};
+    target.placed = place.placed;
+  }
 
   std::unique_ptr<X11Platform> platform = X11Platform::Open(*x, target, options.seed, &why);
   if (!platform) {
     std::fprintf(stderr, "ollindra: %s\n", why.c_str());
-    return kExitUsage;
+    return AwaitPairedSaver(paired, 0, kExitUsage);
   }
   platform->CatchStopSignals();
-  const int stopSignal = RunSaver(*platform, options.settings);
+  const int stopSignal = RunSaver(*x, *platform, options);
   platform.reset();
   x.reset();
+  const int code = AwaitPairedSaver(paired, stopSignal, 0);
   if (stopSignal) {
     std::signal(stopSignal, SIG_DFL);
     std::raise(stopSignal);
   }
-  return 0;
+  return code;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // --version (or -version) alone: the release this program belongs to.
-  if (argc == 2 && (std::string(argv[1]) == "--version" || std::string(argv[1]) == "-version")) {
-    std::puts("ollindra " OLLINDRA_VERSION_STRING);
-    return 0;
-  }
-  return Run(std::vector<std::string>(argv + 1, argv + argc));
-}
+int main(int argc, char** argv) { return Run(std::vector<std::string>(argv + 1, argv + argc)); }

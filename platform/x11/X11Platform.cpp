@@ -368,8 +368,19 @@ std::unique_ptr<X11Platform> X11Platform::Open(XConnection& x, const DrawTarget&
   XSetWindowAttributes attributes{};
   attributes.background_pixel = BlackPixel(dpy, screen);
   attributes.event_mask = KeyPressMask | StructureNotifyMask;
-  const Window window = XCreateWindow(dpy, x.Root(), 0, 0, kOwnWindowWidth, kOwnWindowHeight, 0, depth, InputOutput,
-                                      visual, CWBackPixel | CWEventMask, &attributes);
+  const PixelRect& own = target.own;
+  const Window window = XCreateWindow(dpy, x.Root(), own.left, own.top, static_cast<unsigned>(std::max(own.width, 1)),
+                                      static_cast<unsigned>(std::max(own.height, 1)), 0, depth, InputOutput, visual,
+                                      CWBackPixel | CWEventMask, &attributes);
+  if (target.placed) {
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = own.left;
+    hints.y = own.top;
+    hints.width = own.width;
+    hints.height = own.height;
+    XSetWMNormalHints(dpy, window, &hints);
+  }
   if (const Pixmap gradient = MakeGradient(x, window, depth, visual, DisplayHeight(dpy, screen))) {
     XSetWindowBackgroundPixmap(dpy, window, gradient);
     XFreePixmap(dpy, gradient);  // the window keeps it
@@ -382,7 +393,7 @@ std::unique_ptr<X11Platform> X11Platform::Open(XConnection& x, const DrawTarget&
                   reinterpret_cast<const unsigned char*>(&pid), 1);
   const unsigned long pixel = ButtonFacePixel(dpy, DefaultColormap(dpy, screen), WhitePixel(dpy, screen));
   std::unique_ptr<X11Platform> platform(
-      new X11Platform(x, window, true, kOwnWindowWidth, kOwnWindowHeight, pixel, seed));
+      new X11Platform(x, window, true, std::max(own.width, 1), std::max(own.height, 1), pixel, seed));
   platform->deleteWindow_ = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(dpy, window, &platform->deleteWindow_, 1);
   return platform;

@@ -49,6 +49,10 @@ class X11Timer;
 class X11Strip;
 class X11SaverWindow;
 
+// The size of the hack's own window when nothing else is asked for.
+constexpr int kOwnWindowWidth = 800;
+constexpr int kOwnWindowHeight = 600;
+
 // Where the hack draws.
 struct DrawTarget {
   enum Kind {
@@ -59,11 +63,11 @@ struct DrawTarget {
   // A window of another client (-window-id): it gets a black background,
   // since its own may be None, which X cannot tell and the wipe needs.
   bool givesBackground = false;
+  // The own window's place on the root and its size; with `placed` the
+  // window manager is told the user chose the place (else it picks one).
+  PixelRect own{0, 0, kOwnWindowWidth, kOwnWindowHeight};
+  bool placed = false;
 };
-
-// The size of the hack's own window.
-constexpr int kOwnWindowWidth = 800;
-constexpr int kOwnWindowHeight = 600;
 
 // An X11 key symbol as the behaviour's key: Escape, or any other.
 Key KeyOf(KeySym key);

@@ -1,5 +1,6 @@
-// The X11 hack's command line: modes, settings from the table, clamping, the
-// errors, --help, and the settings store the saver loads them from.
+// The X11 hack's command line: modes, settings from the table (by number or
+// by name), clamping, the options every hack takes, the errors, --help, and
+// the settings store the saver loads them from.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/x11/FrameRate.h"
 #include "app/x11/HackOptions.h"
 #include "platform/x11/X11Platform.h"
 #include "settings/SettingsStore.h"
@@ -31,7 +33,9 @@ std::string NameOf(const std::vector<std::string>& args, std::size_t index) {
 }
 
 TEST(HackOptions, EverySettingHasOneOptionAndNoNameIsUsedTwice) {
-  std::set<std::string> names = {"root", "window", "window-id", "seed", "help", "h"};
+  std::set<std::string> names = {"root",  "window", "window-id", "seed",   "help", "h",       "version",
+                                 "display", "fps", "no-fps",    "delay", "visual", "install", "mono",
+                                 "pair",  "geometry"};
   for (const SettingRow& row : kSettings) {
     const SettingRow* o = &row;
     ASSERT_NE(o, nullptr) << row.name;
@@ -82,7 +86,29 @@ INSTANTIATE_TEST_SUITE_P(
                   HackMode::Window, 0, {20, 0, 1, 50, 10, 0, 0}},
         ParseCase{{"-size", "-99999999999999999999999", "-fast", "99999999999999999999999"}, HackMode::Window, 0,
                   {0, 12, 10, 50, 0, 0, 0}},
-        ParseCase{{"-transparent", "1", "-size", "20"}, HackMode::Window, 0, {20, 12, 1, 42, 0, 0, 0}}),
+        ParseCase{{"-transparent", "1", "-size", "20"}, HackMode::Window, 0, {20, 12, 1, 42, 0, 0, 0}},
+        // Choices by name, and still by number.
+        ParseCase{{"-algorithm", "scatter", "-color", "carnival"}, HackMode::Window, 0, {2, 0, 10, 42, 10, 0, 0}},
+        ParseCase{{"--algorithm=masked-drift", "--color=by-cell"}, HackMode::Window, 0, {2, 11, 10, 42, 3, 0, 0}},
+        ParseCase{{"-algorithm", "zigzag", "-algorithm", "4", "-color", "7"}, HackMode::Window, 0,
+                  {2, 4, 10, 42, 7, 0, 0}},
+        // A window given by id wins, whatever the order.
+        ParseCase{{"-window-id", "0x10", "-root"}, HackMode::WindowId, 0x10, kDefaults},
+        ParseCase{{"-root", "--window-id=16", "-window"}, HackMode::WindowId, 16, kDefaults},
+        // -delay in microseconds sets the speed to the nearest interval,
+        // halfway to the shorter; with -fast the last counts.
+        ParseCase{{"-delay", "20000"}, HackMode::Window, 0, {2, 12, 10, 41, 0, 0, 0}},
+        ParseCase{{"-delay", "21000"}, HackMode::Window, 0, {2, 12, 10, 41, 0, 0, 0}},
+        ParseCase{{"-delay", "21001"}, HackMode::Window, 0, {2, 12, 10, 40, 0, 0, 0}},
+        ParseCase{{"-delay", "0"}, HackMode::Window, 0, {2, 12, 10, 50, 0, 0, 0}},
+        ParseCase{{"--delay=-5"}, HackMode::Window, 0, {2, 12, 10, 50, 0, 0, 0}},
+        ParseCase{{"-delay", "101001"}, HackMode::Window, 0, {2, 12, 10, 0, 0, 0, 0}},
+        ParseCase{{"-delay", "99999999999999999999999"}, HackMode::Window, 0, {2, 12, 10, 0, 0, 0, 0}},
+        ParseCase{{"-fast", "10", "-delay", "2000"}, HackMode::Window, 0, {2, 12, 10, 50, 0, 0, 0}},
+        ParseCase{{"-delay", "2000", "-fast", "10"}, HackMode::Window, 0, {2, 12, 10, 10, 0, 0, 0}},
+        // -mono: white, whatever -color says and wherever.
+        ParseCase{{"-color", "5", "-mono"}, HackMode::Window, 0, kDefaults},
+        ParseCase{{"--mono", "-color", "neon"}, HackMode::Window, 0, kDefaults}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return NameOf(info.param.args, info.index); });
 
 TEST(HackOptions, SeedAndHelp) {
@@ -91,6 +117,119 @@ TEST(HackOptions, SeedAndHelp) {
   EXPECT_EQ(ParseHackOptions({"--seed=0"}).seed, 0u);
   EXPECT_TRUE(ParseHackOptions({"--help"}).help);
   EXPECT_TRUE(ParseHackOptions({"-h"}).help);
+}
+
+// The options every hack takes, beside the settings.
+TEST(HackOptions, TheOptionsEveryHackTakes) {
+  const HackOptions none = ParseHackOptions({});
+  EXPECT_EQ(none.display, "");
+  EXPECT_FALSE(none.fps);
+  EXPECT_FALSE(none.pair);
+  EXPECT_FALSE(none.geometry.has_value());
+  EXPECT_EQ(none.visual, "default");
+  EXPECT_FALSE(none.install);
+  EXPECT_FALSE(none.version);
+
+  const HackOptions all = ParseHackOptions({"-display", ":7", "-fps", "--visual=TrueColor", "--install", "-pair",
+                                            "-geometry", "320x200+10-20", "--version"});
+  EXPECT_EQ(all.display, ":7");
+  EXPECT_TRUE(all.fps);
+  EXPECT_EQ(all.visual, "TrueColor");
+  EXPECT_TRUE(all.install);
+  EXPECT_TRUE(all.pair);
+  EXPECT_TRUE(all.version);
+  ASSERT_TRUE(all.geometry.has_value());
+  EXPECT_EQ(all.geometry->width, 320);
+  EXPECT_FALSE(ParseHackOptions({"-fps", "-no-fps"}).fps);
+  EXPECT_EQ(ParseHackOptions({"--display=host:0.1"}).display, "host:0.1");
+  for (const char* visual : {"default", "best", "mono", "Gray", "color", "truecolor", "PseudoColor", "0x21", "33"})
+    EXPECT_EQ(ParseHackOptions({"-visual", visual}).visual, visual);
+  // -version anywhere, as --help: the rest of the line is not looked at.
+  EXPECT_TRUE(ParseHackOptions({"-root", "-version", "-pair"}).version);
+}
+
+TEST(HackOptions, Geometry) {
+  struct Case {
+    const char* text;
+    int width, height;
+    bool placed;
+    int x, y;
+    bool fromRight, fromBottom;
+  };
+  const Case cases[] = {
+      {"640x480", 640, 480, false, 0, 0, false, false},
+      {"=640X480", 640, 480, false, 0, 0, false, false},
+      {"640x480+10+20", 640, 480, true, 10, 20, false, false},
+      {"1x1-0-0", 1, 1, true, 0, 0, true, true},
+      {"+5-7", 0, 0, true, 5, 7, false, true},
+      {"32767x32767+32767+32767", 32767, 32767, true, 32767, 32767, false, false},
+  };
+  for (const Case& c : cases) {
+    const WindowGeometry g = ParseGeometry(c.text);
+    EXPECT_EQ(g.width, c.width) << c.text;
+    EXPECT_EQ(g.height, c.height) << c.text;
+    EXPECT_EQ(g.placed, c.placed) << c.text;
+    EXPECT_EQ(g.x, c.x) << c.text;
+    EXPECT_EQ(g.y, c.y) << c.text;
+    EXPECT_EQ(g.fromRight, c.fromRight) << c.text;
+    EXPECT_EQ(g.fromBottom, c.fromBottom) << c.text;
+  }
+}
+
+// The own window on a 1024 x 768 screen (and a narrow one for the pair's
+// fallback to the left).
+TEST(HackOptions, OwnWindowPlace) {
+  struct Case {
+    std::vector<std::string> args;
+    int screenWidth;
+    int which;
+    OwnWindowPlace place;
+  };
+  const Case cases[] = {
+      {{}, 1024, 0, {0, 0, 800, 600, false}},
+      {{"-geometry", "300x200"}, 1024, 0, {0, 0, 300, 200, false}},
+      {{"-geometry", "300x200+40+50"}, 1024, 0, {40, 50, 300, 200, true}},
+      {{"-geometry", "300x200-40-50"}, 1024, 0, {684, 518, 300, 200, true}},
+      {{"-geometry", "+40+50"}, 1024, 0, {40, 50, 800, 600, true}},
+      {{"-pair"}, 1024, 0, {0, 0, 512, 600, true}},
+      {{"-pair"}, 1024, 1, {512, 0, 512, 600, true}},
+      {{"-pair", "-geometry", "300x200+10+20"}, 1024, 1, {310, 20, 300, 200, true}},
+      // No room on the right: the second goes left of the first.
+      {{"-pair", "-geometry", "300x200-0+0"}, 1024, 1, {424, 0, 300, 200, true}},
+      // Room on neither side: right of it, off the screen, rather than over it.
+      {{"-pair", "-geometry", "700x200"}, 1024, 1, {700, 0, 700, 200, true}},
+  };
+  for (const Case& c : cases) {
+    const OwnWindowPlace p = PlaceOwnWindow(ParseHackOptions(c.args), c.screenWidth, 768, c.which);
+    const std::string what = NameOf(c.args, static_cast<std::size_t>(c.which));
+    EXPECT_EQ(p.left, c.place.left) << what;
+    EXPECT_EQ(p.top, c.place.top) << what;
+    EXPECT_EQ(p.width, c.place.width) << what;
+    EXPECT_EQ(p.height, c.place.height) << what;
+    EXPECT_EQ(p.placed, c.place.placed) << what;
+  }
+}
+
+// Steps over spans of at least a second, read on a clock the test sets.
+TEST(FrameRate, StepsPerSecondOverTheLastSpan) {
+  FrameRateCounter counter(5000000);
+  EXPECT_EQ(counter.Text(), "FPS: -");
+  for (std::uint64_t t = 5100000; t < 6000000; t += 100000) counter.Step(t);  // 9 steps
+  counter.Look(5999999);
+  EXPECT_EQ(counter.Text(), "FPS: -");
+  counter.Step(6000000);  // ends the first span, and counts in the next
+  EXPECT_EQ(counter.Text(), "FPS: 9.0");
+  counter.Look(8000000);  // one step in two seconds
+  EXPECT_EQ(counter.Text(), "FPS: 0.5");
+  counter.Look(9500000);  // a stopped snow reads 0
+  EXPECT_EQ(counter.Text(), "FPS: 0.0");
+  counter.Look(100);  // a clock that went back starts afresh, never negative
+  counter.Step(200);
+  counter.Look(1000100);
+  EXPECT_EQ(counter.Text(), "FPS: 1.0");
+  for (std::uint64_t t = 1000100; t < 1500100; t += 1000) counter.Step(t);  // 500 in half a second
+  counter.Look(2000100);
+  EXPECT_EQ(counter.Text(), "FPS: 500.0");
 }
 
 struct BadCase {
@@ -132,12 +271,39 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"-window-id", "0x100000000"}, "is no possible window id"},
                       BadCase{{"-window-id", "99999999999999999999999"}, "is no possible window id"},
                       BadCase{{"-seed", "-1"}, "'-1' is not an unsigned whole number"},
-                      BadCase{{"-seed", "18446744073709551616"}, "is past 2^64 - 1"}),
+                      BadCase{{"-seed", "18446744073709551616"}, "is past 2^64 - 1"},
+                      BadCase{{"-algorithm", "bogus"},
+                              "-algorithm: 'bogus' is neither a number nor one of scatter, grid, triangle"},
+                      BadCase{{"-color", "White"}, "-color: 'White' is neither a number nor one of white, orchid"},
+                      BadCase{{"-size", "large"}, "-size: 'large' is not a whole number"},
+                      BadCase{{"-delay", "soon"}, "-delay: 'soon' is not a whole number"},
+                      BadCase{{"-delay"}, "-delay needs a value"},
+                      BadCase{{"-display"}, "-display needs a value"},
+                      BadCase{{"-display", ""}, "-display: '' names no display"},
+                      BadCase{{"-visual", "purple"}, "-visual: 'purple' is no visual"},
+                      BadCase{{"-visual", "0x"}, "-visual: '0x' is no visual"},
+                      BadCase{{"-fps=1"}, "-fps takes no value"},
+                      BadCase{{"-mono=yes"}, "-mono takes no value"},
+                      BadCase{{"-geometry", "big"}, "-geometry: 'big' is not WIDTHxHEIGHT"},
+                      BadCase{{"-geometry", ""}, "-geometry: '' is not WIDTHxHEIGHT"},
+                      BadCase{{"-geometry", "640x"}, "'640x' is not WIDTHxHEIGHT"},
+                      BadCase{{"-geometry", "640"}, "'640' is not WIDTHxHEIGHT"},
+                      BadCase{{"-geometry", "640x480+10"}, "'640x480+10' is not WIDTHxHEIGHT"},
+                      BadCase{{"-geometry", "+1+2+3"}, "'+1+2+3' is not WIDTHxHEIGHT"},
+                      BadCase{{"-geometry", "640x480 "}, "'640x480 ' is not WIDTHxHEIGHT"},
+                      BadCase{{"-geometry", "0x480"}, "-geometry: '0x480' has no size"},
+                      BadCase{{"-geometry", "99999999999999999999x2"}, "is larger than the X screen can be"},
+                      BadCase{{"-geometry", "+40000+0"}, "is larger than the X screen can be"},
+                      BadCase{{"-root", "-pair"}, "-pair opens windows of its own; it has no meaning with -root"},
+                      BadCase{{"-pair", "-window-id", "7"},
+                              "-pair opens windows of its own; it has no meaning with -window-id"},
+                      BadCase{{"-geometry", "10x10", "-root"}, "-geometry places the hack's own window"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return NameOf(info.param.args, info.index); });
 
 TEST(HackOptions, UsageListsEveryOptionWithItsRangeAndDefault) {
   const std::string usage = Usage();
-  for (const char* mode : {"-root", "-window ", "-window-id ID", "-seed N", "--help"})
+  for (const char* mode : {"-root", "-window ", "-window-id ID", "-seed N", "--help", "--version", "-display NAME",
+                           "-fps", "-delay US", "-mono", "-visual NAME", "-install", "-pair", "-geometry WxH+X+Y"})
     EXPECT_NE(usage.find(mode), std::string::npos) << mode;
   for (const SettingRow& row : kSettings) {
     const SettingRow* o = &row;
@@ -148,12 +314,17 @@ TEST(HackOptions, UsageListsEveryOptionWithItsRangeAndDefault) {
       ASSERT_NE(at, std::string::npos) << line;
       EXPECT_NE(usage.substr(at, usage.find('\n', at) - at).find(byDefault), std::string::npos) << line;
     } else {
-      const std::string line = std::string("-") + o->option + " N";
+      const std::string line = std::string("-") + o->option + (o->choices ? " NAME|N" : " N");
       const std::string range = std::to_string(row.min) + ".." + std::to_string(row.max) + ", default " +
                                 std::to_string(row.defaultValue);
       const auto at = usage.find(line);
       ASSERT_NE(at, std::string::npos) << line;
       EXPECT_NE(usage.substr(at, usage.find('\n', at) - at).find(range), std::string::npos) << line;
+      // Each choice by number and name, after the option's line.
+      for (int value = row.min; o->choices && value <= row.max; ++value) {
+        const std::string entry = std::to_string(value) + " " + ChoiceName(row, static_cast<std::uint32_t>(value));
+        EXPECT_NE(usage.find(entry, at), std::string::npos) << entry;
+      }
     }
   }
 }

@@ -1,12 +1,14 @@
 // The settings description XScreenSaver's dialog is made from
 // (app/x11/ollindra.xml) and the manual page, in step with the settings
 // table: every setting the dialog can change is there with its option, its
-// range and its default, and every command line the dialog can write runs.
+// range and its default (a setting of named choices as a menu of them), and
+// every command line the dialog can write runs.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +69,38 @@ struct SettingsXml : ::testing::Test {
   }
 };
 
+// The options of the menu <select id=ID>: the option elements that follow it.
+std::vector<const Element*> MenuOf(const std::vector<Element>& elements, const std::string& id) {
+  std::vector<const Element*> options;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    if (elements[i].tag != "select" || elements[i].attributes.count("id") == 0 || elements[i].attributes.at("id") != id)
+      continue;
+    for (std::size_t j = i + 1; j < elements.size() && elements[j].tag == "option"; ++j)
+      options.push_back(&elements[j]);
+  }
+  return options;
+}
+
+TEST(SettingChoices, AreShortLowerCaseWordsEachOnce) {
+  const std::regex word("[a-z]+(-[a-z]+)*");
+  for (const SettingRow& row : kSettings) {
+    if (!row.choices) continue;
+    std::set<std::string> seen;
+    for (int value = row.min; value <= row.max; ++value) {
+      const char* name = ChoiceName(row, static_cast<std::uint32_t>(value));
+      ASSERT_NE(name, nullptr) << row.name << " " << value;
+      EXPECT_TRUE(std::regex_match(name, word)) << name;
+      EXPECT_LE(std::string(name).size(), 14u) << name;
+      EXPECT_TRUE(seen.insert(name).second) << name;
+      EXPECT_EQ(ChoiceByName(row, name), value) << name;
+    }
+    EXPECT_EQ(ChoiceName(row, row.max + 1u), nullptr);
+    EXPECT_EQ(ChoiceByName(row, "none-such"), -1);
+  }
+  EXPECT_EQ(ChoiceName(kSizeSetting, 2), nullptr);
+  EXPECT_EQ(ChoiceByName(kSizeSetting, "2"), -1);
+}
+
 TEST_F(SettingsXml, NamesTheHackAndRunsItOnTheDaemonsWindow) {
   ASSERT_FALSE(elements.empty()) << "no app/x11/ollindra.xml";
   EXPECT_EQ(elements[0].tag, "screensaver");
@@ -90,6 +124,24 @@ TEST_F(SettingsXml, EverySettingButTheExitKeyHasItsRangeAndDefault) {
     const Element* e = ForOption(o);
     if (std::string(row.name) == "Key_Exit") {
       EXPECT_EQ(e, nullptr) << "the exit key is the daemon's";
+      continue;
+    }
+    if (row.choices) {
+      // A menu of the names in the table's order; the default's entry
+      // writes nothing, every other one its name.
+      EXPECT_EQ(e, nullptr) << row.name << ": a slider and a menu";
+      const std::vector<const Element*> menu = MenuOf(elements, o.option);
+      ASSERT_EQ(menu.size(), static_cast<std::size_t>(row.max - row.min + 1)) << row.name;
+      for (int value = row.min; value <= row.max; ++value) {
+        const Element& option = *menu[static_cast<std::size_t>(value - row.min)];
+        const std::string name = ChoiceName(row, static_cast<std::uint32_t>(value));
+        EXPECT_EQ(option.attributes.at("id"), name);
+        EXPECT_FALSE(option.attributes.at("_label").empty()) << name;
+        if (value == row.defaultValue)
+          EXPECT_EQ(option.attributes.count("arg-set"), 0u) << name;
+        else
+          EXPECT_EQ(option.attributes.at("arg-set"), std::string("-") + o.option + " " + name);
+      }
       continue;
     }
     ASSERT_NE(e, nullptr) << row.name;
@@ -133,7 +185,7 @@ TEST_F(SettingsXml, TheDialogsCommandLinesRunAsWritten) {
   }
   for (std::size_t i = 0; i < kSettings.size(); ++i) {
     const SettingRow& row = kSettings[i];
-    if (std::string(row.name) == "Key_Exit") continue;
+    if (std::string(row.name) == "Key_Exit" || row.choices) continue;  // menus: below
     lowValues[i] = row.kind == SettingKind::Byte ? row.min : 1u - row.defaultValue;
     highValues[i] = row.kind == SettingKind::Byte ? row.max : 1u - row.defaultValue;
   }
@@ -142,6 +194,23 @@ TEST_F(SettingsXml, TheDialogsCommandLinesRunAsWritten) {
   EXPECT_EQ(atLow.mode, HackMode::Root);
   EXPECT_EQ(StoredValues(atLow.settings), lowValues);
   EXPECT_EQ(StoredValues(atHigh.settings), highValues);
+}
+
+// Every entry of every menu, picked alone: the hack runs with that choice.
+TEST_F(SettingsXml, EveryMenuEntryRunsWithItsChoice) {
+  for (const SettingRow& row : kSettings) {
+    if (!row.choices) continue;
+    const std::vector<const Element*> menu = MenuOf(elements, row.option);
+    ASSERT_FALSE(menu.empty()) << row.name;
+    for (std::size_t i = 0; i < menu.size(); ++i) {
+      std::vector<std::string> line = {"-root"};
+      if (menu[i]->attributes.count("arg-set")) {
+        std::istringstream words(menu[i]->attributes.at("arg-set"));
+        for (std::string w; words >> w;) line.push_back(w);
+      }
+      EXPECT_EQ(StoredValue(ParseHackOptions(line).settings, row), row.min + i) << menu[i]->attributes.at("id");
+    }
+  }
 }
 
 TEST(ManualPage, ListsEveryOption) {
@@ -153,7 +222,9 @@ TEST(ManualPage, ListsEveryOption) {
     for (char c : option) out += c == '-' ? std::string("\\-") : std::string(1, c);
     return out;
   };
-  std::vector<std::string> options = {"-root", "-window", "-window-id", "-seed", "--help"};
+  std::vector<std::string> options = {"-root",  "-window", "-window-id", "-seed",   "--help",  "--version",
+                                      "-display", "-fps",  "-delay",     "-visual", "-install", "-mono",
+                                      "-pair",   "-geometry"};
   for (const SettingRow& o : kSettings) {
     options.push_back(std::string("-") + o.option);
     if (o.offOption) options.push_back(std::string("-") + o.offOption);
@@ -173,6 +244,11 @@ TEST(ManualPage, ListsEveryOption) {
     const std::string range = std::to_string(row.min) + " to " + std::to_string(row.max) + " (default " +
                               std::to_string(row.defaultValue);
     EXPECT_NE(page.find(range), std::string::npos) << row.name << ": " << range;
+    // Each choice as "N, name" in the list under its option.
+    for (int value = row.min; row.choices && value <= row.max; ++value) {
+      const std::string entry = roff(std::to_string(value) + "\t" + ChoiceName(row, static_cast<std::uint32_t>(value)));
+      EXPECT_NE(page.find(entry), std::string::npos) << entry;
+    }
   }
 }
 
