@@ -15,6 +15,7 @@
 
 #include "OllindraVersion.h"
 #include "app/x11/HackOptions.h"
+#include "platform/x11/ImageLoader.h"
 #include "platform/x11/X11Platform.h"
 #include "platform/x11/XConnection.h"
 #include "saver/SaverWindow.h"
@@ -26,6 +27,8 @@ using namespace ollindra;
 using namespace ollindra::x11;
 
 constexpr int kExitNoDisplay = 1;
+// A loader that has not painted by then leaves the snow to start on black.
+constexpr int kImageLoadTimeoutMs = 10000;
 
 int UsageFailure(const std::string& message) {
   std::fprintf(stderr, "ollindra: %s\n\n%s", message.c_str(), Usage().c_str());
@@ -55,6 +58,9 @@ int Run(const std::vector<std::string>& args) {
   }
 
   DrawTarget target;
+  // On the daemon's window the snow falls over the picture the user's
+  // preferences give hacks; by hand, over whatever the target shows.
+  bool daemonsWindow = false;
   if (options.mode == HackMode::WindowId) {
     target = {DrawTarget::Existing, static_cast<Window>(options.windowId)};
   } else if (options.mode == HackMode::Root) {
@@ -65,6 +71,7 @@ int Run(const std::vector<std::string>& args) {
     if (daemonWindow && *daemonWindow) {
       try {
         target.window = static_cast<Window>(ParseWindowId(daemonWindow, "XSCREENSAVER_WINDOW"));
+        daemonsWindow = true;
       } catch (const HackUsageError& e) {
         std::fprintf(stderr, "ollindra: %s\n", e.what());
         return kExitUsage;
@@ -86,7 +93,13 @@ int Run(const std::vector<std::string>& args) {
     return kExitUsage;
   }
   platform->CatchStopSignals();
-  const int stopSignal = RunSaver(*platform, options.settings);
+  int stopSignal = 0;
+  if (daemonsWindow && PreferencesGiveImage(ReadUserPreferences()) &&
+      !platform->PutLoadedImage(LoaderProgram(), kImageLoadTimeoutMs)) {
+    stopSignal = platform->StoppedBySignal();
+  } else {
+    stopSignal = RunSaver(*platform, options.settings);
+  }
   platform.reset();
   x.reset();
   if (stopSignal) {
