@@ -27,7 +27,14 @@ bool X11Platform::PutLoadedImage(const std::string& program, int timeoutMs) {
   const Pixmap pixmap = XCreatePixmap(dpy, target, static_cast<unsigned>(std::max(attributes.width, 1)),
                                       static_cast<unsigned>(std::max(attributes.height, 1)),
                                       static_cast<unsigned>(attributes.depth));
-  // The pixmap exists on the server before the loader looks for it.
+  // Black where a loader that succeeds paints nothing; the pixmap exists on
+  // the server before the loader looks for it.
+  XGCValues values{};
+  values.foreground = black;
+  const GC gc = XCreateGC(dpy, pixmap, GCForeground, &values);
+  XFillRectangle(dpy, pixmap, gc, 0, 0, static_cast<unsigned>(std::max(attributes.width, 1)),
+                 static_cast<unsigned>(std::max(attributes.height, 1)));
+  XFreeGC(dpy, gc);
   XSync(dpy, False);
 
   char window[32], picture[32];
@@ -72,6 +79,9 @@ bool X11Platform::PutLoadedImage(const std::string& program, int timeoutMs) {
       XSetWindowBackground(dpy, target, black);
     }
     XClearWindow(dpy, target);
+  } else if (stopSignal_ && !targetGone_) {
+    // Stopped meanwhile: whatever the loader drew on the window goes.
+    XClearArea(dpy, target, 0, 0, 0, 0, False);
   }
   XFreePixmap(dpy, pixmap);  // the window keeps it as its background
   XFlush(dpy);

@@ -18,7 +18,7 @@ chmod 755 "$WORK/bin/xscreensaver-getimage"
 printf 'grabDesktopImages: True\nchooseRandomImages: False\n' >"$WORK/home/.xscreensaver"
 
 xvfb_start 800x600
-probe window 800x600 >"$WORK/window.id" &
+"$PROBE" window 800x600 >"$WORK/window.id" &
 WINDOW_PID=$!
 CLEANUPS+=('kill "$WINDOW_PID" 2>/dev/null; wait "$WINDOW_PID" 2>/dev/null')
 wait_until 10 "the probe's window" test -s "$WORK/window.id"
