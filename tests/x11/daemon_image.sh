@@ -2,7 +2,9 @@
 # The picture under the snow when the daemon runs the hack: with "Grab
 # Desktop Images" on, the desktop as it was when the screen blanked (here the
 # root's background pixmap) is on the screen with flakes over it, and the
-# wipe sweeps back to it; with no image allowed, the snow falls on black.
+# wipe sweeps back to it; with "Choose Random Image" on, a picture from the
+# user's folder is under the snow; with no image allowed, the snow falls on
+# black.
 # The daemon launches no hack as root, so as root it runs as a user of its
 # own (made when missing), as in daemon.sh.
 source "$(dirname "$0")/lib.sh" "$@"
@@ -42,8 +44,9 @@ hack_up() { [ -n "$(hack_pids)" ]; }
 hack_gone() { [ -z "$(hack_pids)" ] || ! grep -q '^State:[[:space:]]*[^Z]' "/proc/$(hack_pids | head -1)/status" 2>/dev/null; }
 daemon_up() { xscreensaver-command -time >/dev/null 2>&1; }
 
-# activate GRAB: the daemon with grabDesktopImages GRAB, blanked, running the
-# hack; a pattern of 10 x 8 cells fills in under two seconds, then a wipe
+# activate GRAB FOLDER: the daemon with grabDesktopImages GRAB and
+# chooseRandomImages on when FOLDER is given, blanked, running the hack; a
+# pattern of 10 x 8 cells fills in under two seconds, then a wipe
 # starts by itself.
 activate() {
   cat >"$home/.xscreensaver" <<CONFIG
@@ -54,7 +57,8 @@ unfade: False
 splash: False
 grabDesktopImages: $1
 grabVideoFrames: False
-chooseRandomImages: False
+chooseRandomImages: $([ -n "${2:-}" ] && echo True || echo False)
+imageDirectory: ${2:-}
 mode: one
 selected: 0
 programs: $HACK -root -fast 50 -size 20 -algorithm 0 -seed 11 \\n
@@ -70,6 +74,8 @@ CONFIG
 
 # differing A B: how many pixels of two pictures of one size differ.
 differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+# pixels_of FILE COLOUR: how many of its pixels are that colour.
+pixels_of() { convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:int(mean*w*h)]' info:; }
 
 xvfb_start 1024x768
 probe root-background
@@ -101,6 +107,22 @@ convert "$WORK/desktop.ppm" -crop "1024x${top}+0+0" +repage "$WORK/desktop-above
 left=$(differing "$WORK/desktop-above.ppm" "$WORK/half-above.ppm")
 [ "$left" -eq 0 ] || fail "the wipe ($half) leaves $left pixels above the strip unlike the desktop"
 echo "grabbed, wipe half-way ($half): the desktop above the strip"
+grep -q '^ollindra: ' "$WORK/daemon.log" && fail "the hack said: $(grep '^ollindra: ' "$WORK/daemon.log")"
+daemon_stop
+wait_until 10 "the hack to end with the daemon" hack_gone
+
+# --- An image from the user's folder: a gold panel on green -----------------
+mkdir -p "$home/pictures"
+convert -size 400x300 xc:'#206040' -fill '#c0a020' -draw 'rectangle 50,50 349,249' "$home/pictures/panel.png"
+activate False "$home/pictures"
+wait_until 20 "snow on the screen" bright_over root 2000
+probe snap root "$WORK/folder.ppm"
+keep_shot folder-snow "$WORK/folder.ppm"
+gold=$(pixels_of "$WORK/folder.ppm" '#c0a020')
+green=$(pixels_of "$WORK/folder.ppm" '#206040')
+[ "$gold" -gt $((total / 5)) ] && [ "$green" -gt $((total / 10)) ] ||
+  fail "the folder's picture is not under the snow: $gold gold and $green green pixels of $total"
+echo "image folder: $gold gold and $green green pixels of $total under the snow"
 grep -q '^ollindra: ' "$WORK/daemon.log" && fail "the hack said: $(grep '^ollindra: ' "$WORK/daemon.log")"
 daemon_stop
 wait_until 10 "the hack to end with the daemon" hack_gone
