@@ -29,6 +29,10 @@ still() {
   ! changed_since "$WORK/still.ppm"
 }
 
+ticks=$(cpu_ticks)
+sleep 5
+echo "display on: $(($(cpu_ticks) - ticks)) clock ticks of CPU in 5 s"
+
 for level in off standby; do
   echo "$level" >"$power"
   wait_until 20 "the drawing to stop with the display $level" still
