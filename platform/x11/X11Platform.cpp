@@ -473,7 +473,7 @@ void X11Platform::CheckDisplayPower() {
   BOOL enabled = False;
   if (!DPMSInfo(x_.Dpy(), &level, &enabled)) return;
   const bool seen = !enabled || level == DPMSModeOn;
-  if (seen != held_) return;
+  if (seen == !held_) return;  // no change
   if (seen) {
     ReleaseTimers();
   } else {
