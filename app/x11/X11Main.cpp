@@ -27,6 +27,7 @@
 #include "OllindraVersion.h"
 #include "app/x11/FrameRateReadout.h"
 #include "app/x11/HackOptions.h"
+#include "platform/x11/ImageLoader.h"
 #include "platform/x11/X11Platform.h"
 #include "platform/x11/XConnection.h"
 #include "saver/SaverWindow.h"
@@ -38,6 +39,8 @@ using namespace ollindra;
 using namespace ollindra::x11;
 
 constexpr int kExitNoDisplay = 1;
+// A loader that has not painted by then leaves the snow to start on black.
+constexpr int kImageLoadTimeoutMs = 10000;
 
 int UsageFailure(const std::string& message) {
   std::fprintf(stderr, "ollindra: %s\n\n%s", message.c_str(), Usage().c_str());
@@ -102,6 +105,9 @@ int Run(const std::vector<std::string>& args) {
   }
 
   DrawTarget target;
+  // On the daemon's window the snow falls over the picture the user's
+  // preferences give hacks; by hand, over whatever the target shows.
+  bool daemonsWindow = false;
   if (options.mode == HackMode::WindowId) {
     target.kind = DrawTarget::Existing;
     target.window = static_cast<Window>(options.windowId);
@@ -114,6 +120,7 @@ int Run(const std::vector<std::string>& args) {
     if (daemonWindow && *daemonWindow) {
       try {
         target.window = static_cast<Window>(ParseWindowId(daemonWindow, "XSCREENSAVER_WINDOW"));
+        daemonsWindow = true;
       } catch (const HackUsageError& e) {
         std::fprintf(stderr, "ollindra: %s\n", e.what());
         return kExitUsage;
@@ -147,7 +154,13 @@ int Run(const std::vector<std::string>& args) {
     return AwaitPairedSaver(paired, 0, kExitUsage);
   }
   platform->CatchStopSignals();
-  const int stopSignal = RunSaver(*x, *platform, options);
+  int stopSignal = 0;
+  if (daemonsWindow && PreferencesGiveImage(ReadUserPreferences()) &&
+      !platform->PutLoadedImage(LoaderProgram(), kImageLoadTimeoutMs)) {
+    stopSignal = platform->StoppedBySignal();
+  } else {
+    stopSignal = RunSaver(*x, *platform, options);
+  }
   platform.reset();
   x.reset();
   const int code = AwaitPairedSaver(paired, stopSignal, 0);

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/dpms.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -112,6 +113,14 @@ class X11Timer final : public Timer {
   bool Enabled() const override { return enabled_; }
 
   bool Running() const { return enabled_ && interval_ > 0; }
+  // Held at `heldAtUs`, released at `nowUs`: due as long after the release
+  // as it was after the hold (one interval at most, for one restarted
+  // meanwhile).
+  void Resume(std::uint64_t heldAtUs, std::uint64_t nowUs) {
+    const std::uint64_t intervalUs = std::uint64_t{interval_} * 1000;
+    const std::uint64_t left = dueUs_ > heldAtUs ? dueUs_ - heldAtUs : 0;
+    dueUs_ = nowUs + std::min(left, intervalUs);
+  }
   std::uint64_t DueUs() const { return dueUs_; }
   std::uint64_t Id() const { return id_; }
 
@@ -422,6 +431,8 @@ X11Platform::X11Platform(XConnection& x, Window target, bool own, int width, int
     }
     ReadMonitors();
   }
+  int event = 0, error = 0;
+  displayPower_ = DPMSQueryExtension(x_.Dpy(), &event, &error) && DPMSCapable(x_.Dpy());
 }
 
 X11Platform::~X11Platform() {
@@ -546,7 +557,8 @@ int X11Platform::RunMessageLoop() {
     RunPosted();
     CheckErrors();
     if (loopEnded_) break;
-    FireDueTimers();
+    CheckDisplayPower();
+    if (!held_) FireDueTimers();
     CheckErrors();
     if (loopEnded_) break;
     XFlush(dpy);
@@ -554,13 +566,9 @@ int X11Platform::RunMessageLoop() {
 
     pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {signalPipe_[0], POLLIN, 0}};
     const nfds_t count = signalPipe_[0] >= 0 ? 2 : 1;
-    const int waitMs = MsUntilNextTimer();
+    const int waitMs = MsUntilNextWake();
     poll(fds, count, waitMs);
-    if (count == 2 && (fds[1].revents & POLLIN)) {
-      unsigned char signal = 0;
-      if (read(signalPipe_[0], &signal, 1) == 1) stopSignal_ = signal;
-      loopEnded_ = true;
-    }
+    if (count == 2 && (fds[1].revents & POLLIN)) TakeStopSignal();
   }
 
   // Stopped from outside: the snow goes with the hack, in one request.
@@ -628,6 +636,55 @@ int X11Platform::MsUntilNextTimer() const {
   if (next <= now) return 0;
   // Rounded up, so the loop never wakes just before a timer is due.
   return static_cast<int>(std::min<std::uint64_t>((next - now + 999) / 1000, 60000));
+}
+
+int X11Platform::MsUntilNextWake() const {
+  int waitMs = held_ ? -1 : MsUntilNextTimer();
+  if (displayPower_) {
+    const std::uint64_t now = NowUs();
+    const int powerMs = nextPowerCheckUs_ <= now ? 0 : static_cast<int>((nextPowerCheckUs_ - now + 999) / 1000);
+    if (waitMs < 0 || powerMs < waitMs) waitMs = powerMs;
+  }
+  return waitMs;
+}
+
+void X11Platform::TakeStopSignal() {
+  unsigned char signal = 0;
+  if (read(signalPipe_[0], &signal, 1) == 1) stopSignal_ = signal;
+  loopEnded_ = true;
+}
+
+// One round trip a second; a display that sleeps is in standby, suspend or
+// off with power management on.
+void X11Platform::CheckDisplayPower() {
+  if (!displayPower_) return;
+  const std::uint64_t now = NowUs();
+  if (now < nextPowerCheckUs_) return;
+  constexpr std::uint64_t kPowerCheckUs = 1000000;
+  nextPowerCheckUs_ = now + kPowerCheckUs;
+  CARD16 level = DPMSModeOn;
+  BOOL enabled = False;
+  if (!DPMSInfo(x_.Dpy(), &level, &enabled)) return;
+  const bool seen = !enabled || level == DPMSModeOn;
+  if (seen == !held_) return;  // no change
+  if (seen) {
+    ReleaseTimers();
+  } else {
+    HoldTimers();
+  }
+  if (saverWindow_ && saverWindow_->IsOpen()) saverWindow_->Events().OnVisibilityChange(seen);
+  RunPosted();
+}
+
+void X11Platform::HoldTimers() {
+  held_ = true;
+  heldSinceUs_ = NowUs();
+}
+
+void X11Platform::ReleaseTimers() {
+  held_ = false;
+  const std::uint64_t now = NowUs();
+  for (X11Timer* t : timers_) t->Resume(heldSinceUs_, now);
 }
 
 void X11Platform::RunPosted() {

@@ -24,6 +24,13 @@
 //   next one is due or an X event or a signal arrives. Due timers fire in
 //   time order, those due together in creation order; a late timer ticks
 //   once, then one interval on.
+// - While the display sleeps (DPMS standby, suspend or off, looked up about
+//   once a second), the timers are held where they stand and nothing is
+//   drawn; at power-up they go on from there. The saver window hears of it
+//   as a visibility change.
+// - Under the daemon, before the snow, the picture the user's preferences
+//   give hacks can be put on the target as its background (PutLoadedImage),
+//   so the wipe sweeps back to it.
 // - SIGTERM and SIGINT (the daemon's way to stop a hack, and Ctrl+C) end the
 //   loop at once, without a wipe; the snow on a window that is not the
 //   hack's own is cleared in one request before it goes.
@@ -108,6 +115,13 @@ class X11Platform final : public Platform {
   // The signal that ended the loop, or 0.
   int StoppedBySignal() const { return stopSignal_; }
 
+  // Runs the image loader `program` WINDOW PIXMAP onto a pixmap the size of
+  // the target, then makes that pixmap the target's background and clears
+  // the target to it; black instead when the loader fails or has not ended
+  // within `timeoutMs`. X events and the stop signals are answered while it
+  // runs. False when the loop ended meanwhile (a signal, the target gone).
+  bool PutLoadedImage(const std::string& program, int timeoutMs);
+
   Window Target() const { return screen_.Target(); }
 
  private:
@@ -125,6 +139,15 @@ class X11Platform final : public Platform {
   int MsUntilNextTimer() const;
   void RunPosted();
   void CheckErrors();
+  // Looks up the display's power state when it is due; holds the timers
+  // while it sleeps and releases them when it wakes.
+  void CheckDisplayPower();
+  void HoldTimers();
+  void ReleaseTimers();
+  // How long the loop may sleep: until the next timer or power check.
+  int MsUntilNextWake() const;
+  // Reads the signal pipe after poll() said it is readable: the loop ends.
+  void TakeStopSignal();
   void EndLoop() { loopEnded_ = true; }
   // The monitors of the root read anew (root coordinates); whether they
   // changed.
@@ -161,6 +184,10 @@ class X11Platform final : public Platform {
   bool displayChangeSeen_ = false;
   int laidOutWidth_ = 0;
   int laidOutHeight_ = 0;
+  bool displayPower_ = false;  // the server reports the display's power state
+  bool held_ = false;          // the display sleeps: timers held
+  std::uint64_t heldSinceUs_ = 0;
+  std::uint64_t nextPowerCheckUs_ = 0;
 };
 
 }  // namespace ollindra::x11

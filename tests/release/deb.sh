@@ -29,8 +29,8 @@ for f in /usr/libexec/xscreensaver/ollindra /usr/share/xscreensaver/config/ollin
 done
 man -l /usr/share/man/man6/ollindra.6.gz 2>/dev/null | grep 'ollindra - fractal snowflakes' >/dev/null || fail "the manual page does not format"
 dpkg-query -W -f='${Depends}\n${Recommends}\n' ollindra | tee "$WORK/depends"
-grep -q 'libx11-6' "$WORK/depends" && grep -q 'libxrender1' "$WORK/depends" && grep -q 'libxrandr2' "$WORK/depends" ||
-  fail "the dependencies miss X11, RENDER or RandR"
+grep -q 'libx11-6' "$WORK/depends" && grep -q 'libxrender1' "$WORK/depends" && grep -q 'libxrandr2' "$WORK/depends" &&
+  grep -q 'libxext6' "$WORK/depends" || fail "the dependencies miss X11, RENDER, RandR or Xext"
 grep -q '^xscreensaver' <(sed -n 2p "$WORK/depends") || fail "XScreenSaver is not recommended"
 
 # A user adds it to the list, as the package's description says.
