@@ -122,6 +122,11 @@ class SaverWindowEvents {
   // or one's size or place changed. Platform::Monitors and the primary
   // screen's size already show the new set. Ignored unless overridden.
   virtual void OnDisplayChange() {}
+  // Whether anyone can see the desktop: false once every display is powered
+  // off, or the session is disconnected or shown on another console; true
+  // again when a display comes back on and the session is here. Reported on
+  // every change only. Ignored unless overridden.
+  virtual void OnVisibilityChange(bool seen) { (void)seen; }
 };
 
 // The saver window: caption "Ollindra", no border, stays on top, white with

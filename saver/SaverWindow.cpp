@@ -134,6 +134,14 @@ void SaverWindow::UpScreen(MonitorSnow& monitor) {
 }
 
 void SaverWindow::OnDisplayChange() {
+  if (!seen_) {
+    ReleaseTimers();
+    seen_ = true;
+    OnDisplayChange();
+    seen_ = false;
+    HoldTimers();
+    return;
+  }
   timer_->SetEnabled(false);
   // Backdrops for the new set of monitors.
   backdrops_.clear();
@@ -159,6 +167,27 @@ void SaverWindow::OnDisplayChange() {
   TakePattern(*leader);
   AddMonitors(1);
   StartWipe();
+}
+
+void SaverWindow::OnVisibilityChange(bool seen) {
+  if (seen == seen_) return;
+  seen_ = seen;
+  if (seen)
+    ReleaseTimers();
+  else
+    HoldTimers();
+}
+
+void SaverWindow::HoldTimers() {
+  snowHeldRunning_ = timer_->Enabled();
+  timer_->SetEnabled(false);
+  for (const auto& strip : strips_) strip->Hold();
+}
+
+void SaverWindow::ReleaseTimers() {
+  if (snowHeldRunning_) timer_->SetEnabled(true);
+  snowHeldRunning_ = false;
+  for (const auto& strip : strips_) strip->Release();
 }
 
 void SaverWindow::LayOut(MonitorSnow& monitor) {

@@ -346,6 +346,7 @@ void SimDesktop::Fire(SimTimer* timer) {
   now_ = std::max(now_, timer->Due());
   // The next tick is one interval on, unless the handler re-times the timer.
   timer->Restart();
+  if (!Seen()) ++ticksUnseen_;
   firing_ = timer;
   timer->onTick_();
   firing_ = nullptr;
@@ -395,6 +396,34 @@ bool SimDesktop::AdvanceUntil(const std::function<bool()>& done, std::uint64_t l
   }
   if (!loopEnded_) now_ = end;
   return done();
+}
+
+void SimDesktop::SetDisplaysOn(bool on) {
+  const bool wasSeen = Seen();
+  displaysOn_ = on;
+  SeenMayHaveChanged(wasSeen);
+}
+
+void SimDesktop::SetSessionHere(bool here) {
+  const bool wasSeen = Seen();
+  sessionHere_ = here;
+  SeenMayHaveChanged(wasSeen);
+}
+
+void SimDesktop::SeenMayHaveChanged(bool wasSeen) {
+  const bool seen = Seen();
+  if (seen == wasSeen) return;
+  if (seen)
+    drawsUnseen_ += screen_.DrawCount() - drawCountAtUnseen_;
+  else
+    drawCountAtUnseen_ = screen_.DrawCount();
+  if (!saverWindow_ || !saverWindow_->IsOpen()) return;
+  SimSaverWindow* window = saverWindow_;
+  Dispatch([window, seen] { window->Events().OnVisibilityChange(seen); });
+}
+
+long long SimDesktop::DrawsUnseen() const {
+  return drawsUnseen_ + (Seen() ? 0 : screen_.DrawCount() - drawCountAtUnseen_);
 }
 
 void SimDesktop::PressKey(Key key) {

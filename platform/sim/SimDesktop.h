@@ -176,6 +176,19 @@ class SimDesktop final : public Platform {
   // Whether (x, y) lies on some monitor.
   bool OnMonitor(int x, int y) const;
 
+  // --- Who can see it ------------------------------------------------------------
+  // The displays' power (every display on or every one off) and the session
+  // (here on the console, or disconnected / on another console). Each change
+  // that turns "someone can see the desktop" over reaches the saver window,
+  // if open, as one event of the loop.
+  void SetDisplaysOn(bool on);
+  void SetSessionHere(bool here);
+  bool Seen() const { return displaysOn_ && sessionHere_; }
+  // What happened while no one could see: timer ticks, and draws on the
+  // screen (counted up to now).
+  int TicksUnseen() const { return ticksUnseen_; }
+  long long DrawsUnseen() const;
+
   // --- Input -------------------------------------------------------------------
   // A key press on the saver window (ignored when it is not open).
   void PressKey(Key key);
@@ -227,6 +240,7 @@ class SimDesktop final : public Platform {
   // picture, and over it the backdrops.
   void Uncover(int left, int top, int width, int height);
   void MainWindowDestroyed();
+  void SeenMayHaveChanged(bool wasSeen);
 
   // The layout's rules applied: sizes of 1 or more, the primary first at
   // (0, 0).
@@ -258,6 +272,11 @@ class SimDesktop final : public Platform {
   Argb systemDesktopColour_ = MakeArgb(255, 0, 0, 0);
   std::string wallpaperPath_;
   PictureReader pictureReader_;
+  bool displaysOn_ = true;
+  bool sessionHere_ = true;
+  int ticksUnseen_ = 0;
+  long long drawsUnseen_ = 0;
+  long long drawCountAtUnseen_ = 0;
 };
 
 }  // namespace ollindra::sim

@@ -1,6 +1,7 @@
 #include "platform/win32/Win32SaverWindow.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/win32/Win32Keys.h"
 #include "platform/win32/WindowProc.h"
@@ -11,6 +12,29 @@ namespace {
 
 constexpr const char* kClassName = "OllindraSaver";
 constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+// GUID_CONSOLE_DISPLAY_STATE, defined here: older import libraries lack it.
+constexpr GUID kConsoleDisplayState = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+// Its values: the displays off, on, dimmed (still seen).
+constexpr DWORD kDisplayOff = 0;
+
+#ifndef WM_WTSSESSION_CHANGE
+#define WM_WTSSESSION_CHANGE 0x02B1
+#endif
+constexpr WPARAM kConsoleConnect = 0x1;     // WTS_CONSOLE_CONNECT
+constexpr WPARAM kConsoleDisconnect = 0x2;  // WTS_CONSOLE_DISCONNECT
+constexpr WPARAM kRemoteConnect = 0x3;      // WTS_REMOTE_CONNECT
+constexpr WPARAM kRemoteDisconnect = 0x4;   // WTS_REMOTE_DISCONNECT
+constexpr DWORD kNotifyThisSession = 0;     // NOTIFY_FOR_THIS_SESSION
+
+// Entry points that older systems (and some import libraries) lack, looked
+// up when needed; null where missing.
+template <class Function>
+Function FunctionOf(const char* module, const char* name, bool load) {
+  HMODULE handle = load ? LoadLibraryA(module) : GetModuleHandleA(module);
+  // Through void*: a FARPROC is a different function type.
+  return handle ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(handle, name))) : nullptr;
+}
 
 }  // namespace
 
@@ -25,9 +49,34 @@ Win32SaverWindow::Win32SaverWindow(HINSTANCE instance, HWND owner, Dispatcher& d
   // mouse input falls through to whatever is beneath.
   SetLayeredWindowAttributes(window_, kWhite, 0, LWA_COLORKEY);
   open_ = true;
+  RegisterNotifications();
 }
 
 Win32SaverWindow::~Win32SaverWindow() { Destroy(); }
+
+// The power notification reports the displays' state at once after
+// registering, and on every change.
+void Win32SaverWindow::RegisterNotifications() {
+  using RegisterPower = HPOWERNOTIFY(WINAPI*)(HANDLE, LPCGUID, DWORD);
+  if (auto registerPower = FunctionOf<RegisterPower>("user32.dll", "RegisterPowerSettingNotification", false))
+    powerNotify_ = registerPower(window_, &kConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE);
+  using RegisterSession = BOOL(WINAPI*)(HWND, DWORD);
+  if (auto registerSession = FunctionOf<RegisterSession>("wtsapi32.dll", "WTSRegisterSessionNotification", true))
+    sessionNotify_ = registerSession(window_, kNotifyThisSession) != FALSE;
+}
+
+void Win32SaverWindow::UnregisterNotifications() {
+  using UnregisterPower = BOOL(WINAPI*)(HPOWERNOTIFY);
+  if (powerNotify_)
+    if (auto unregisterPower = FunctionOf<UnregisterPower>("user32.dll", "UnregisterPowerSettingNotification", false))
+      unregisterPower(powerNotify_);
+  powerNotify_ = nullptr;
+  using UnregisterSession = BOOL(WINAPI*)(HWND);
+  if (sessionNotify_)
+    if (auto unregisterSession = FunctionOf<UnregisterSession>("wtsapi32.dll", "WTSUnRegisterSessionNotification", false))
+      unregisterSession(window_);
+  sessionNotify_ = false;
+}
 
 void Win32SaverWindow::Destroy() {
   open_ = false;
@@ -53,7 +102,35 @@ void Win32SaverWindow::OnDisplayChange() {
   });
 }
 
+void Win32SaverWindow::OnPowerSetting(const POWERBROADCAST_SETTING& setting) {
+  if (!IsEqualGUID(setting.PowerSetting, kConsoleDisplayState) || setting.DataLength < sizeof(DWORD)) return;
+  DWORD state = 0;
+  std::memcpy(&state, setting.Data, sizeof state);
+  displaysOn_ = state != kDisplayOff;
+  ReportSeen();
+}
+
+void Win32SaverWindow::OnSessionChange(WPARAM change) {
+  if (change == kConsoleDisconnect || change == kRemoteDisconnect)
+    sessionHere_ = false;
+  else if (change == kConsoleConnect || change == kRemoteConnect)
+    sessionHere_ = true;
+  else
+    return;
+  ReportSeen();
+}
+
+void Win32SaverWindow::ReportSeen() {
+  const bool seen = displaysOn_ && sessionHere_;
+  if (seen == seen_) return;
+  seen_ = seen;
+  dispatcher_.CallOrDefer([this, seen] {
+    if (open_) events_.OnVisibilityChange(seen);
+  });
+}
+
 void Win32SaverWindow::OnDestroy() {
+  UnregisterNotifications();
   open_ = false;
   PostQuitMessage(0);
 }
@@ -74,6 +151,13 @@ LRESULT Win32SaverWindow::HandleMessage(HWND window, UINT message, WPARAM wParam
       return 0;
     case WM_DISPLAYCHANGE:
       OnDisplayChange();
+      return 0;
+    case WM_POWERBROADCAST:
+      if (wParam == PBT_POWERSETTINGCHANGE && lParam)
+        OnPowerSetting(*reinterpret_cast<const POWERBROADCAST_SETTING*>(lParam));
+      return TRUE;
+    case WM_WTSSESSION_CHANGE:
+      OnSessionChange(wParam);
       return 0;
     case WM_DESTROY:
       OnDestroy();
