@@ -164,7 +164,7 @@ void SaverWindow::OnDisplayChange() {
       old = leader->MoveTo(std::move(screen), rects.front());
   ollindra::ChangeSize(leader->Field());
   old.reset();
-  TakePattern(*leader);
+  Relaid(*leader);
   AddMonitors(1);
   StartWipe();
 }
@@ -192,9 +192,13 @@ void SaverWindow::ReleaseTimers() {
 
 void SaverWindow::LayOut(MonitorSnow& monitor) {
   ollindra::UpAlgorithm(monitor.Field());
+  Relaid(monitor);
+}
+
+// The leader's pattern is the one shown; a random layout may have changed
+// it, whichever road laid it out.
+void SaverWindow::Relaid(MonitorSnow& monitor) {
   TakePattern(monitor);
-  // The leader's pattern is the one shown; a random layout may have changed
-  // it.
   if (Leads(monitor) && layoutObserver_) layoutObserver_();
 }
 
@@ -205,7 +209,7 @@ void SaverWindow::UpAlgorithm() {
 void SaverWindow::ChangeSize() {
   for (const auto& monitor : monitors_) {
     ollindra::ChangeSize(monitor->Field());
-    TakePattern(*monitor);
+    Relaid(*monitor);
   }
 }
 

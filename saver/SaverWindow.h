@@ -116,8 +116,9 @@ class SaverWindow final : public SaverWindowEvents {
   // A new layout of every field (the engine's UpAlgorithm), then the layout
   // observer.
   void UpAlgorithm();
-  // Called after every new layout of the leader's field (and so after every
-  // UpScreen): a random layout picks the pattern the settings show.
+  // Called after every new layout of the leader's field (every UpScreen,
+  // ChangeSize and display change): a random layout picks the pattern the
+  // settings show.
   void SetLayoutObserver(std::function<void()> observer) { layoutObserver_ = std::move(observer); }
   // A change of Size, with the snow timer stopped: every field gets the new
   // geometry, a new layout and new drawing objects (the engine's ChangeSize).
@@ -181,6 +182,9 @@ class SaverWindow final : public SaverWindowEvents {
   void SetUpField(MonitorSnow& monitor);
   // A new layout of one field, its random pick shown when it leads.
   void LayOut(MonitorSnow& monitor);
+  // After any new layout of a field (UpAlgorithm, ChangeSize, a display
+  // change): its pattern taken and, for the leader, the layout observer told.
+  void Relaid(MonitorSnow& monitor);
   // After a layout of any kind: the leader's pattern is the one the
   // settings hold (a random pick replaces the Algorithm setting).
   void TakePattern(MonitorSnow& monitor);

@@ -1041,5 +1041,24 @@ TEST(SettingsWindowReadouts, TheAlgorithmReadoutShowsEveryRandomPick) {
   EXPECT_GT(picks.size(), 2u);
 }
 
+// A change of the monitors lays the leader's field out anew: with "Random"
+// on, the read-out shows the pattern it picked.
+TEST(SettingsWindowReadouts, TheAlgorithmReadoutFollowsADisplayChange) {
+  SettingsRig rig(640, 480);
+  rig.StoreSettings(With(kQuiet, With(kBusy, {{"Rands_Algorithm", 1}})));
+  rig.Start();
+  const std::vector<std::vector<PixelRect>> layouts = {
+      {{0, 0, 800, 600}}, {{0, 0, 640, 480}, {640, 0, 320, 240}}, {{0, 0, 1024, 768}}, {{0, 0, 640, 480}},
+      {{0, 0, 700, 500}}, {{0, 0, 900, 500}}};
+  int changed = 0;
+  for (const auto& layout : layouts) {
+    const std::optional<int> before = rig.Slider(kAlgorithmSetting).ShownValue();
+    rig.desk.SetMonitors(layout);
+    EXPECT_EQ(rig.Slider(kAlgorithmSetting).ShownValue(), rig.CurrentSettings().Algorithm);
+    changed += before != std::optional<int>(rig.CurrentSettings().Algorithm) ? 1 : 0;
+  }
+  EXPECT_GT(changed, 0);  // the picks did move the read-out
+}
+
 }  // namespace
 }  // namespace ollindra::testing
