@@ -171,6 +171,12 @@ class SimDesktop final : public Platform {
   // a change of display mode; then the saver window, if open, hears of it as
   // one event of the loop. Windows keep their places.
   void SetMonitors(const std::vector<PixelRect>& monitors);
+  // The same change with no display-change message (as Wine gives none for
+  // a change made outside it): the saver window hears of it only from the
+  // slow check, which compares the monitors with the last ones it reported
+  // every kMonitorCheckMs of the clock (at each multiple of it).
+  void SetMonitorsUnannounced(const std::vector<PixelRect>& monitors);
+  static constexpr std::uint64_t kMonitorCheckMs = 2000;
   // The box around every monitor, in screen coordinates.
   PixelRect VirtualScreen() const;
   // Whether (x, y) lies on some monitor.
@@ -241,6 +247,10 @@ class SimDesktop final : public Platform {
   void Uncover(int left, int top, int width, int height);
   void MainWindowDestroyed();
   void SeenMayHaveChanged(bool wasSeen);
+  void ChangeMonitors(const std::vector<PixelRect>& monitors);
+  // The slow check falls due before `due` (and within `end`) with the
+  // monitors changed unheard: it runs, as one event, and true.
+  bool CheckMonitorsBefore(std::uint64_t due, std::uint64_t end);
 
   // The layout's rules applied: sizes of 1 or more, the primary first at
   // (0, 0).
@@ -272,6 +282,8 @@ class SimDesktop final : public Platform {
   Argb systemDesktopColour_ = MakeArgb(255, 0, 0, 0);
   std::string wallpaperPath_;
   PictureReader pictureReader_;
+  // The monitors the saver window last heard of.
+  std::vector<PixelRect> monitorsHeard_;
   bool displaysOn_ = true;
   bool sessionHere_ = true;
   int ticksUnseen_ = 0;

@@ -59,7 +59,9 @@ std::vector<PixelRect> Win32Platform::Monitors() {
 }
 
 std::unique_ptr<Screen> Win32Platform::NewMonitorScreen(const PixelRect& rect) {
-  return std::make_unique<GdiplusMonitorScreen>(screen_.Dc(), rect.left, rect.top, rect.width, rect.height,
+  // A screen context of its own: one taken at start would keep drawing
+  // through the layout it was taken in.
+  return std::make_unique<GdiplusMonitorScreen>(nullptr, rect.left, rect.top, rect.width, rect.height,
                                                 &screen_.Protected());
 }
 

@@ -18,6 +18,31 @@ constexpr GUID kConsoleDisplayState = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 
 // Its values: the displays off, on, dimmed (still seen).
 constexpr DWORD kDisplayOff = 0;
 
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
+// The slow check of the monitors: one EnumDisplayMonitors every 2 s.
+constexpr UINT_PTR kMonitorCheckTimer = 1;
+constexpr UINT kMonitorCheckMs = 2000;
+
+BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT rect, LPARAM list) {
+  reinterpret_cast<std::vector<RECT>*>(list)->push_back(*rect);
+  return TRUE;
+}
+
+std::vector<RECT> CurrentMonitors() {
+  std::vector<RECT> monitors;
+  EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+  return monitors;
+}
+
+bool SameMonitors(const std::vector<RECT>& a, const std::vector<RECT>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!EqualRect(&a[i], &b[i])) return false;
+  return true;
+}
+
 #ifndef WM_WTSSESSION_CHANGE
 #define WM_WTSSESSION_CHANGE 0x02B1
 #endif
@@ -50,6 +75,8 @@ Win32SaverWindow::Win32SaverWindow(HINSTANCE instance, HWND owner, Dispatcher& d
   SetLayeredWindowAttributes(window_, kWhite, 0, LWA_COLORKEY);
   open_ = true;
   RegisterNotifications();
+  lastMonitors_ = CurrentMonitors();
+  SetTimer(window_, kMonitorCheckTimer, kMonitorCheckMs, nullptr);
 }
 
 Win32SaverWindow::~Win32SaverWindow() { Destroy(); }
@@ -97,9 +124,15 @@ void Win32SaverWindow::OnClose() {
 }
 
 void Win32SaverWindow::OnDisplayChange() {
+  lastMonitors_ = CurrentMonitors();
   dispatcher_.CallOrDefer([this] {
     if (open_) events_.OnDisplayChange();
   });
+}
+
+void Win32SaverWindow::CheckMonitors() {
+  if (SameMonitors(CurrentMonitors(), lastMonitors_)) return;
+  OnDisplayChange();
 }
 
 void Win32SaverWindow::OnPowerSetting(const POWERBROADCAST_SETTING& setting) {
@@ -130,6 +163,7 @@ void Win32SaverWindow::ReportSeen() {
 }
 
 void Win32SaverWindow::OnDestroy() {
+  KillTimer(window_, kMonitorCheckTimer);
   UnregisterNotifications();
   open_ = false;
   PostQuitMessage(0);
@@ -151,6 +185,16 @@ LRESULT Win32SaverWindow::HandleMessage(HWND window, UINT message, WPARAM wParam
       return 0;
     case WM_DISPLAYCHANGE:
       OnDisplayChange();
+      return 0;
+    case WM_SETTINGCHANGE:
+      if (wParam == SPI_SETWORKAREA) CheckMonitors();
+      break;
+    case WM_DPICHANGED:
+      CheckMonitors();
+      return 0;
+    case WM_TIMER:
+      if (wParam != kMonitorCheckTimer) break;
+      CheckMonitors();
       return 0;
     case WM_POWERBROADCAST:
       if (wParam == PBT_POWERSETTINGCHANGE && lParam)

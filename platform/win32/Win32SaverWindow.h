@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "platform/Platform.h"
 #include "platform/win32/Dispatcher.h"
 #include "platform/win32/WindowProc.h"
@@ -40,6 +42,11 @@ class Win32SaverWindow final : public MainWindow, public WindowOwner {
   // A monitor added, removed or resized (WM_DISPLAYCHANGE, sent to every
   // top-level window).
   void OnDisplayChange();
+  // Hints that the monitors may have changed (the work area, a DPI, the
+  // slow check every 2 s, which heals a change whose WM_DISPLAYCHANGE never
+  // came): the change is passed on only when the monitors differ from the
+  // last ones seen.
+  void CheckMonitors();
   // The console's displays on, off or dimmed (WM_POWERBROADCAST,
   // PBT_POWERSETTINGCHANGE for GUID_CONSOLE_DISPLAY_STATE), and the session
   // connected to the console or not (WM_WTSSESSION_CHANGE).
@@ -57,6 +64,7 @@ class Win32SaverWindow final : public MainWindow, public WindowOwner {
   bool displaysOn_ = true;
   bool sessionHere_ = true;
   bool seen_ = true;
+  std::vector<RECT> lastMonitors_;
   HPOWERNOTIFY powerNotify_ = nullptr;
   bool sessionNotify_ = false;
 };
