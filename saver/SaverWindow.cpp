@@ -93,7 +93,15 @@ void SaverWindow::RefuseAndWipe() {
   if (!settingsMode_) exitPending_ = true;
 }
 
+// Ending with a wipe still on its way down would leave its snow on the
+// user's desktop: every monitor is repainted first.
 void SaverWindow::Finish() {
+  const bool snowLeft = std::any_of(strips_.begin(), strips_.end(),
+                                    [](const std::unique_ptr<WipeStrip>& s) { return !s->ReachedBottom(); });
+  if (snowLeft)
+    for (const auto& monitor : monitors_)
+      platform_.RepaintScreen({monitor->Left(), monitor->Top(), monitor->GetScreen().Width(),
+                               monitor->GetScreen().Height()});
   platform_.SetScreenSaverRunning(false);
   window_->Destroy();
 }

@@ -45,6 +45,9 @@ class WipeStrip {
   // from there: its timer alone stops and starts, nothing else changes.
   void Hold();
   void Release();
+
+  // Past its monitor's bottom: it has wiped all of it.
+  bool ReachedBottom() const { return finished_ || PastBottom(); }
   MonitorSnow& Monitor() { return monitor_; }
 
  private:

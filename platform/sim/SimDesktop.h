@@ -129,6 +129,7 @@ class SimDesktop final : public Platform {
   // Reads the wallpaper file with the picture reader (none: the colour alone).
   std::unique_ptr<BackdropWindow> NewBackdrop(const BackdropPlan& plan) override;
   void SetScreenSaverRunning(bool running) override { saverRunningCalls_.push_back(running); }
+  void RepaintScreen(const PixelRect& rect) override { Uncover(rect.left, rect.top, rect.width, rect.height); }
   std::uint64_t ClockSeed() override { return clockSeed_; }
   void RunLater(std::function<void()> task) override { posted_.push_back(std::move(task)); }
   // Runs the clock until the main window is destroyed, or until LoopLimitMs

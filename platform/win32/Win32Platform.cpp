@@ -100,6 +100,11 @@ std::unique_ptr<BackdropWindow> Win32Platform::NewBackdrop(const BackdropPlan& p
   return std::make_unique<Win32BackdropWindow>(instance_, app_.Window(), plan, UserWallpaperPath());
 }
 
+void Win32Platform::RepaintScreen(const PixelRect& rect) {
+  const RECT area{rect.left, rect.top, static_cast<LONG>(rect.Right()), static_cast<LONG>(rect.Bottom())};
+  RedrawWindow(nullptr, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 void Win32Platform::SetScreenSaverRunning(bool running) {
   SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, running ? 1 : 0, nullptr, 0);
 }
