@@ -1,7 +1,6 @@
 #include "platform/win32/Win32SaverWindow.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "platform/win32/Win32Keys.h"
 #include "platform/win32/WindowProc.h"
@@ -135,11 +134,23 @@ void Win32SaverWindow::CheckMonitors() {
   OnDisplayChange();
 }
 
-void Win32SaverWindow::OnPowerSetting(const POWERBROADCAST_SETTING& setting) {
-  if (!IsEqualGUID(setting.PowerSetting, kConsoleDisplayState) || setting.DataLength < sizeof(DWORD)) return;
-  DWORD state = 0;
-  std::memcpy(&state, setting.Data, sizeof state);
-  displaysOn_ = state != kDisplayOff;
+// The setting comes as a pointer that the message carries as it is, even
+// from another process (Wine passes it on unchanged): it is copied through
+// ReadProcessMemory, which fails on an address that is not readable here
+// instead of faulting, and the message is then passed over.
+void Win32SaverWindow::OnPowerSetting(LPARAM setting) {
+  struct DisplayStateSetting {
+    GUID setting;
+    DWORD length;
+    DWORD state;
+  } notice{};
+  SIZE_T read = 0;
+  if (!setting ||
+      !ReadProcessMemory(GetCurrentProcess(), reinterpret_cast<const void*>(setting), &notice, sizeof notice, &read) ||
+      read != sizeof notice)
+    return;
+  if (!IsEqualGUID(notice.setting, kConsoleDisplayState) || notice.length < sizeof(DWORD)) return;
+  displaysOn_ = notice.state != kDisplayOff;
   ReportSeen();
 }
 
@@ -197,8 +208,7 @@ LRESULT Win32SaverWindow::HandleMessage(HWND window, UINT message, WPARAM wParam
       CheckMonitors();
       return 0;
     case WM_POWERBROADCAST:
-      if (wParam == PBT_POWERSETTINGCHANGE && lParam)
-        OnPowerSetting(*reinterpret_cast<const POWERBROADCAST_SETTING*>(lParam));
+      if (wParam == PBT_POWERSETTINGCHANGE) OnPowerSetting(lParam);
       return TRUE;
     case WM_WTSSESSION_CHANGE:
       OnSessionChange(wParam);

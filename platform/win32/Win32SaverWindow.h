@@ -50,7 +50,7 @@ class Win32SaverWindow final : public MainWindow, public WindowOwner {
   // The console's displays on, off or dimmed (WM_POWERBROADCAST,
   // PBT_POWERSETTINGCHANGE for GUID_CONSOLE_DISPLAY_STATE), and the session
   // connected to the console or not (WM_WTSSESSION_CHANGE).
-  void OnPowerSetting(const POWERBROADCAST_SETTING& setting);
+  void OnPowerSetting(LPARAM setting);
   void OnSessionChange(WPARAM change);
   void ReportSeen();
   // Asks for both notifications; where the system lacks them, nothing comes.
