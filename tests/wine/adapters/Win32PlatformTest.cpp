@@ -306,6 +306,33 @@ TEST_F(Win32PlatformTest, SaverWindowReportsWhetherAnyoneCanSeeTheDesktop) {
   EXPECT_EQ(events_.seen, (std::vector<bool>{false, true, false, true, false, true}));
 }
 
+// What is drawn straight onto the screen belongs to no window; a repaint of
+// the screen's rectangle has the windows beneath (the desktop at least)
+// paint it over, in their own time.
+TEST_F(Win32PlatformTest, RepaintScreenRemovesWhatWasDrawnOnTheScreen) {
+  const PixelRect area{40, 60, 120, 80};
+  HDC screen = GetDC(nullptr);
+  const auto pixel = [screen](int x, int y) { return GetPixel(screen, x, y) & 0xFFFFFF; };
+  const COLORREF desktop = pixel(area.left + 5, area.top + 5);
+  const COLORREF paint = desktop == RGB(250, 10, 200) ? RGB(10, 250, 30) : RGB(250, 10, 200);
+  HBRUSH brush = CreateSolidBrush(paint);
+  const RECT drawn{area.left, area.top, static_cast<LONG>(area.Right()), static_cast<LONG>(area.Bottom())};
+  FillRect(screen, &drawn, brush);
+  DeleteObject(brush);
+  GdiFlush();
+  ASSERT_EQ(pixel(area.left + 5, area.top + 5), paint);
+  ASSERT_EQ(pixel(area.left + area.width - 5, area.top + area.height - 5), paint);
+
+  platform_->RepaintScreen(area);
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 3000 && (pixel(area.left + 5, area.top + 5) == paint ||
+                                           pixel(area.left + area.width - 5, area.top + area.height - 5) == paint))
+    PumpFor(20);
+  EXPECT_EQ(pixel(area.left + 5, area.top + 5), desktop);
+  EXPECT_EQ(pixel(area.left + area.width - 5, area.top + area.height - 5), desktop);
+  ReleaseDC(nullptr, screen);
+}
+
 TEST_F(Win32PlatformTest, StripIsPlacedAndMovedAndNeverTakesTheFocus) {
   auto watchdog = Watchdog();
   auto strip = platform_->NewStrip();
