@@ -8,9 +8,10 @@
 // and, in settings mode, a user working the settings window (its sliders,
 // check boxes, buttons, Escape and close box), registry damage between
 // saves. Rules checked throughout:
-//  - LoadSettings reads what the key holds, names the first unreadable value
-//    in the error box, and saves what it loaded when it had to fall back on
-//    defaults; the settings window then pulls values above its sliders'
+//  - LoadSettings reads what the key holds, names each unreadable value in
+//    its own error box and gives it its default, pulls a blank-making
+//    Algorithm or Transparent into range, and saves what it loaded whenever
+//    it changed anything; the settings window then pulls values above its sliders'
 //    ranges down to their maxima; SaveSettings writes the seven as REG_DWORD
 //    up to the first failing write and names it; no key is left open;
 //  - between events Phase is 0..4, exactly one sprite bitmap and one
@@ -203,29 +204,34 @@ class Run {
   void CheckLoad() {
     Settings expected;
     std::vector<std::string> messages;
-    int stoppedAt = -1;
+    bool save = false;
     if (plan_.keyExists && !plan_.denyKey) {
-      for (std::size_t i = 0; i < kSettings.size() && stoppedAt < 0; ++i) {
+      for (std::size_t i = 0; i < kSettings.size(); ++i) {
         const FuzzValue& v = values_[i];
         if (!v.present || v.data.size() > 4) {
           messages.push_back(Message("Failed to get data for", kSettings[i].name));
-          stoppedAt = static_cast<int>(i);
         } else if (v.type != kRegDword) {
           messages.push_back(Message("Invalid data type for", kSettings[i].name));
-          stoppedAt = static_cast<int>(i);
         } else {
           SetFromStored(expected, kSettings[i], LittleEndian(v.data));
+          continue;
         }
-      }
-    }
-    bool save = false;
-    if (stoppedAt >= 0) {
-      for (std::size_t i = static_cast<std::size_t>(stoppedAt); i < kSettings.size(); ++i)
         SetFromStored(expected, kSettings[i], kSettings[i].defaultValue);
-      save = true;
+        save = true;
+      }
     }
     if (AllBytesZero(expected)) {
       ApplyDefaults(expected);
+      save = true;
+    }
+    // A stored pattern past the last, or fully clear flakes, would show no
+    // snow: pulled to the nearest one that shows.
+    if (expected.Algorithm > 12) {
+      expected.Algorithm = 12;
+      save = true;
+    }
+    if (expected.Transparent < 1) {
+      expected.Transparent = 1;
       save = true;
     }
 

@@ -192,6 +192,11 @@ class Platform {
   // Null from a platform that has none (one whose desktop name is empty).
   virtual std::unique_ptr<BackdropWindow> NewBackdrop(const BackdropPlan& plan) = 0;
 
+  // Has every window repaint what it shows inside the rectangle (screen
+  // coordinates), which removes anything drawn straight onto the screen
+  // there: the snow left when the saver ends with a wipe still running.
+  virtual void RepaintScreen(const PixelRect& rect) { (void)rect; }
+
   // Tells the system whether a screen saver runs
   // (SystemParametersInfo SPI_SETSCREENSAVERRUNNING, no profile update).
   virtual void SetScreenSaverRunning(bool running) = 0;

@@ -93,7 +93,15 @@ void SaverWindow::RefuseAndWipe() {
   if (!settingsMode_) exitPending_ = true;
 }
 
+// Ending with a wipe still on its way down would leave its snow on the
+// user's desktop: every monitor is repainted first.
 void SaverWindow::Finish() {
+  const bool snowLeft = std::any_of(strips_.begin(), strips_.end(),
+                                    [](const std::unique_ptr<WipeStrip>& s) { return !s->ReachedBottom(); });
+  if (snowLeft)
+    for (const auto& monitor : monitors_)
+      platform_.RepaintScreen({monitor->Left(), monitor->Top(), monitor->GetScreen().Width(),
+                               monitor->GetScreen().Height()});
   platform_.SetScreenSaverRunning(false);
   window_->Destroy();
 }
@@ -134,6 +142,14 @@ void SaverWindow::UpScreen(MonitorSnow& monitor) {
 }
 
 void SaverWindow::OnDisplayChange() {
+  if (!seen_) {
+    ReleaseTimers();
+    seen_ = true;
+    OnDisplayChange();
+    seen_ = false;
+    HoldTimers();
+    return;
+  }
   timer_->SetEnabled(false);
   // Backdrops for the new set of monitors.
   backdrops_.clear();
@@ -156,16 +172,41 @@ void SaverWindow::OnDisplayChange() {
       old = leader->MoveTo(std::move(screen), rects.front());
   ollindra::ChangeSize(leader->Field());
   old.reset();
-  TakePattern(*leader);
+  Relaid(*leader);
   AddMonitors(1);
   StartWipe();
 }
 
+void SaverWindow::OnVisibilityChange(bool seen) {
+  if (seen == seen_) return;
+  seen_ = seen;
+  if (seen)
+    ReleaseTimers();
+  else
+    HoldTimers();
+}
+
+void SaverWindow::HoldTimers() {
+  snowHeldRunning_ = timer_->Enabled();
+  timer_->SetEnabled(false);
+  for (const auto& strip : strips_) strip->Hold();
+}
+
+void SaverWindow::ReleaseTimers() {
+  if (snowHeldRunning_) timer_->SetEnabled(true);
+  snowHeldRunning_ = false;
+  for (const auto& strip : strips_) strip->Release();
+}
+
 void SaverWindow::LayOut(MonitorSnow& monitor) {
   ollindra::UpAlgorithm(monitor.Field());
+  Relaid(monitor);
+}
+
+// The leader's pattern is the one shown; a random layout may have changed
+// it, whichever road laid it out.
+void SaverWindow::Relaid(MonitorSnow& monitor) {
   TakePattern(monitor);
-  // The leader's pattern is the one shown; a random layout may have changed
-  // it.
   if (Leads(monitor) && layoutObserver_) layoutObserver_();
 }
 
@@ -176,7 +217,7 @@ void SaverWindow::UpAlgorithm() {
 void SaverWindow::ChangeSize() {
   for (const auto& monitor : monitors_) {
     ollindra::ChangeSize(monitor->Field());
-    TakePattern(*monitor);
+    Relaid(*monitor);
   }
 }
 

@@ -90,6 +90,13 @@ class SaverWindow final : public SaverWindowEvents {
   // with their strips), and every monitor wiped. The snow runs again when
   // the leader's wipe ends, unless an exit is pending.
   void OnDisplayChange() override;
+  // No one can see the desktop any more (every display off, the session
+  // away), or someone can again. Unseen, the snow timer and every strip's
+  // timer stop where they are; seen again, they start again from there:
+  // the same fields, the same random streams, nothing skipped or drawn
+  // twice. The ticks after it come one interval after the return.
+  void OnVisibilityChange(bool seen) override;
+  bool Seen() const { return seen_; }
 
   // --- What the settings window and the strips use ------------------------
   // The settings every field follows, which the settings window changes.
@@ -109,8 +116,9 @@ class SaverWindow final : public SaverWindowEvents {
   // A new layout of every field (the engine's UpAlgorithm), then the layout
   // observer.
   void UpAlgorithm();
-  // Called after every new layout of the leader's field (and so after every
-  // UpScreen): a random layout picks the pattern the settings show.
+  // Called after every new layout of the leader's field (every UpScreen,
+  // ChangeSize and display change): a random layout picks the pattern the
+  // settings show.
   void SetLayoutObserver(std::function<void()> observer) { layoutObserver_ = std::move(observer); }
   // A change of Size, with the snow timer stopped: every field gets the new
   // geometry, a new layout and new drawing objects (the engine's ChangeSize).
@@ -156,8 +164,12 @@ class SaverWindow final : public SaverWindowEvents {
   SnowField& Field() { return monitors_.front()->Field(); }
 
   // --- SaverWindowEvents ----------------------------------------------------
-  void OnKeyDown(Key key) override { HandleKey(key); }
-  void OnCloseRequest() override { RequestExit(); }
+  void OnKeyDown(Key key) override {
+    WhileUnseen([&] { HandleKey(key); });
+  }
+  void OnCloseRequest() override {
+    WhileUnseen([&] { RequestExit(); });
+  }
   // and OnDisplayChange above.
 
  private:
@@ -170,6 +182,9 @@ class SaverWindow final : public SaverWindowEvents {
   void SetUpField(MonitorSnow& monitor);
   // A new layout of one field, its random pick shown when it leads.
   void LayOut(MonitorSnow& monitor);
+  // After any new layout of a field (UpAlgorithm, ChangeSize, a display
+  // change): its pattern taken and, for the leader, the layout observer told.
+  void Relaid(MonitorSnow& monitor);
   // After a layout of any kind: the leader's pattern is the one the
   // settings hold (a random pick replaces the Algorithm setting).
   void TakePattern(MonitorSnow& monitor);
@@ -182,6 +197,22 @@ class SaverWindow final : public SaverWindowEvents {
   // A new strip at the top of the monitor, its current strip from now on.
   void StartStrip(MonitorSnow& monitor);
   void ReleaseStrip(const WipeStrip* strip);
+  // Stops every timer that draws (the snow timer, the strips'), keeping
+  // whether each ran; and starts again those that ran.
+  void HoldTimers();
+  void ReleaseTimers();
+  // Runs an event that may start timers; while unseen, on the timers as
+  // they were, and held again after it.
+  template <typename Event>
+  void WhileUnseen(Event&& event) {
+    if (seen_) {
+      event();
+      return;
+    }
+    ReleaseTimers();
+    event();
+    HoldTimers();
+  }
 
   SettingsStore& store_;
   Platform& platform_;
@@ -192,6 +223,10 @@ class SaverWindow final : public SaverWindowEvents {
   bool exitPending_ = false;
   bool settingsMode_ = false;
   bool settingsWipe_ = false;
+  // Whether anyone can see the desktop; while not, whether the snow timer
+  // ran when it stopped.
+  bool seen_ = true;
+  bool snowHeldRunning_ = false;
   // The seed of the leader's random numbers, from which the others' are
   // derived, and the number of further streams handed out so far (a field
   // made after a display change never repeats an earlier field's stream).

@@ -30,6 +30,19 @@ void WipeStrip::OnStripTimer() {
   Finish();
 }
 
+void WipeStrip::Hold() {
+  if (held_) return;
+  held_ = true;
+  heldRunning_ = timer_->Enabled();
+  timer_->SetEnabled(false);
+}
+
+void WipeStrip::Release() {
+  if (!held_) return;
+  held_ = false;
+  if (heldRunning_ && !finished_) timer_->SetEnabled(true);
+}
+
 bool WipeStrip::IsCurrent() const { return monitor_.CurrentStrip() == this; }
 
 void WipeStrip::MoveDown() { window_->SetTop(window_->Top() + kStripHeight); }

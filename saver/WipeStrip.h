@@ -41,6 +41,13 @@ class WipeStrip {
   int Top() const;
   std::uint32_t StepInterval() const { return timer_->Interval(); }
   bool Finished() const { return finished_; }
+  // Stops the strip where it is while no one can see it, and sends it on
+  // from there: its timer alone stops and starts, nothing else changes.
+  void Hold();
+  void Release();
+
+  // Past its monitor's bottom: it has wiped all of it.
+  bool ReachedBottom() const { return finished_ || PastBottom(); }
   MonitorSnow& Monitor() { return monitor_; }
 
  private:
@@ -57,6 +64,8 @@ class WipeStrip {
   std::unique_ptr<StripWindow> window_;
   std::unique_ptr<Timer> timer_;
   bool finished_ = false;
+  bool held_ = false;
+  bool heldRunning_ = false;
 };
 
 }  // namespace ollindra

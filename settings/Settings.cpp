@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace ollindra {
 
@@ -108,7 +109,7 @@ SettingsRead ReadSettings(Settings& s, Registry& registry, ErrorBox& errors) {
   if (!key) return result;
   result.keyOpened = true;
 
-  std::string message;
+  std::vector<std::string> messages;
   for (std::size_t i = 0; i < kSettings.size(); ++i) {
     const SettingRow& row = kSettings[i];
     std::uint32_t number = 0;
@@ -117,31 +118,45 @@ SettingsRead ReadSettings(Settings& s, Registry& registry, ErrorBox& errors) {
       SetFromStored(s, row, number);
       continue;
     }
-    result.stoppedAt = static_cast<int>(i);
-    message = Quoted(check == ValueCheck::InvalidType ? "Invalid data type for" : "Failed to get data for",
-                     row.name);
-    break;
+    result.unreadable[i] = true;
+    messages.push_back(Quoted(
+        check == ValueCheck::InvalidType ? "Invalid data type for" : "Failed to get data for", row.name));
   }
-  // The key is closed before the box shows, as it would be by the time an
+  // The key is closed before any box shows, as it would be by the time an
   // error reached the user.
   key.reset();
-  if (result.stoppedAt >= 0) errors.Show(message);
+  for (const std::string& message : messages) errors.Show(message);
   return result;
+}
+
+bool PullBlankMakersIntoRange(Settings& s) {
+  bool pulled = false;
+  // Past the last pattern: no cell is ever placed.
+  if (s.Algorithm > kAlgorithmSetting.max) {
+    s.Algorithm = kAlgorithmSetting.max;
+    pulled = true;
+  }
+  // Fully clear flakes.
+  if (s.Transparent < kOpacitySetting.min) {
+    s.Transparent = kOpacitySetting.min;
+    pulled = true;
+  }
+  return pulled;
 }
 
 void LoadSettings(Settings& s, Registry& registry, ErrorBox& errors) {
   const SettingsRead read = ReadSettings(s, registry, errors);
   bool save = false;
-  if (read.stoppedAt >= 0) {
-    for (std::size_t i = static_cast<std::size_t>(read.stoppedAt); i < kSettings.size(); ++i) {
-      SetFromStored(s, kSettings[i], kSettings[i].defaultValue);
-    }
+  for (std::size_t i = 0; i < kSettings.size(); ++i) {
+    if (!read.unreadable[i]) continue;
+    SetFromStored(s, kSettings[i], kSettings[i].defaultValue);
     save = true;
   }
   if (AllBytesZero(s)) {
     ApplyDefaults(s);
     save = true;
   }
+  if (PullBlankMakersIntoRange(s)) save = true;
   if (save) SaveSettings(s, registry, errors);
 }
 

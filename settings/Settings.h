@@ -111,8 +111,8 @@ std::uint8_t SettingByte(const Settings& s, const SettingRow& row);
 
 // The range rule of a number given for a setting where the user picks it
 // (the settings window's sliders, the lab's and the hack's options): pulled
-// to the nearest end of the row's range. Stored values are not pulled: they
-// stand as they are read.
+// to the nearest end of the row's range. Stored values are pulled only where
+// they would leave the saver blank (PullBlankMakersIntoRange).
 std::uint32_t PulledIntoRange(const SettingRow& row, long long value);
 
 // All seven at their defaults.
@@ -126,25 +126,40 @@ bool AllBytesZero(const Settings& s);
 // How a load went, for start-up and tests.
 struct SettingsRead {
   bool keyOpened = false;  // false: no key, or no full access to it
-  int stoppedAt = -1;      // index in kSettings of the unreadable value, or -1
+  // Per row of kSettings: the value could not be read.
+  std::array<bool, kSettings.size()> unreadable{};
+  bool AnyUnreadable() const {
+    for (bool u : unreadable) {
+      if (u) return true;
+    }
+    return false;
+  }
 };
 
 // Reads the seven values in table order, each set in `s` as soon as it is
-// read, and stops at the first one that cannot be read: the key is closed,
-// then the error box names it ("Failed to get data for '%s'" when absent or
-// longer than 4 bytes, "Invalid data type for '%s'" when it fits but is not a
-// REG_DWORD). A REG_DWORD shorter than 4 bytes reads its missing high bytes
-// as 0. A key that cannot be opened leaves `s` as it was and shows nothing.
+// read. A value that cannot be read leaves its member as it was and the read
+// goes on with the next one: one bad value costs that value only. Once the
+// key is closed, the error box names each unreadable value, in table order
+// ("Failed to get data for '%s'" when absent or longer than 4 bytes,
+// "Invalid data type for '%s'" when it fits but is not a REG_DWORD). A
+// REG_DWORD shorter than 4 bytes reads its missing high bytes as 0. A key
+// that cannot be opened leaves `s` as it was and shows nothing.
 SettingsRead ReadSettings(Settings& s, Registry& registry, ErrorBox& errors);
 
+// Stored values that would leave the saver without any snow are pulled into
+// range as the settings window pulls them: an Algorithm above 12 to 12 (no
+// pattern), a Transparent of 0 to 1 (invisible flakes). Values that give a
+// visible, if odd, saver (Size 200, Fast 255) are left alone. True when
+// anything changed.
+bool PullBlankMakersIntoRange(Settings& s);
+
 // Start-up's load: ReadSettings, then
-//  - when the read stopped at an unreadable value, that value and every one
-//    after it take their defaults (so the saver runs with sane values rather
-//    than zeros), and
-//  - when the five byte settings are all 0, all seven take their defaults;
-// in either case the settings are then saved, so the key is created on a
-// first run and repaired after a damaged one. Values that were read stand as
-// they are, with no range check.
+//  - each unreadable value takes its default (the values read stay),
+//  - when the five byte settings are all 0, all seven take their defaults
+//    (a first run), and
+//  - values that would leave the saver blank are pulled into range;
+// whenever any of these changed something the settings are then saved, so
+// the key is created on a first run and repaired after a damaged one.
 void LoadSettings(Settings& s, Registry& registry, ErrorBox& errors);
 
 // Opens (creating) the key and writes the seven as REG_DWORD in table order.

@@ -1,7 +1,7 @@
 // run (--screen WxH | --monitors LAYOUT) --seconds N [--seed N] [--size S
 //     --algorithm N --transparent T --fast F --color C --any-key --random]
-//     [--escape-at T] [--backdrop FILE [--style STYLE] [--background R,G,B]]
-//     --out DIR
+//     [--escape-at T] [--display-off FROM-TO]
+//     [--backdrop FILE [--style STYLE] [--background R,G,B]] --out DIR
 // Runs the saver in run mode on the simulated desktop for N seconds of
 // virtual time, with the real timer intervals. --screen is one monitor;
 // --monitors lays out several: WxH@X,Y for each, joined by '+', in screen
@@ -14,7 +14,10 @@
 // a plain grey) at every virtual second and at each moment a wipe starts or
 // ends (the first strip to start, the last to finish); with --escape-at it
 // presses Escape at that virtual second (milliseconds allowed) and prints
-// "closed at S.mmm" when the saver window closes.
+// "closed at S.mmm" when the saver window closes. With --display-off every
+// display is powered off at virtual second FROM and on again at TO
+// (milliseconds allowed), and it prints the timer ticks and the draws made
+// while they were off ("while off: N ticks, N draws").
 //
 // With --backdrop the saver runs as Windows starts it when the session locks
 // on resume: on a desktop of its own ("Screen-saver") that starts empty
@@ -26,10 +29,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/lab/Args.h"
@@ -66,7 +71,7 @@ std::string OptionOf(const SettingRow& row) { return std::string("--") + row.opt
 
 // The command's own options, then one per setting.
 std::vector<OptionSpec> RunOptions() {
-  std::vector<OptionSpec> options{{"--screen"},   {"--monitors"}, {"--seconds"},    {"--seed"}, {"--escape-at"},
+  std::vector<OptionSpec> options{{"--screen"},   {"--monitors"}, {"--seconds"},    {"--seed"}, {"--escape-at"}, {"--display-off"},
                                   {"--backdrop"}, {"--style"},    {"--background"}, {"--out"}};
   for (const SettingRow& row : kSettings) options.push_back({OptionOf(row), row.kind == SettingKind::Switch});
   return options;
@@ -202,6 +207,18 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (!(t >= 0) || t > 3600) throw UsageError("--escape-at: a time 0..3600 seconds, got " + o.Text("--escape-at"));
     escapeAt = static_cast<std::uint64_t>(std::llround(t * 1000));
   }
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> displayOff;
+  if (o.Has("--display-off")) {
+    const std::string text = o.Text("--display-off");
+    const std::size_t dash = text.find('-', 1);
+    const std::string why = "--display-off: FROM-TO, two times 0..3600 seconds, FROM < TO, got " + text;
+    if (dash == std::string::npos) throw UsageError(why);
+    const long double from = ParseReal(text.substr(0, dash), "--display-off");
+    const long double to = ParseReal(text.substr(dash + 1), "--display-off");
+    if (!(from >= 0) || !(to > from) || to > 3600) throw UsageError(why);
+    displayOff = std::make_pair(static_cast<std::uint64_t>(std::llround(from * 1000)),
+                                static_cast<std::uint64_t>(std::llround(to * 1000)));
+  }
   // Every option is checked before anything is written.
   const std::map<std::string, std::uint32_t> stored = StoredSettings(o);
 
@@ -257,12 +274,23 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
   };
 
   shoot("second");
+  // The moments something happens from outside, in time order (at the same
+  // moment, in the order listed).
+  std::vector<std::pair<std::uint64_t, std::function<void()>>> moments;
+  if (displayOff) {
+    moments.emplace_back(displayOff->first, [&desk] { desk.SetDisplaysOn(false); });
+    moments.emplace_back(displayOff->second, [&desk] { desk.SetDisplaysOn(true); });
+  }
+  if (escapeAt) moments.emplace_back(*escapeAt, [&desk] { desk.PressKey(Key::Escape); });
+  std::stable_sort(moments.begin(), moments.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::size_t nextMoment = 0;
   for (std::uint64_t second = 1; second <= seconds && !desk.LoopEnded(); ++second) {
     const std::uint64_t end = second * 1000;
-    if (escapeAt && *escapeAt >= desk.NowMs() && *escapeAt <= end) {
-      desk.AdvanceMs(*escapeAt - desk.NowMs());
-      desk.PressKey(Key::Escape);
-      escapeAt.reset();
+    while (nextMoment < moments.size() && moments[nextMoment].first <= end && !desk.LoopEnded()) {
+      desk.AdvanceMs(moments[nextMoment].first - desk.NowMs());
+      if (!desk.LoopEnded()) moments[nextMoment].second();
+      ++nextMoment;
     }
     if (!desk.LoopEnded()) desk.AdvanceMs(end - desk.NowMs());
     if (!desk.LoopEnded()) shoot("second");
@@ -270,6 +298,8 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
   desk.afterEvent = nullptr;
   // Read before the saver goes: tearing it down destroys its window too.
   const std::optional<std::uint64_t> closedAt = desk.ClosedAtMs();
+  const int ticksOff = desk.TicksUnseen();
+  const long long drawsOff = desk.DrawsUnseen();
   saver.reset();
 
   if (!failure.empty()) {
@@ -278,6 +308,7 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
   }
   out << "wrote " << pictures << " pictures to " << dir << '\n';
   if (closedAt) out << "closed at " << Seconds(*closedAt) << '\n';
+  if (displayOff) out << "while off: " << ticksOff << " ticks, " << drawsOff << " draws\n";
   return kExitOk;
 }
 
@@ -288,5 +319,5 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
 OLLINDRA_LAB_COMMAND(Run, {"run",
                            "(--screen WxH | --monitors WxH@X,Y+...) --seconds N [--seed N] [--size S "
                            "--algorithm N --transparent T --fast F --color C --any-key --random] [--escape-at T] "
-                           "[--backdrop FILE [--style STYLE] [--background R,G,B]] --out DIR",
+                           "[--display-off FROM-TO] [--backdrop FILE [--style STYLE] [--background R,G,B]] --out DIR",
                            &ollindra::lab::RunRun})

@@ -276,15 +276,35 @@ std::unique_ptr<Screen> SimDesktop::NewMonitorScreen(const PixelRect& rect) {
 }
 
 void SimDesktop::SetMonitors(const std::vector<PixelRect>& monitors) {
+  ChangeMonitors(monitors);
+  if (!saverWindow_ || !saverWindow_->IsOpen()) return;
+  monitorsHeard_ = monitors_;
+  SimSaverWindow* window = saverWindow_;
+  Dispatch([window] { window->Events().OnDisplayChange(); });
+}
+
+void SimDesktop::SetMonitorsUnannounced(const std::vector<PixelRect>& monitors) { ChangeMonitors(monitors); }
+
+bool SimDesktop::CheckMonitorsBefore(std::uint64_t due, std::uint64_t end) {
+  if (!saverWindow_ || !saverWindow_->IsOpen() || monitorsHeard_ == monitors_) return false;
+  // The next multiple of the check's interval from now on, before any timer
+  // due at the same moment.
+  const std::uint64_t check = (now_ + kMonitorCheckMs - 1) / kMonitorCheckMs * kMonitorCheckMs;
+  if (check > end || check > due) return false;
+  now_ = check;
+  monitorsHeard_ = monitors_;
+  SimSaverWindow* window = saverWindow_;
+  Dispatch([window] { window->Events().OnDisplayChange(); });
+  return true;
+}
+
+void SimDesktop::ChangeMonitors(const std::vector<PixelRect>& monitors) {
   monitors_ = Normalised(monitors);
   primary_.SetRect(monitors_.front());
   const PixelRect box = VirtualScreen();
   screen_.Reshape(box.left, box.top, box.width, box.height, ScreenPicture());
   // Every window repaints after a change of display mode.
   Uncover(box.left, box.top, box.width, box.height);
-  if (!saverWindow_ || !saverWindow_->IsOpen()) return;
-  SimSaverWindow* window = saverWindow_;
-  Dispatch([window] { window->Events().OnDisplayChange(); });
 }
 
 SimDesktop::~SimDesktop() {
@@ -306,6 +326,7 @@ std::unique_ptr<MainWindow> SimDesktop::NewSaverWindow(SaverWindowEvents& events
   // The first window made is the application's main window.
   window->main_ = !mainCreated_;
   mainCreated_ = true;
+  monitorsHeard_ = monitors_;
   return window;
 }
 
@@ -346,6 +367,7 @@ void SimDesktop::Fire(SimTimer* timer) {
   now_ = std::max(now_, timer->Due());
   // The next tick is one interval on, unless the handler re-times the timer.
   timer->Restart();
+  if (!Seen()) ++ticksUnseen_;
   firing_ = timer;
   timer->onTick_();
   firing_ = nullptr;
@@ -378,6 +400,7 @@ void SimDesktop::AdvanceMs(std::uint64_t ms) {
   const std::uint64_t end = now_ + ms;
   while (!loopEnded_) {
     SimTimer* next = NextDue(end);
+    if (CheckMonitorsBefore(next ? next->Due() : UINT64_MAX, end)) continue;
     if (!next) break;
     Dispatch([this, next] { Fire(next); });
   }
@@ -389,12 +412,44 @@ bool SimDesktop::AdvanceUntil(const std::function<bool()>& done, std::uint64_t l
   const std::uint64_t end = now_ + limitMs;
   while (!loopEnded_) {
     SimTimer* next = NextDue(end);
+    if (CheckMonitorsBefore(next ? next->Due() : UINT64_MAX, end)) {
+      if (done()) return true;
+      continue;
+    }
     if (!next) break;
     Dispatch([this, next] { Fire(next); });
     if (done()) return true;
   }
   if (!loopEnded_) now_ = end;
   return done();
+}
+
+void SimDesktop::SetDisplaysOn(bool on) {
+  const bool wasSeen = Seen();
+  displaysOn_ = on;
+  SeenMayHaveChanged(wasSeen);
+}
+
+void SimDesktop::SetSessionHere(bool here) {
+  const bool wasSeen = Seen();
+  sessionHere_ = here;
+  SeenMayHaveChanged(wasSeen);
+}
+
+void SimDesktop::SeenMayHaveChanged(bool wasSeen) {
+  const bool seen = Seen();
+  if (seen == wasSeen) return;
+  if (seen)
+    drawsUnseen_ += screen_.DrawCount() - drawCountAtUnseen_;
+  else
+    drawCountAtUnseen_ = screen_.DrawCount();
+  if (!saverWindow_ || !saverWindow_->IsOpen()) return;
+  SimSaverWindow* window = saverWindow_;
+  Dispatch([window, seen] { window->Events().OnVisibilityChange(seen); });
+}
+
+long long SimDesktop::DrawsUnseen() const {
+  return drawsUnseen_ + (Seen() ? 0 : screen_.DrawCount() - drawCountAtUnseen_);
 }
 
 void SimDesktop::PressKey(Key key) {

@@ -129,6 +129,7 @@ class SimDesktop final : public Platform {
   // Reads the wallpaper file with the picture reader (none: the colour alone).
   std::unique_ptr<BackdropWindow> NewBackdrop(const BackdropPlan& plan) override;
   void SetScreenSaverRunning(bool running) override { saverRunningCalls_.push_back(running); }
+  void RepaintScreen(const PixelRect& rect) override { Uncover(rect.left, rect.top, rect.width, rect.height); }
   std::uint64_t ClockSeed() override { return clockSeed_; }
   void RunLater(std::function<void()> task) override { posted_.push_back(std::move(task)); }
   // Runs the clock until the main window is destroyed, or until LoopLimitMs
@@ -171,10 +172,29 @@ class SimDesktop final : public Platform {
   // a change of display mode; then the saver window, if open, hears of it as
   // one event of the loop. Windows keep their places.
   void SetMonitors(const std::vector<PixelRect>& monitors);
+  // The same change with no display-change message (as Wine gives none for
+  // a change made outside it): the saver window hears of it only from the
+  // slow check, which compares the monitors with the last ones it reported
+  // every kMonitorCheckMs of the clock (at each multiple of it).
+  void SetMonitorsUnannounced(const std::vector<PixelRect>& monitors);
+  static constexpr std::uint64_t kMonitorCheckMs = 2000;
   // The box around every monitor, in screen coordinates.
   PixelRect VirtualScreen() const;
   // Whether (x, y) lies on some monitor.
   bool OnMonitor(int x, int y) const;
+
+  // --- Who can see it ------------------------------------------------------------
+  // The displays' power (every display on or every one off) and the session
+  // (here on the console, or disconnected / on another console). Each change
+  // that turns "someone can see the desktop" over reaches the saver window,
+  // if open, as one event of the loop.
+  void SetDisplaysOn(bool on);
+  void SetSessionHere(bool here);
+  bool Seen() const { return displaysOn_ && sessionHere_; }
+  // What happened while no one could see: timer ticks, and draws on the
+  // screen (counted up to now).
+  int TicksUnseen() const { return ticksUnseen_; }
+  long long DrawsUnseen() const;
 
   // --- Input -------------------------------------------------------------------
   // A key press on the saver window (ignored when it is not open).
@@ -227,6 +247,11 @@ class SimDesktop final : public Platform {
   // picture, and over it the backdrops.
   void Uncover(int left, int top, int width, int height);
   void MainWindowDestroyed();
+  void SeenMayHaveChanged(bool wasSeen);
+  void ChangeMonitors(const std::vector<PixelRect>& monitors);
+  // The slow check falls due before `due` (and within `end`) with the
+  // monitors changed unheard: it runs, as one event, and true.
+  bool CheckMonitorsBefore(std::uint64_t due, std::uint64_t end);
 
   // The layout's rules applied: sizes of 1 or more, the primary first at
   // (0, 0).
@@ -258,6 +283,13 @@ class SimDesktop final : public Platform {
   Argb systemDesktopColour_ = MakeArgb(255, 0, 0, 0);
   std::string wallpaperPath_;
   PictureReader pictureReader_;
+  // The monitors the saver window last heard of.
+  std::vector<PixelRect> monitorsHeard_;
+  bool displaysOn_ = true;
+  bool sessionHere_ = true;
+  int ticksUnseen_ = 0;
+  long long drawsUnseen_ = 0;
+  long long drawCountAtUnseen_ = 0;
 };
 
 }  // namespace ollindra::sim

@@ -111,15 +111,28 @@ class GdiplusScreen final : public Screen {
   ProtectedAreas protected_;
 };
 
-// A monitor other than the primary, drawn on through the primary screen's
-// device context (`dc`, which must outlive it): its size is the monitor's,
-// and its drawing is moved to the monitor's corner and kept inside it. It
-// spares `spared` (the primary screen's protected areas, which must outlive
-// it) as the primary does.
+// One monitor, drawn on through a device context of the whole screen:
+// `dc` (which must outlive it), or, when null, one of its own taken when it
+// is made and released when it goes, so a screen made after a change of
+// the monitors draws through a context that knows the new layout. Its size
+// is the monitor's, and its drawing is moved to the monitor's corner and
+// kept inside it. It spares `spared` (the primary screen's protected areas,
+// which must outlive it) as the primary does.
 class GdiplusMonitorScreen final : public Screen {
  public:
   GdiplusMonitorScreen(HDC dc, int left, int top, int width, int height, const ProtectedAreas* spared = nullptr)
-      : dc_(dc), left_(left), top_(top), width_(width), height_(height), spared_(spared) {}
+      : ownDc_(dc ? nullptr : GetDC(nullptr)),
+        dc_(dc ? dc : ownDc_),
+        left_(left),
+        top_(top),
+        width_(width),
+        height_(height),
+        spared_(spared) {}
+  ~GdiplusMonitorScreen() override {
+    if (ownDc_) ReleaseDC(nullptr, ownDc_);
+  }
+  GdiplusMonitorScreen(const GdiplusMonitorScreen&) = delete;
+  GdiplusMonitorScreen& operator=(const GdiplusMonitorScreen&) = delete;
 
   int Width() const override { return width_; }
   int Height() const override { return height_; }
@@ -127,6 +140,7 @@ class GdiplusMonitorScreen final : public Screen {
   std::unique_ptr<Bitmap> NewBitmap(int width, int height) override;
 
  private:
+  HDC ownDc_;
   HDC dc_;
   int left_, top_, width_, height_;
   const ProtectedAreas* spared_;

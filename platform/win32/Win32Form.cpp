@@ -320,6 +320,7 @@ bool Win32Form::OnGetDpiScaledSize(WPARAM wParam, LPARAM lParam) {
   const int dpi = ClampDpi(static_cast<int>(LOWORD(wParam)));
   const Fonts fonts(dpi);
   *size = WindowSize(Layout(dpi, fonts), dpi);
+  scaledSizeAnswered_ = true;
   return true;
 }
 
@@ -334,9 +335,17 @@ void Win32Form::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
   // The old fonts go once no control uses them.
   fonts_ = std::move(fonts);
   for (const auto& c : controls_) c->textSize = Measure(*c, *fonts_);
-  if (const auto* suggested = reinterpret_cast<const RECT*>(lParam))
-    SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+  // The suggested rectangle fits the layout only when Windows asked for our
+  // size first; systems that do not ask (before Windows 10 1703) suggest the
+  // old size scaled by the ratio of the DPIs, which rounds the non-client
+  // parts differently and may cut off the bottom row. Then the place is
+  // taken and the size is our own for the new DPI.
+  if (const auto* suggested = reinterpret_cast<const RECT*>(lParam)) {
+    SIZE size{suggested->right - suggested->left, suggested->bottom - suggested->top};
+    if (!scaledSizeAnswered_) size = WindowSize(Layout(dpi_, *fonts_), dpi_);
+    SetWindowPos(window_, nullptr, suggested->left, suggested->top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  scaledSizeAnswered_ = false;
   ApplyLayout(false);
 }
 

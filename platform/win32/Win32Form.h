@@ -22,7 +22,8 @@
 //   than its scaled box gets it. Each track bar is tall enough for its thumb
 //   and has a read-out of its value right of it. Moved to a monitor of
 //   another scale (WM_DPICHANGED), the form takes the size it computes for
-//   that scale (WM_GETDPISCALEDSIZE) and lays itself out again.
+//   that scale (answered to WM_GETDPISCALEDSIZE, or computed there when no
+//   such question came first) and lays itself out again.
 // - While shown, the form is protected from the snow (ProtectedWindows): no
 //   flake lands on it, and the wipe strips leave it out of their shape.
 #pragma once
@@ -128,6 +129,9 @@ class Win32Form final : public FormWindow, public WindowOwner {
   FormEvents& events_;
   FormDesign design_;
   int dpi_ = kDesignDpi;
+  // WM_GETDPISCALEDSIZE was answered since the last WM_DPICHANGED, so the
+  // rectangle the next one suggests is our own size.
+  bool scaledSizeAnswered_ = false;
   std::unique_ptr<Fonts> fonts_;
   std::vector<std::unique_ptr<Control>> controls_;
   std::vector<HWND> tabOrder_;

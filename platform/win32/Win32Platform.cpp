@@ -59,7 +59,9 @@ std::vector<PixelRect> Win32Platform::Monitors() {
 }
 
 std::unique_ptr<Screen> Win32Platform::NewMonitorScreen(const PixelRect& rect) {
-  return std::make_unique<GdiplusMonitorScreen>(screen_.Dc(), rect.left, rect.top, rect.width, rect.height,
+  // A screen context of its own: one taken at start would keep drawing
+  // through the layout it was taken in.
+  return std::make_unique<GdiplusMonitorScreen>(nullptr, rect.left, rect.top, rect.width, rect.height,
                                                 &screen_.Protected());
 }
 
@@ -96,6 +98,35 @@ Argb Win32Platform::SystemDesktopColour() {
 
 std::unique_ptr<BackdropWindow> Win32Platform::NewBackdrop(const BackdropPlan& plan) {
   return std::make_unique<Win32BackdropWindow>(instance_, app_.Window(), plan, UserWallpaperPath());
+}
+
+// Every window of the system repaints the area (the desktop window first).
+// Where the desktop is not a window of the system's own (Wine drawing on an
+// X server's root window, with no desktop of its own), nothing repaints at
+// that; there a window laid over the area for a moment and taken away again
+// has the windows beneath, the root among them, paint what it uncovers. It
+// is fully transparent and never painted, so it shows nothing: on Windows a
+// layered window of alpha 0 is not drawn at all (and uncovers nothing there:
+// the redraw has done it).
+void Win32Platform::RepaintScreen(const PixelRect& rect) {
+  const RECT area{rect.left, rect.top, static_cast<LONG>(rect.Right()), static_cast<LONG>(rect.Bottom())};
+  RedrawWindow(nullptr, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+
+  constexpr const char* kCoverClass = "OllindraCover";
+  WNDCLASSA cls{};
+  if (!GetClassInfoA(instance_, kCoverClass, &cls)) {
+    cls.lpfnWndProc = DefWindowProcA;
+    cls.hInstance = instance_;
+    cls.lpszClassName = kCoverClass;  // no background: erasing paints nothing
+    RegisterClassA(&cls);
+  }
+  HWND cover = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TRANSPARENT,
+                               kCoverClass, "", WS_POPUP, rect.left, rect.top, rect.width, rect.height, nullptr,
+                               nullptr, instance_, nullptr);
+  if (!cover) return;
+  SetLayeredWindowAttributes(cover, 0, 0, LWA_ALPHA);
+  ShowWindow(cover, SW_SHOWNOACTIVATE);
+  DestroyWindow(cover);
 }
 
 void Win32Platform::SetScreenSaverRunning(bool running) {

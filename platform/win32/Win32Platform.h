@@ -52,6 +52,7 @@ class Win32Platform final : public Platform {
   Argb SystemDesktopColour() override;
   std::unique_ptr<BackdropWindow> NewBackdrop(const BackdropPlan& plan) override;
   void SetScreenSaverRunning(bool running) override;
+  void RepaintScreen(const PixelRect& rect) override;
   std::uint64_t ClockSeed() override;
   void RunLater(std::function<void()> task) override;
   int RunMessageLoop() override;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -94,6 +96,26 @@ TEST(LabRunTest, WithoutEscapeTheSaverKeepsRunning) {
   EXPECT_TRUE(files.count("t00006.000-second.png"));
 }
 
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every display off from 2 s to 5 s: the pictures of that time are one and
+// the same, and nothing ticked or drew meanwhile.
+TEST(LabRunTest, NothingMovesWhileTheDisplaysAreOff) {
+  const std::string dir = FreshDir("display-off");
+  const LabResult r = RunLabWords({"run", "--screen", "320x200", "--seconds", "7", "--fast", "50", "--algorithm",
+                                   "1", "--size", "20", "--display-off", "2-5", "--out", dir});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("while off: 0 ticks, 0 draws\n"), std::string::npos) << r.out;
+  const std::string atOff = FileBytes(dir + "/t00002.000-second.png");
+  ASSERT_FALSE(atOff.empty());
+  for (const char* name : {"t00003.000-second.png", "t00004.000-second.png", "t00005.000-second.png"})
+    EXPECT_EQ(FileBytes(dir + "/" + name), atOff) << name;
+  EXPECT_NE(FileBytes(dir + "/t00007.000-second.png"), atOff);
+}
+
 // The setting options are the settings table's: each byte setting takes a
 // value (here the largest of its range), each switch none.
 TEST(LabRunTest, EverySettingOfTheTableIsAnOption) {
@@ -112,6 +134,8 @@ TEST(LabRunTest, BadArgumentsAreUsageErrors) {
         std::vector<std::string>{"run", "--screen", "640x480", "--seconds", "2"},
         std::vector<std::string>{"run", "--screen", "640x480", "--seconds", "2", "--escape-at", "-1", "--out", "x"},
         std::vector<std::string>{"run", "--screen", "640x480", "--seconds", "2", "--fast", "256", "--out", "x"},
+        std::vector<std::string>{"run", "--screen", "640x480", "--seconds", "2", "--display-off", "5-3", "--out", "x"},
+        std::vector<std::string>{"run", "--screen", "640x480", "--seconds", "2", "--display-off", "5", "--out", "x"},
         std::vector<std::string>{"run", "--screen", "640x480", "--seconds", "2", "--any-key=1", "--out", "x"}}) {
     std::filesystem::remove_all("x");
     const LabResult r = RunLabWords(words);

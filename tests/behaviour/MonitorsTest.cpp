@@ -300,6 +300,37 @@ TEST(DisplayChange, FieldsFollowTheMonitorsAddedAndRemoved) {
   for (const PixelRect& m : grown) EXPECT_EQ(CoveredPixels(rig.desk, m), 0);
 }
 
+// A change no display-change message announces (as with a monitor switched
+// off outside Wine) is found by the slow check within its 2 s: the second
+// monitor's field goes, and after the wipe the remaining monitor shows its
+// own snow inside its own rectangle. A check that finds the same monitors
+// changes nothing.
+TEST(DisplayChange, AChangeNoMessageAnnouncesIsFoundWithinSeconds) {
+  SaverRig rig(kLeftHigher);
+  rig.StoreSettings({{"Fast", 50}, {"Size", 10}, {"Algorithm", 1}});
+  SaverWindow& saver = rig.Start();
+  rig.desk.AdvanceMs(4100);  // two checks passed with the monitors unchanged
+  ASSERT_EQ(saver.MonitorCount(), 2);
+
+  rig.desk.SetMonitorsUnannounced({{0, 0, 1280, 800}});
+  EXPECT_EQ(saver.MonitorCount(), 2);
+  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return saver.MonitorCount() == 1; }, 2000));
+  EXPECT_EQ(rig.desk.NowMs(), 6000u);
+  EXPECT_EQ(rig.desk.Memory().LiveGraphics(), 1);
+  ASSERT_TRUE(rig.RunWipeToEnd());
+  rig.desk.AdvanceMs(1000);
+  EXPECT_GT(CoveredPixels(rig.desk, {0, 0, 1280, 800}), 0);
+  EXPECT_EQ(StrayPixels(rig.desk), 0);
+
+  // Back again, unannounced: both monitors snow again.
+  rig.desk.SetMonitorsUnannounced(kLeftHigher);
+  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return saver.MonitorCount() == 2; }, 2000));
+  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return !saver.Wiping(); }, 60000));
+  rig.desk.AdvanceMs(1000);
+  for (const PixelRect& m : kLeftHigher) EXPECT_GT(CoveredPixels(rig.desk, m), 0);
+  EXPECT_EQ(StrayPixels(rig.desk), 0);
+}
+
 // A change while the exit wipe runs: the exit goes on over the new set.
 TEST(DisplayChange, DuringTheExitWipeTheSaverStillEnds) {
   SaverRig rig(kThree);

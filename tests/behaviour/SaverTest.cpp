@@ -251,7 +251,8 @@ TEST(SaverScreen, AFlakeBuildsUpOverFiveDraws) {
 }
 
 // Stored settings and screens that no settings window would offer still
-// give a running saver: no crash, no index outside a grid.
+// give a running saver: no crash, no index outside a grid. A pattern past
+// the last is pulled to the last at the load, so it snows.
 struct OddCase {
   const char* name;
   int width, height;
@@ -279,8 +280,8 @@ TEST_P(OddInput, TheSaverRunsAndWipes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stored, OddInput,
-    ::testing::Values(OddCase{"Algorithm13", 640, 480, {{"Algorithm", 13}}, false},
-                      OddCase{"Algorithm255", 640, 480, {{"Algorithm", 255}, {"Fast", 50}}, false},
+    ::testing::Values(OddCase{"Algorithm13", 640, 480, {{"Algorithm", 13}}, true},
+                      OddCase{"Algorithm255", 640, 480, {{"Algorithm", 255}, {"Fast", 50}}, true},
                       OddCase{"Size30", 60, 40, {{"Size", 30}, {"Algorithm", 1}}, true},
                       OddCase{"Size255", 60, 40, {{"Size", 255}, {"Algorithm", 3}}, true},
                       OddCase{"Transparent0", 640, 480, {{"Transparent", 0}, {"Algorithm", 0}}, true},

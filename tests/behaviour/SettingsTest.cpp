@@ -181,15 +181,22 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"InRange", {5, 3, 7, 20, 4, 1, 0}, {5, 3, 7, 20, 4, 1, 0}, false},
         LoadCase{"FiveZerosWithKeyExitOnGiveDefaults", {0, 0, 0, 0, 0, 1, 0}, kDefaults, true},
         LoadCase{"FiveZerosWithBothSwitchesOnGiveDefaults", {0, 0, 0, 0, 0, 1, 1}, kDefaults, true},
-        LoadCase{"TransparentZeroStaysZero", {2, 12, 0, 42, 0, 0, 0}, {2, 12, 0, 42, 0, 0, 0}, false},
-        LoadCase{"OnlyFastNonZero", {0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 1, 0, 0, 0}, false},
-        LoadCase{"OnlyColorNonZero", {0, 0, 0, 0, 3, 0, 0}, {0, 0, 0, 0, 3, 0, 0}, false},
+        // Values that leave the saver blank are pulled in and written back;
+        // odd but visible ones stand.
+        LoadCase{"TransparentZeroIsPulledToOne", {2, 12, 0, 42, 0, 0, 0}, {2, 12, 1, 42, 0, 0, 0}, true},
+        LoadCase{"Algorithm13IsPulledTo12", {2, 13, 10, 42, 0, 0, 0}, {2, 12, 10, 42, 0, 0, 0}, true},
+        LoadCase{"Algorithm255AndTransparentZeroArePulled", {5, 255, 0, 20, 4, 1, 0}, {5, 12, 1, 20, 4, 1, 0}, true},
+        LoadCase{"RangeEndsStand", {0, 12, 1, 0, 0, 0, 0}, {0, 12, 1, 0, 0, 0, 0}, false},
+        LoadCase{"Size200AndFast255Stand", {200, 3, 7, 255, 4, 0, 1}, {200, 3, 7, 255, 4, 0, 1}, false},
+        LoadCase{"Transparent11Stands", {2, 12, 11, 42, 0, 0, 0}, {2, 12, 11, 42, 0, 0, 0}, false},
+        LoadCase{"OnlyFastNonZero", {0, 0, 0, 1, 0, 0, 0}, {0, 0, 1, 1, 0, 0, 0}, true},
+        LoadCase{"OnlyColorNonZero", {0, 0, 0, 0, 3, 0, 0}, {0, 0, 1, 0, 3, 0, 0}, true},
         LoadCase{"Size256ReadsZero", {256, 12, 10, 42, 0, 0, 0}, {0, 12, 10, 42, 0, 0, 0}, false},
         LoadCase{"Size300Reads44", {300, 12, 10, 42, 0, 0, 0}, {44, 12, 10, 42, 0, 0, 0}, false},
         LoadCase{"SizeMinusOneReads255", {0xFFFFFFFFu, 12, 10, 42, 0, 0, 0}, {255, 12, 10, 42, 0, 0, 0}, false},
-        LoadCase{"OutOfRangeStandsUnclamped", {29, 15, 200, 51, 11, 0, 0}, {29, 15, 200, 51, 11, 0, 0}, false},
+        LoadCase{"OnlyAlgorithmOutOfRangeIsPulled", {29, 15, 200, 51, 11, 0, 0}, {29, 12, 200, 51, 11, 0, 0}, true},
         LoadCase{"AllHuge", {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x80000000u},
-                 {255, 255, 255, 255, 255, 1, 1}, false},
+                 {255, 12, 255, 255, 255, 1, 1}, true},
         LoadCase{"SwitchTwoIsOn", {2, 12, 10, 42, 0, 2, 0x100}, {2, 12, 10, 42, 0, 1, 1}, false},
         // Multiples of 256 read as 0, so the zero test sees a first run.
         LoadCase{"FiveMultiplesOf256GiveDefaults", {256, 512, 0x10000, 0x1000000, 0, 1, 1}, kDefaults, true}),
@@ -220,15 +227,15 @@ TEST_F(SettingsFixture, ShortDwordReadsMissingBytesAsZero) {
     g.Size = 99;
     RecordingErrorBox b;
     const SettingsRead read = ReadSettings(g, r, b);
-    EXPECT_EQ(read.stoppedAt, -1);
+    EXPECT_FALSE(read.AnyUnreadable());
     EXPECT_EQ(g.Size, c.size) << c.bytes.size() << " bytes";
     EXPECT_TRUE(b.shown.empty());
   }
 }
 
-// --- Loads that stop at an unreadable value --------------------------------------
+// --- Loads with an unreadable value ----------------------------------------------
 
-struct StopCase {
+struct UnreadableCase {
   const char* label;
   int at;  // index of the spoilt value
   std::function<void(MemoryRegistry&, const std::string& name)> spoil;
@@ -239,7 +246,7 @@ std::vector<std::uint8_t> Bytes(std::size_t n, std::uint8_t fill = 0x5A) { retur
 
 const Seven kStored = {5, 3, 7, 20, 4, 1, 0};
 
-class StopTest : public SettingsFixture, public ::testing::WithParamInterface<StopCase> {
+class UnreadableTest : public SettingsFixture, public ::testing::WithParamInterface<UnreadableCase> {
  protected:
   void SetUp() override {
     SettingsFixture::SetUp();
@@ -249,7 +256,7 @@ class StopTest : public SettingsFixture, public ::testing::WithParamInterface<St
   std::string Expected() const { return std::string(GetParam().message) + " '" + kNames[GetParam().at] + "'"; }
 };
 
-TEST_P(StopTest, ReadStopsThereAndLeavesTheRestAsTheyWere) {
+TEST_P(UnreadableTest, ReadSkipsItAndReadsTheOthers) {
   const int at = GetParam().at;
   // Values that no row reads or defaults to, to see what the read left alone.
   f.Size = f.Algorithm = f.Transparent = f.Fast = f.Color_s = 99;
@@ -260,20 +267,20 @@ TEST_P(StopTest, ReadStopsThereAndLeavesTheRestAsTheyWere) {
   const SettingsRead read = ReadSettings(f, reg, box);
 
   EXPECT_TRUE(read.keyOpened);
-  EXPECT_EQ(read.stoppedAt, at);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(read.unreadable[i], i == at) << kNames[i];
   ASSERT_EQ(box.shown, std::vector<std::string>{Expected()});
   const Seven after = InMemory(f);
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(after[i], i < at ? kStored[i] : before[i]) << kNames[i];
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(after[i], i == at ? before[i] : kStored[i]) << kNames[i];
   EXPECT_TRUE(reg.Writes().empty());
 }
 
-TEST_P(StopTest, StartUpGivesTheRestDefaultsAndRepairsTheKey) {
+TEST_P(UnreadableTest, StartUpGivesItItsDefaultKeepsTheOthersAndRepairsTheKey) {
   const int at = GetParam().at;
   LoadSettings(f, reg, box);
 
   ASSERT_EQ(box.shown, std::vector<std::string>{Expected()});
-  Seven expected{};
-  for (int i = 0; i < 7; ++i) expected[i] = i < at ? kStored[i] : kDefaults[i];
+  Seven expected = kStored;
+  expected[at] = kDefaults[at];
   EXPECT_EQ(InMemory(f), expected);
   EXPECT_EQ(InRegistry(reg), Widen(expected));
 
@@ -296,40 +303,88 @@ auto Typed(std::uint32_t type, std::size_t size) {
 const char* const kGet = "Failed to get data for";
 const char* const kType = "Invalid data type for";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StopTest,
-    ::testing::Values(
-        StopCase{"MissingSize", 0, Remove, kGet},
-        StopCase{"MissingColor", 4, Remove, kGet},
-        StopCase{"MissingRandsAlgorithm", 6, Remove, kGet},
-        StopCase{"EmptyStringAlgorithm", 1, AsString(""), kType},
-        StopCase{"OneCharStringSize", 0, AsString("5"), kType},
-        StopCase{"ThreeCharStringTransparent", 2, AsString("abc"), kType},
-        StopCase{"FourCharStringTransparent", 2, AsString("abcd"), kGet},
-        StopCase{"LongStringKeyExit", 5, AsString("a rather long text"), kGet},
-        StopCase{"ZeroLengthBinaryFast", 3, Typed(kRegBinary, 0), kType},
-        StopCase{"FourByteBinaryFast", 3, Typed(kRegBinary, 4), kType},
-        StopCase{"FiveByteBinaryFast", 3, Typed(kRegBinary, 5), kGet},
-        StopCase{"SixtyFourByteBinaryColor", 4, Typed(kRegBinary, 64), kGet},
-        StopCase{"BigEndianDwordKeyExit", 5, Typed(5, 4), kType},
-        StopCase{"QwordAlgorithm", 1, Typed(11, 8), kGet},
-        StopCase{"EightByteDwordSize", 0, Typed(kRegDword, 8), kGet},
-        StopCase{"FiveByteDwordRandsAlgorithm", 6, Typed(kRegDword, 5), kGet},
-        StopCase{"NoneTypeZeroBytesAlgorithm", 1, Typed(0, 0), kType}),
-    [](const auto& info) { return std::string(info.param.label); });
+std::vector<UnreadableCase> UnreadableCases() {
+  // Each kind of damage where it was seen, then a missing value and a text
+  // in every position.
+  std::vector<UnreadableCase> cases = {
+        UnreadableCase{"MissingSize", 0, Remove, kGet},
+        UnreadableCase{"MissingColor", 4, Remove, kGet},
+        UnreadableCase{"MissingRandsAlgorithm", 6, Remove, kGet},
+        UnreadableCase{"EmptyStringAlgorithm", 1, AsString(""), kType},
+        UnreadableCase{"OneCharStringSize", 0, AsString("5"), kType},
+        UnreadableCase{"ThreeCharStringTransparent", 2, AsString("abc"), kType},
+        UnreadableCase{"FourCharStringTransparent", 2, AsString("abcd"), kGet},
+        UnreadableCase{"LongStringKeyExit", 5, AsString("a rather long text"), kGet},
+        UnreadableCase{"ZeroLengthBinaryFast", 3, Typed(kRegBinary, 0), kType},
+        UnreadableCase{"FourByteBinaryFast", 3, Typed(kRegBinary, 4), kType},
+        UnreadableCase{"FiveByteBinaryFast", 3, Typed(kRegBinary, 5), kGet},
+        UnreadableCase{"SixtyFourByteBinaryColor", 4, Typed(kRegBinary, 64), kGet},
+        UnreadableCase{"BigEndianDwordKeyExit", 5, Typed(5, 4), kType},
+        UnreadableCase{"QwordAlgorithm", 1, Typed(11, 8), kGet},
+        UnreadableCase{"EightByteDwordSize", 0, Typed(kRegDword, 8), kGet},
+        UnreadableCase{"FiveByteDwordRandsAlgorithm", 6, Typed(kRegDword, 5), kGet},
+        UnreadableCase{"NoneTypeZeroBytesAlgorithm", 1, Typed(0, 0), kType}};
+  static const char* const kMissingLabels[] = {"MissingAt0", "MissingAt1", "MissingAt2", "MissingAt3",
+                                               "MissingAt4", "MissingAt5", "MissingAt6"};
+  static const char* const kTextLabels[] = {"TextAt0", "TextAt1", "TextAt2", "TextAt3",
+                                            "TextAt4", "TextAt5", "TextAt6"};
+  for (int at = 0; at < 7; ++at) {
+    cases.push_back(UnreadableCase{kMissingLabels[at], at, Remove, kGet});
+    cases.push_back(UnreadableCase{kTextLabels[at], at, AsString("ab"), kType});
+  }
+  return cases;
+}
 
-TEST_F(SettingsFixture, KeyWithNoValuesStopsAtSizeAndTheOtherSixKeepZero) {
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableTest, ::testing::ValuesIn(UnreadableCases()),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Several unreadable values: each costs itself only, and each has its own box,
+// in registry order, all after the key is closed.
+TEST_F(SettingsFixture, SeveralUnreadableValuesEachCostOnlyThemselves) {
+  struct Case {
+    std::vector<int> spoilt;
+    Seven stored;
+    Seven loaded;
+  };
+  const Case cases[] = {
+      // A size typed as text keeps every good value after it.
+      {{0}, {7, 5, 3, 10, 4, 1, 1}, {2, 5, 3, 10, 4, 1, 1}},
+      {{1, 4}, {7, 5, 3, 10, 4, 1, 1}, {7, 12, 3, 10, 0, 1, 1}},
+      {{0, 6}, {7, 5, 3, 10, 4, 1, 1}, {2, 5, 3, 10, 4, 1, 0}},
+      {{2, 3, 5}, {7, 5, 3, 10, 4, 1, 1}, {7, 5, 10, 42, 4, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    MemoryRegistry r;
+    RecordingErrorBox b;
+    b.onShow = [&r](const std::string&) { EXPECT_EQ(r.OpenKeyCount(), 0); };
+    Store(r, c.stored);
+    std::vector<std::string> expectedBoxes;
+    for (int at : c.spoilt) {
+      r.SetString(kKey, kNames[at], "ab");
+      expectedBoxes.push_back("Invalid data type for '" + kNames[at] + "'");
+    }
+    Settings g;
+    LoadSettings(g, r, b);
+    EXPECT_EQ(b.shown, expectedBoxes);
+    EXPECT_EQ(InMemory(g), c.loaded);
+    EXPECT_EQ(InRegistry(r), Widen(c.loaded));
+  }
+}
+
+TEST_F(SettingsFixture, KeyWithNoValuesNamesEachAndKeepsZeros) {
   reg.CreateKey(kKey);
+  std::vector<std::string> seven;
+  for (const std::string& name : kNames) seven.push_back("Failed to get data for '" + name + "'");
   const SettingsRead read = ReadSettings(f, reg, box);
-  EXPECT_EQ(read.stoppedAt, 0);
-  EXPECT_EQ(box.shown, std::vector<std::string>{"Failed to get data for 'Size'"});
+  EXPECT_TRUE(read.AnyUnreadable());
+  EXPECT_EQ(box.shown, seven);
   EXPECT_EQ(InMemory(f), (Seven{0, 0, 0, 0, 0, 0, 0}));
 
   // Start-up still gets a working saver, and the key its seven values.
   Settings g;
   RecordingErrorBox b;
   LoadSettings(g, reg, b);
-  EXPECT_EQ(b.shown, std::vector<std::string>{"Failed to get data for 'Size'"});
+  EXPECT_EQ(b.shown, seven);
   EXPECT_EQ(InMemory(g), kDefaults);
   EXPECT_EQ(InRegistry(reg), Widen(kDefaults));
 }
@@ -441,9 +496,8 @@ TEST(SettingsGarbage, RandomValuesNeverCrashAndStartUpAlwaysRepairs) {
     Settings f;
     LoadSettings(f, reg, box);
 
-    ASSERT_LE(box.shown.size(), 1u);
-    if (!box.shown.empty()) {
-      const std::string& t = box.shown[0];
+    ASSERT_LE(box.shown.size(), kNames.size());
+    for (const std::string& t : box.shown) {
       ASSERT_TRUE(t.rfind(okTexts[0], 0) == 0 || t.rfind(okTexts[1], 0) == 0) << t;
     }
     ASSERT_EQ(reg.OpenKeyCount(), 0);
@@ -462,7 +516,8 @@ TEST(SettingsGarbage, RandomValuesNeverCrashAndStartUpAlwaysRepairs) {
 
 // The registry store keeps what the settings window saves and gives it back
 // at the next start, every setting as it was, also values outside the
-// window's ranges (no pulling on either way); a first run's load stores the
+// window's ranges, except one that would leave the saver blank (pulled in at
+// the load); a first run's load stores the
 // defaults and gives them.
 TEST(RegistrySettingsStore, SaveThenLoadGivesTheSameSettings) {
   MemoryRegistry registry;
@@ -484,7 +539,10 @@ TEST(RegistrySettingsStore, SaveThenLoadGivesTheSameSettings) {
   store.Save(saved);
   Settings loaded;
   store.Load(loaded);
-  EXPECT_EQ(StoredValues(loaded), StoredValues(saved));
+  // All as saved but the fully clear flakes, which would show no snow.
+  Settings expected = saved;
+  expected.Transparent = 1;
+  EXPECT_EQ(StoredValues(loaded), StoredValues(expected));
   EXPECT_TRUE(errors.shown.empty());
 }
 

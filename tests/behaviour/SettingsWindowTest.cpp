@@ -277,8 +277,7 @@ TEST_P(SettingsWindowCreateAbove, TheBarsMaximumBecomesTheSetting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, SettingsWindowCreateAbove,
-    ::testing::Values(AboveCase{"Algorithm", 15, 12, true}, AboveCase{"Algorithm", 13, 12, true},
-                      AboveCase{"Size", 21, 20, true}, AboveCase{"Size", 255, 20, true},
+    ::testing::Values(AboveCase{"Size", 21, 20, true}, AboveCase{"Size", 255, 20, true},
                       AboveCase{"Transparent", 11, 10, true}, AboveCase{"Transparent", 300, 10, true},
                       AboveCase{"Fast", 51, 50, false}, AboveCase{"Fast", 255, 50, false},
                       AboveCase{"Color_s", 11, 10, true}, AboveCase{"Color_s", 200, 10, true}),
@@ -314,24 +313,41 @@ TEST(SettingsWindowCreateAbove, TwoSettingsAboveTheirMaximumMakeOneWipe) {
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
 }
 
-// Transparent stored as 0: the bar already stands at its minimum 1, so no
-// change event comes and the setting stays 0 until the bar is moved.
-TEST(SettingsWindowCreate, TransparentBelowTheMinimumStaysUntilTheBarMoves) {
+// Transparent stored as 0 is pulled to 1 at the load, and the registry
+// repaired; the bar already stands at 1, so no change event comes; a click
+// on the channel where the thumb already is still notifies.
+TEST(SettingsWindowCreate, TransparentStoredAsZeroComesUpAsOne) {
   SettingsRig rig(1280, 800);
   rig.StoreSettings(With(kQuiet, {{"Transparent", 0}}));
   rig.Start();
   EXPECT_EQ(rig.settings->OpacitySlider().Position(), 1);
   EXPECT_EQ(rig.Slider(kOpacitySetting).ChangeEvents(), 0);
-  EXPECT_EQ(rig.CurrentSettings().Transparent, 0);
+  EXPECT_EQ(rig.CurrentSettings().Transparent, 1);
+  EXPECT_EQ(rig.desk.Reg().Dword(kSettingsKeyPath, "Transparent"), 1u);
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
   rig.desk.AdvanceMs(2000);
-  EXPECT_EQ(rig.CurrentSettings().Transparent, 0);
+  EXPECT_EQ(rig.CurrentSettings().Transparent, 1);
 
-  // A click on the channel where the thumb already is still notifies.
   rig.Slider(kOpacitySetting).Scroll(1);
   EXPECT_EQ(rig.CurrentSettings().Transparent, 1);
-  EXPECT_EQ(rig.desk.LiveStrips(), 1);
-  EXPECT_EQ(rig.Saver().StripInterval(), 15u);
+  EXPECT_EQ(rig.desk.LiveStrips(), 0);
+}
+
+// A pattern stored past the last is pulled to the last at the load (and the
+// registry repaired), so the window comes up on it without a layout or wipe.
+TEST(SettingsWindowCreate, AlgorithmStoredPastTheLastComesUpAsTheLast) {
+  for (const std::uint32_t stored : {13u, 15u, 255u}) {
+    SCOPED_TRACE(stored);
+    const auto settings = With(kQuiet, {{"Algorithm", stored}});
+    SettingsRig rig(1280, 800);
+    rig.StoreSettings(settings);
+    rig.Start();
+    EXPECT_EQ(rig.Slider(kAlgorithmSetting).Position(), 12);
+    EXPECT_EQ(rig.CurrentSettings().Algorithm, 12);
+    EXPECT_EQ(rig.desk.Reg().Dword(kSettingsKeyPath, "Algorithm"), 12u);
+    EXPECT_EQ(rig.desk.LiveStrips(), 0);
+    EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
+  }
 }
 
 // --- The sliders ------------------------------------------------------------------------
@@ -949,7 +965,7 @@ class SettingsWindowReadouts : public ::testing::TestWithParam<ReadoutCase> {};
 
 // Each read-out shows its setting as the registry stores it once the window
 // is up: a value above the bar's range has become the bar's maximum, and
-// Transparent 0 stays 0 beside a bar that can only show 1.
+// Transparent 0 has become 1 at the load.
 TEST_P(SettingsWindowReadouts, ShowTheSettingsAtCreation) {
   const ReadoutCase& c = GetParam();
   SettingsRig rig(1280, 800);
@@ -974,7 +990,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   3, 7, 4, 20, 9},
                       ReadoutCase{"out_of_range",
                                   {{"Size", 30}, {"Algorithm", 15}, {"Transparent", 0}, {"Fast", 60}, {"Color_s", 200}},
-                                  12, 20, 0, 50, 10}),
+                                  12, 20, 1, 50, 10}),
     [](const ::testing::TestParamInfo<ReadoutCase>& info) { return std::string(info.param.what); });
 
 // A read-out follows its bar whoever moves it: the user (a click, a drag)
@@ -991,8 +1007,8 @@ TEST(SettingsWindowReadouts, FollowTheBarsMovedByTheUserOrTheProgram) {
   EXPECT_EQ(rig.Slider(kColorSetting).ShownValue(), 5);
   rig.settings->ColorSlider().SetPosition(99);
   EXPECT_EQ(rig.Slider(kColorSetting).ShownValue(), 10);
-  // Transparent 0 beside a bar at 1: a notification at 1 makes it 1.
-  EXPECT_EQ(rig.Slider(kOpacitySetting).ShownValue(), 0);
+  // Transparent stored as 0 came up as 1; a notification at 1 keeps it.
+  EXPECT_EQ(rig.Slider(kOpacitySetting).ShownValue(), 1);
   rig.Slider(kOpacitySetting).Scroll(1);
   EXPECT_EQ(rig.Slider(kOpacitySetting).ShownValue(), 1);
   EXPECT_EQ(rig.CurrentSettings().Transparent, 1);
@@ -1023,6 +1039,25 @@ TEST(SettingsWindowReadouts, TheAlgorithmReadoutShowsEveryRandomPick) {
     ASSERT_TRUE(rig.RunWipeToEnd());
   }
   EXPECT_GT(picks.size(), 2u);
+}
+
+// A change of the monitors lays the leader's field out anew: with "Random"
+// on, the read-out shows the pattern it picked.
+TEST(SettingsWindowReadouts, TheAlgorithmReadoutFollowsADisplayChange) {
+  SettingsRig rig(640, 480);
+  rig.StoreSettings(With(kQuiet, With(kBusy, {{"Rands_Algorithm", 1}})));
+  rig.Start();
+  const std::vector<std::vector<PixelRect>> layouts = {
+      {{0, 0, 800, 600}}, {{0, 0, 640, 480}, {640, 0, 320, 240}}, {{0, 0, 1024, 768}}, {{0, 0, 640, 480}},
+      {{0, 0, 700, 500}}, {{0, 0, 900, 500}}};
+  int changed = 0;
+  for (const auto& layout : layouts) {
+    const std::optional<int> before = rig.Slider(kAlgorithmSetting).ShownValue();
+    rig.desk.SetMonitors(layout);
+    EXPECT_EQ(rig.Slider(kAlgorithmSetting).ShownValue(), rig.CurrentSettings().Algorithm);
+    changed += before != std::optional<int>(rig.CurrentSettings().Algorithm) ? 1 : 0;
+  }
+  EXPECT_GT(changed, 0);  // the picks did move the read-out
 }
 
 }  // namespace

@@ -219,3 +219,33 @@ TEST(WipeScreen, TheBandsLeftBehindAreTheDesktopAgain) {
 
 }  // namespace
 }  // namespace ollindra::testing
+
+namespace ollindra {
+namespace {
+
+// A second request to end during the exit wipe ends the saver at once; the
+// snow below the strips is repainted away first, so the desktop is left as
+// it was before the start, on every monitor.
+TEST(ExitWithStripsRunning, LeavesTheScreenAsBeforeTheStart) {
+  const std::vector<std::vector<PixelRect>> layouts = {{{0, 0, 320, 240}},
+                                                       {{0, 0, 320, 240}, {320, 0, 200, 300}}};
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.size());
+    testing::SaverRig rig(layout);
+    rig.StoreSettings({{"Fast", 50}});
+    const std::vector<Argb> before = rig.desk.Screenshot();
+    rig.Start();
+    rig.desk.AdvanceMs(8000);
+    rig.desk.PressKey(Key::Escape);
+    rig.desk.AdvanceMs(70);
+    ASSERT_TRUE(rig.Saver().Wiping());
+    ASSERT_NE(rig.desk.Screenshot(), before);  // snow below the strips
+    rig.desk.PressKey(Key::Escape);
+    EXPECT_TRUE(rig.desk.LoopEnded());
+    rig.saver.reset();  // the program ends: its strips go
+    EXPECT_EQ(rig.desk.Screenshot(), before);
+  }
+}
+
+}  // namespace
+}  // namespace ollindra

@@ -12,6 +12,11 @@
 # across each monitor at once, each moving down its own monitor to its
 # bottom; the saver ends with exit code 0 and both monitors show what they
 # showed before it started.
+#
+# Then a monitor switched off and on again while the saver runs (Wine tells
+# its programs nothing of such a change): within seconds each monitor still
+# there shows snow of its own inside its own rectangle, and a second Escape
+# during the exit wipe still leaves the screen as it was before the start.
 set -Eeuo pipefail
 SCR_ARG=$1
 BUILD=$(cd "$(dirname "$(readlink -f "$SCR_ARG")")/../.." && pwd)
@@ -116,6 +121,27 @@ pixels_in() {
   pixels_unlike "$WORK/part.png" "$ROOT"
 }
 
+# snow_on_both NAME PX PY SX SY: within 30 s a screenshot ($file) shows
+# snow on the 1280x800 monitor at X (PX, PY) and on the 1024x768 one at
+# (SX, SY), and none outside them.
+snow_on_both() {
+  local name=$1 px=$2 py=$3 sx=$4 sy=$5
+  local deadline=$((SECONDS + 30)) onPrimary=0 onSecond=0
+  while :; do
+    file=$(shot "$name-snow")
+    onPrimary=$(pixels_in "$file" "1280x800+$px+$py")
+    onSecond=$(pixels_in "$file" "1024x768+$sx+$sy")
+    [ "$onPrimary" -gt 2000 ] && [ "$onSecond" -gt 2000 ] && break
+    [ $SECONDS -lt $deadline ] || fail "$name: snow on the primary $onPrimary pixels, on the second $onSecond"
+    sleep 0.2
+  done
+  local total
+  total=$(pixels_unlike "$file" "$ROOT")
+  [ "$total" -eq $((onPrimary + onSecond)) ] ||
+    fail "$name: $((total - onPrimary - onSecond)) pixels drawn outside the monitors"
+  echo "$name: snow on the primary $onPrimary pixels, on the second $onSecond"
+}
+
 # run_layout NAME PRIMARY_X,PRIMARY_Y SECOND_X,SECOND_Y: the X screen's parts
 # outside both monitors are the strips left and right of the shorter one.
 run_layout() {
@@ -141,20 +167,7 @@ and xrandr has: $(xrandr | grep ' connected')"
   grep -qxF "rect=459,408" <<<"$info" || fail "$name: the saver window is not on the primary: $info"
 
   # Snow on both monitors within a few seconds, each inside its monitor.
-  local deadline=$((SECONDS + 30)) file onPrimary=0 onSecond=0
-  while :; do
-    file=$(shot "$name-snow")
-    onPrimary=$(pixels_in "$file" "1280x800+$px+$py")
-    onSecond=$(pixels_in "$file" "1024x768+$sx+$sy")
-    [ "$onPrimary" -gt 2000 ] && [ "$onSecond" -gt 2000 ] && break
-    [ $SECONDS -lt $deadline ] || fail "$name: snow on the primary $onPrimary pixels, on the second $onSecond"
-    sleep 0.2
-  done
-  local total
-  total=$(pixels_unlike "$file" "$ROOT")
-  [ "$total" -eq $((onPrimary + onSecond)) ] ||
-    fail "$name: $((total - onPrimary - onSecond)) pixels drawn outside the monitors"
-  echo "$name: snow on the primary $onPrimary pixels, on the second $onSecond"
+  snow_on_both "$name" "$px" "$py" "$sx" "$sy"
   cp "$file" "$XORG_DIR/snow-$name.png"  # kept, to be looked at
 
   # Escape: a strip per monitor, each across its monitor, down to its bottom.
@@ -192,6 +205,86 @@ and xrandr has: $(xrandr | grep ' connected')"
   echo "$name: both monitors as before"
 }
 
+# new_snow_in NAME BEFORE AFTER WxH+X+Y: every pixel that changed from
+# BEFORE to AFTER lies in that rectangle, and some changed both near its
+# left edge and near its right edge: the snow drawn meanwhile is laid out
+# across that monitor (not slid off one of its edges) and lands nowhere else.
+new_snow_in() {
+  local name=$1 w h x y total inside band edge
+  read -r w h x y <<<"$(tr 'x+' '  ' <<<"$4")"
+  compare "$2" "$3" -compose src -highlight-color white -lowlight-color black "$WORK/changed.png" 2>/dev/null || true
+  total=$(pixels_unlike "$WORK/changed.png" black)
+  convert "$WORK/changed.png" -crop "$4" +repage "$WORK/changed-part.png"
+  inside=$(pixels_unlike "$WORK/changed-part.png" black)
+  [ "$total" -eq "$inside" ] || fail "$name: $((total - inside)) pixels changed outside the monitor at $4"
+  for edge in left right; do
+    band="100x$h+$x+$y"
+    [ "$edge" = right ] && band="100x$h+$((x + w - 100))+$y"
+    convert "$WORK/changed.png" -crop "$band" +repage "$WORK/changed-part.png"
+    [ "$(pixels_unlike "$WORK/changed-part.png" black)" -gt 0 ] ||
+      fail "$name: no new snow within 100 pixels of the $edge edge of the monitor at $4"
+  done
+  echo "$name: $total pixels of new snow, all on the monitor at $4, from its left edge to its right"
+}
+
+# expect_heal NAME WIDTH...: the change is found by itself and every monitor
+# that is left is wiped: one strip per monitor, of these widths.
+expect_heal() {
+  local name=$1 strips widths
+  shift
+  strips=$(probe strips 15000) || fail "$name: no wipe after the change: the saver did not see it"
+  widths=$(grep '^strip ' <<<"$strips" | while read -r line; do field width "$line"; done | sort -n | xargs)
+  [ "$widths" = "$*" ] || fail "$name: strips of widths '$widths' after the change, want '$*':
+$strips"
+  echo "$name: found within seconds, one strip per monitor ($widths)"
+}
+
 run_layout left-higher 1024,100 0,0
 run_layout right-lower 0,0 1280,200
-echo "PASS: several monitors: snow on each, a strip per monitor, the exit, the screen as before"
+
+# --- A monitor switched off and on while the saver runs ----------------------
+# The second monitor left of and above the primary, so the primary's corner
+# in Windows' coordinates moves on the X screen when the second one goes.
+layout 1024,100 0,0
+[ "$(probe monitors | wc -l)" = 2 ] || fail "unplug: Wine lists $(probe monitors)"
+reg_quiet_defaults Fast=42 Size=10 Algorithm=1
+saver_start /s
+probe wait-window OllindraSaver 20000 >/dev/null || fail "unplug: no saver window"
+snow_on_both unplug-before 1024 100 0 0
+
+xrandr --output DUMMY1 --off
+xrandr >/dev/null
+primary=$(xrandr | sed -nE 's/^DUMMY0 connected primary ([0-9]+x[0-9]+\+[0-9]+\+[0-9]+).*/\1/p')
+echo "unplug: the primary is now at $primary of the X screen $(xdpyinfo | awk '/dimensions:/ { print $2 }')"
+expect_heal unplug 1280
+first=$(shot unplug-after-wipe)
+sleep 4
+second=$(shot unplug-later)
+cp "$second" "$XORG_DIR/snow-unplugged.png"
+new_snow_in unplugged "$first" "$second" "$primary"
+
+# (xrandr moved the primary to the X screen's corner; back to the start.)
+xrandr --output DUMMY0 --pos 1024x100 --output DUMMY1 --mode 1024x768 --pos 0x0
+xrandr >/dev/null
+expect_heal replug 1024 1280
+snow_on_both replugged 1024 100 0 0
+cp "$file" "$XORG_DIR/snow-replugged.png"
+
+# A second Escape while the exit wipe runs, with a few rows of snow on each
+# monitor: the saver ends at once, the strips near the top, and the screen
+# is repainted: nothing of the snow stays.
+sleep 3
+echo "before the second Escape: $(pixels_unlike "$(shot before-second-escape)" "$ROOT") pixels of snow"
+probe post-key Escape
+probe wait-window OllindraStrip 10000 >/dev/null || fail "replugged: Escape started no wipe"
+probe post-key Escape
+saver_expect_exit 10 "a second Escape"
+deadline=$((SECONDS + 5))
+while left=$(pixels_unlike "$(shot after-second-escape)" "$ROOT"); [ "$left" -gt 0 ]; do
+  [ $SECONDS -lt $deadline ] || break
+  sleep 0.2
+done
+cp "$WORK/after-second-escape.png" "$XORG_DIR/after-second-escape.png"
+[ "$left" -eq 0 ] || fail "a second Escape: $left pixels of snow left on the screen"
+echo "a second Escape during the exit wipe: the screen as before the start"
+echo "PASS: several monitors: snow on each, a strip per monitor, the exit, the screen as before; a monitor off and on again healed; a second Escape leaves a clean screen"

@@ -3,7 +3,8 @@
 # key-catching window; flakes build up on the desktop; Escape starts a wipe
 # that sweeps the screen from top to bottom in steps of 10, and only when the
 # strip reaches the bottom does the program end, with exit code 0 and no
-# snow left. A second Escape during a wipe ends the program at once.
+# snow left. A second Escape during a wipe ends the program at once, and the
+# screen is repainted: it shows what it showed before the start.
 source "$(dirname "$0")/lib.sh" "$@"
 
 reg_quiet_defaults Fast=42
@@ -35,6 +36,7 @@ left=$(pixels_unlike "$(shot after)" "$DESKTOP")
 [ "$left" -eq 0 ] || fail "$left pixels of snow left after the wipe"
 
 # A second Escape while the exit wipe runs: the program ends at once.
+before=$(shot before-second)
 saver_start /s
 probe wait-window OllindraSaver 20000 >/dev/null || fail "no saver window (second run)"
 wait_for_snow 0 20 >/dev/null || fail "no flake appeared (second run)"
@@ -48,4 +50,12 @@ pressed=$(field pressed_at "$track")
 last=$(field last "$track")
 [ "$pressed" -ge 0 ] && [ "$pressed" -lt $((height - 200)) ] || fail "the second Escape came too late to judge: $track"
 [ "$last" -lt $((pressed + 150)) ] || fail "the second Escape did not end the wipe at once"
+# The repaint it asks for comes from the windows beneath, in their own time.
+deadline=$((SECONDS + 5))
+while changed=$({ compare -metric AE "$before" "$(shot after-second)" null: 2>&1 || true; } | awk '{ print int($1) }')
+  [ "$changed" -gt 0 ]; do
+  [ $SECONDS -lt $deadline ] || fail "$changed pixels left unlike the screen before the start after a second Escape"
+  sleep 0.2
+done
+echo "a second Escape: the screen as before the start"
 echo "PASS: run mode, snow, wipe and exit"

@@ -130,5 +130,54 @@ TEST_F(Win32FormTest, AnotherMonitorsScaleLaysItOutAgain) {
   EXPECT_GE(Client().height, 152);
 }
 
+// Systems that send WM_DPICHANGED without asking WM_GETDPISCALEDSIZE first
+// suggest the old size scaled, which may be too small for the layout: the
+// form keeps the suggested place and takes its own size for the new scale,
+// both ways (to 200 %, and back to 100 % from there).
+TEST_F(Win32FormTest, UnaskedScaleChangeTakesItsOwnSize) {
+  const int startDpi = form_->Dpi();
+  RECT start{};
+  GetWindowRect(form_->Window(), &start);
+  struct Case {
+    int dpi;
+    int left, top;
+  };
+  for (const Case c : {Case{192, 40, 30}, Case{startDpi, 60, 50}}) {
+    SCOPED_TRACE(c.dpi);
+    // Too short by 15 pixels and too narrow by 3.
+    RECT before{};
+    GetWindowRect(form_->Window(), &before);
+    const int scaledWidth = MulDiv(before.right - before.left, c.dpi, form_->Dpi());
+    const int scaledHeight = MulDiv(before.bottom - before.top, c.dpi, form_->Dpi());
+    RECT suggested{c.left, c.top, c.left + scaledWidth - 3, c.top + scaledHeight - 15};
+    SendMessageA(form_->Window(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(c.dpi, c.dpi),
+                 reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(form_->Dpi(), c.dpi);
+    RECT now{};
+    GetWindowRect(form_->Window(), &now);
+    EXPECT_EQ(now.left, c.left);
+    EXPECT_EQ(now.top, c.top);
+    // The size the form names for this scale when asked.
+    SIZE own{};
+    ASSERT_TRUE(SendMessageA(form_->Window(), 0x02E4 /* WM_GETDPISCALEDSIZE */, c.dpi, reinterpret_cast<LPARAM>(&own)));
+    EXPECT_EQ(now.right - now.left, own.cx);
+    EXPECT_EQ(now.bottom - now.top, own.cy);
+    EXPECT_GT(now.bottom - now.top, suggested.bottom - suggested.top);
+    // The layout for this scale fits inside.
+    const PixelRect bar = PlaceOf(form_->Window(), Child(0));
+    EXPECT_EQ(bar.top, ScaleToDpi(33, c.dpi));
+    EXPECT_LE(bar.top + bar.height, Client().height);
+    // An answered question makes the next suggestion count as it stands.
+    RECT asked{c.left, c.top, c.left + own.cx, c.top + own.cy};
+    SendMessageA(form_->Window(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(c.dpi, c.dpi),
+                 reinterpret_cast<LPARAM>(&asked));
+  }
+  // Back at the start's scale, the start's size.
+  RECT end{};
+  GetWindowRect(form_->Window(), &end);
+  EXPECT_EQ(end.right - end.left, start.right - start.left);
+  EXPECT_EQ(end.bottom - end.top, start.bottom - start.top);
+}
+
 }  // namespace
 }  // namespace ollindra::win32

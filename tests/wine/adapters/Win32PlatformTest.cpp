@@ -22,9 +22,11 @@ struct RecordingEvents final : SaverWindowEvents {
   std::vector<Key> keys;
   int closeRequests = 0;
   int displayChanges = 0;
+  std::vector<bool> seen;
   void OnKeyDown(Key key) override { keys.push_back(key); }
   void OnCloseRequest() override { ++closeRequests; }
   void OnDisplayChange() override { ++displayChanges; }
+  void OnVisibilityChange(bool isSeen) override { seen.push_back(isSeen); }
 };
 
 // Dispatches whatever is queued for this thread, as a modal loop would.
@@ -245,6 +247,90 @@ TEST_F(Win32PlatformTest, MonitorsAndTheirChanges) {
   auto end = platform_->NewTimer(50, [&] { window_->Destroy(); });
   platform_->RunMessageLoop();
   EXPECT_EQ(events_.displayChanges, 1);
+}
+
+// The system's notices of the console display's power and of the session
+// reach the behaviour as one "seen" flag, reported when it turns over: seen
+// while any display is on or dimmed and the session is at the console.
+TEST_F(Win32PlatformTest, SaverWindowReportsWhetherAnyoneCanSeeTheDesktop) {
+  HWND hwnd = static_cast<Win32SaverWindow*>(window_.get())->Window();
+  struct Setting {
+    GUID guid;
+    DWORD length;
+    DWORD state;
+  };
+  const GUID display = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+  const GUID other = {0x02731015, 0x4510, 0x4526, {0x99, 0xe6, 0xe5, 0xa1, 0x7e, 0xbd, 0x1a, 0xea}};
+  enum Kind { kPower, kSession };
+  struct Step {
+    Kind kind;
+    GUID guid;
+    DWORD length;
+    DWORD value;  // the display state, or the session change
+  };
+  // (WTS_* changes: 1 console connect, 2 console disconnect, 3 remote
+  // connect, 4 remote disconnect, 7 session lock.)
+  const Step steps[] = {
+      {kPower, display, 4, 2},    // dimmed: still seen
+      {kPower, display, 4, 0},    // off: unseen
+      {kPower, display, 4, 0},    // again: no second report
+      {kPower, other, 4, 1},      // another setting: ignored
+      {kPower, display, 0, 1},    // no data: ignored
+      {kPower, display, 4, 1},    // on: seen
+      {kSession, display, 0, 7},  // locked: still seen
+      {kSession, display, 0, 2},  // to another console: unseen
+      {kPower, display, 4, 0},    // displays off meanwhile: still unseen
+      {kSession, display, 0, 1},  // back, displays still off: unseen
+      {kPower, display, 4, 1},    // on: seen
+      {kSession, display, 0, 4},  // remote session ends: unseen
+      {kSession, display, 0, 3},  // and comes back: seen
+  };
+  for (const Step& step : steps) {
+    if (step.kind == kPower) {
+      const Setting setting{step.guid, step.length, step.value};
+      EXPECT_EQ(SendMessageA(hwnd, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, reinterpret_cast<LPARAM>(&setting)),
+                TRUE);
+    } else {
+      SendMessageA(hwnd, WM_WTSSESSION_CHANGE, step.value, 1);
+    }
+  }
+  // No setting, or an address not readable here (another process's
+  // pointer): passed over, never a fault.
+  for (const LPARAM bad : {LPARAM{0}, LPARAM{0x10}, LPARAM{-16}})
+    EXPECT_EQ(SendMessageA(hwnd, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, bad), TRUE);
+  SendMessageA(hwnd, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+  // Sent before the loop runs, they reach the behaviour once it does.
+  auto watchdog = Watchdog();
+  auto end = platform_->NewTimer(50, [&] { window_->Destroy(); });
+  platform_->RunMessageLoop();
+  EXPECT_EQ(events_.seen, (std::vector<bool>{false, true, false, true, false, true}));
+}
+
+// What is drawn straight onto the screen belongs to no window; a repaint of
+// the screen's rectangle has the windows beneath (the desktop at least)
+// paint it over, in their own time.
+TEST_F(Win32PlatformTest, RepaintScreenRemovesWhatWasDrawnOnTheScreen) {
+  const PixelRect area{40, 60, 120, 80};
+  HDC screen = GetDC(nullptr);
+  const auto pixel = [screen](int x, int y) { return GetPixel(screen, x, y) & 0xFFFFFF; };
+  const COLORREF desktop = pixel(area.left + 5, area.top + 5);
+  const COLORREF paint = desktop == RGB(250, 10, 200) ? RGB(10, 250, 30) : RGB(250, 10, 200);
+  HBRUSH brush = CreateSolidBrush(paint);
+  const RECT drawn{area.left, area.top, static_cast<LONG>(area.Right()), static_cast<LONG>(area.Bottom())};
+  FillRect(screen, &drawn, brush);
+  DeleteObject(brush);
+  GdiFlush();
+  ASSERT_EQ(pixel(area.left + 5, area.top + 5), paint);
+  ASSERT_EQ(pixel(area.left + area.width - 5, area.top + area.height - 5), paint);
+
+  platform_->RepaintScreen(area);
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 3000 && (pixel(area.left + 5, area.top + 5) == paint ||
+                                           pixel(area.left + area.width - 5, area.top + area.height - 5) == paint))
+    PumpFor(20);
+  EXPECT_EQ(pixel(area.left + 5, area.top + 5), desktop);
+  EXPECT_EQ(pixel(area.left + area.width - 5, area.top + area.height - 5), desktop);
+  ReleaseDC(nullptr, screen);
 }
 
 TEST_F(Win32PlatformTest, StripIsPlacedAndMovedAndNeverTakesTheFocus) {

@@ -9,6 +9,19 @@
 //                                    Space, or a virtual-key number
 //   probe post-key KEY               post WM_KEYDOWN KEY to the saver window
 //   probe close                      post WM_CLOSE to the saver window
+//   probe display off|on|dimmed [--local]
+//                                    send the saver window the system's
+//                                    notice of the console display's state
+//                                    (WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
+//                                    GUID_CONSOLE_DISPLAY_STATE), its setting
+//                                    written into the saver's own memory as
+//                                    the system hands it over; with --local
+//                                    the probe's own pointer, to see whether
+//                                    the message is carried across; prints
+//                                    the send's result
+//   probe session CHANGE             post WM_WTSSESSION_CHANGE to the saver
+//                                    window (CHANGE: a WTS_* number, e.g. 1
+//                                    console connect, 2 console disconnect)
 //   probe box CAPTION [MS]           wait for a message box of that caption,
 //                                    print its text and icon, press OK
 //   probe strip-track [MS] [--before KEY] [--during KEY]
@@ -191,6 +204,64 @@ int Close() {
   if (!saver) return 1;
   PostMessageA(saver, WM_CLOSE, 0, 0);
   return 0;
+}
+
+// The console display's state as the system reports it: the setting's GUID,
+// its data's length and the DWORD itself.
+struct DisplayStateSetting {
+  GUID setting;
+  DWORD length;
+  DWORD state;
+};
+
+int Display(int argc, char** argv) {
+  if (argc < 3) return 2;
+  const std::string name = argv[2];
+  DWORD state = 0;
+  if (name == "off") state = 0;
+  else if (name == "on") state = 1;
+  else if (name == "dimmed") state = 2;
+  else return 2;
+  const bool local = argc > 3 && std::strcmp(argv[3], "--local") == 0;
+  HWND saver = FindWindowA(kSaverClass, nullptr);
+  if (!saver) return 1;
+  const DisplayStateSetting setting{
+      {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}}, sizeof(DWORD), state};
+  static_assert(sizeof(DisplayStateSetting) == sizeof(GUID) + 2 * sizeof(DWORD), "the system's layout");
+  void* where = const_cast<DisplayStateSetting*>(&setting);
+  HANDLE process = nullptr;
+  if (!local) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(saver, &pid);
+    process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return 1;
+    where = VirtualAllocEx(process, nullptr, sizeof setting, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!where || !WriteProcessMemory(process, where, &setting, sizeof setting, nullptr)) {
+      CloseHandle(process);
+      return 1;
+    }
+  }
+  DWORD_PTR result = 0;
+  SetLastError(0);
+  const LRESULT sent = SendMessageTimeoutA(saver, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
+                                           reinterpret_cast<LPARAM>(where), SMTO_NORMAL, 10000, &result);
+  std::printf("sent=%d result=%lu error=%lu\n", sent ? 1 : 0, static_cast<unsigned long>(result),
+              static_cast<unsigned long>(GetLastError()));
+  if (process) {
+    VirtualFreeEx(process, where, 0, MEM_RELEASE);
+    CloseHandle(process);
+  }
+  return sent ? 0 : 1;
+}
+
+int Session(int argc, char** argv) {
+  if (argc < 3) return 2;
+  HWND saver = FindWindowA(kSaverClass, nullptr);
+  if (!saver) return 1;
+  // WM_WTSSESSION_CHANGE: the change in wParam, the session's id in lParam.
+  DWORD session = 0;
+  ProcessIdToSessionId(GetCurrentProcessId(), &session);
+  return PostMessageA(saver, 0x02B1, std::strtoul(argv[2], nullptr, 0), session) ? 0 : 1;
 }
 
 // The message box: a dialog of class #32770 with that caption. Its text is
@@ -614,6 +685,8 @@ int main(int argc, char** argv) {
   else if (command == "key") rc = Key(argc, argv);
   else if (command == "post-key") rc = PostKey(argc, argv);
   else if (command == "close") rc = Close();
+  else if (command == "display") rc = Display(argc, argv);
+  else if (command == "session") rc = Session(argc, argv);
   else if (command == "box") rc = Box(argc, argv);
   else if (command == "strip-track") rc = StripTrack(argc, argv);
   else if (command == "strips") rc = Strips(argc, argv);
