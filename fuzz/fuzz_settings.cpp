@@ -206,12 +206,13 @@ class Run {
     std::vector<std::string> messages;
     bool save = false;
     if (plan_.keyExists && !plan_.denyKey) {
+      // One box, naming the first value that cannot be read.
       for (std::size_t i = 0; i < kSettings.size(); ++i) {
         const FuzzValue& v = values_[i];
         if (!v.present || v.data.size() > 4) {
-          messages.push_back(Message("Failed to get data for", kSettings[i].name));
+          if (!save) messages.push_back(Message("Failed to get data for", kSettings[i].name));
         } else if (v.type != kRegDword) {
-          messages.push_back(Message("Invalid data type for", kSettings[i].name));
+          if (!save) messages.push_back(Message("Invalid data type for", kSettings[i].name));
         } else {
           SetFromStored(expected, kSettings[i], LittleEndian(v.data));
           continue;

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <vector>
 
 namespace ollindra {
 
@@ -109,7 +108,7 @@ SettingsRead ReadSettings(Settings& s, Registry& registry, ErrorBox& errors) {
   if (!key) return result;
   result.keyOpened = true;
 
-  std::vector<std::string> messages;
+  std::string message;  // the first unreadable value's
   for (std::size_t i = 0; i < kSettings.size(); ++i) {
     const SettingRow& row = kSettings[i];
     std::uint32_t number = 0;
@@ -118,14 +117,19 @@ SettingsRead ReadSettings(Settings& s, Registry& registry, ErrorBox& errors) {
       SetFromStored(s, row, number);
       continue;
     }
+    if (!result.AnyUnreadable()) {
+      message = Quoted(check == ValueCheck::InvalidType ? "Invalid data type for" : "Failed to get data for",
+                       row.name);
+    }
     result.unreadable[i] = true;
-    messages.push_back(Quoted(
-        check == ValueCheck::InvalidType ? "Invalid data type for" : "Failed to get data for", row.name));
   }
-  // The key is closed before any box shows, as it would be by the time an
-  // error reached the user.
+  // The key is closed before the box shows, as it would be by the time an
+  // error reached the user. One box, for the first unreadable value, however
+  // many there are: a key whose values are all gone would otherwise hold up
+  // the start behind seven boxes (on the locked desktop too). The others are
+  // repaired by the same write-back, so the next start shows nothing.
   key.reset();
-  for (const std::string& message : messages) errors.Show(message);
+  if (!message.empty()) errors.Show(message);
   return result;
 }
 

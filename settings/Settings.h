@@ -139,8 +139,8 @@ struct SettingsRead {
 // Reads the seven values in table order, each set in `s` as soon as it is
 // read. A value that cannot be read leaves its member as it was and the read
 // goes on with the next one: one bad value costs that value only. Once the
-// key is closed, the error box names each unreadable value, in table order
-// ("Failed to get data for '%s'" when absent or longer than 4 bytes,
+// key is closed, one error box names the first unreadable value in table
+// order ("Failed to get data for '%s'" when absent or longer than 4 bytes,
 // "Invalid data type for '%s'" when it fits but is not a REG_DWORD). A
 // REG_DWORD shorter than 4 bytes reads its missing high bytes as 0. A key
 // that cannot be opened leaves `s` as it was and shows nothing.

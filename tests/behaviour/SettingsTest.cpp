@@ -338,8 +338,8 @@ std::vector<UnreadableCase> UnreadableCases() {
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadableTest, ::testing::ValuesIn(UnreadableCases()),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// Several unreadable values: each costs itself only, and each has its own box,
-// in registry order, all after the key is closed.
+// Several unreadable values: each costs itself only; one box, naming the
+// first in registry order, after the key is closed.
 TEST_F(SettingsFixture, SeveralUnreadableValuesEachCostOnlyThemselves) {
   struct Case {
     std::vector<int> spoilt;
@@ -358,11 +358,8 @@ TEST_F(SettingsFixture, SeveralUnreadableValuesEachCostOnlyThemselves) {
     RecordingErrorBox b;
     b.onShow = [&r](const std::string&) { EXPECT_EQ(r.OpenKeyCount(), 0); };
     Store(r, c.stored);
-    std::vector<std::string> expectedBoxes;
-    for (int at : c.spoilt) {
-      r.SetString(kKey, kNames[at], "ab");
-      expectedBoxes.push_back("Invalid data type for '" + kNames[at] + "'");
-    }
+    for (int at : c.spoilt) r.SetString(kKey, kNames[at], "ab");
+    const std::vector<std::string> expectedBoxes{"Invalid data type for '" + kNames[c.spoilt.front()] + "'"};
     Settings g;
     LoadSettings(g, r, b);
     EXPECT_EQ(b.shown, expectedBoxes);
@@ -371,20 +368,19 @@ TEST_F(SettingsFixture, SeveralUnreadableValuesEachCostOnlyThemselves) {
   }
 }
 
-TEST_F(SettingsFixture, KeyWithNoValuesNamesEachAndKeepsZeros) {
+TEST_F(SettingsFixture, KeyWithNoValuesNamesTheFirstAndKeepsZeros) {
   reg.CreateKey(kKey);
-  std::vector<std::string> seven;
-  for (const std::string& name : kNames) seven.push_back("Failed to get data for '" + name + "'");
+  const std::vector<std::string> first{"Failed to get data for 'Size'"};
   const SettingsRead read = ReadSettings(f, reg, box);
-  EXPECT_TRUE(read.AnyUnreadable());
-  EXPECT_EQ(box.shown, seven);
+  for (bool unreadable : read.unreadable) EXPECT_TRUE(unreadable);
+  EXPECT_EQ(box.shown, first);
   EXPECT_EQ(InMemory(f), (Seven{0, 0, 0, 0, 0, 0, 0}));
 
   // Start-up still gets a working saver, and the key its seven values.
   Settings g;
   RecordingErrorBox b;
   LoadSettings(g, reg, b);
-  EXPECT_EQ(b.shown, seven);
+  EXPECT_EQ(b.shown, first);
   EXPECT_EQ(InMemory(g), kDefaults);
   EXPECT_EQ(InRegistry(reg), Widen(kDefaults));
 }
@@ -496,7 +492,7 @@ TEST(SettingsGarbage, RandomValuesNeverCrashAndStartUpAlwaysRepairs) {
     Settings f;
     LoadSettings(f, reg, box);
 
-    ASSERT_LE(box.shown.size(), kNames.size());
+    ASSERT_LE(box.shown.size(), 1u);  // one box at most, for the first unreadable value
     for (const std::string& t : box.shown) {
       ASSERT_TRUE(t.rfind(okTexts[0], 0) == 0 || t.rfind(okTexts[1], 0) == 0) << t;
     }
