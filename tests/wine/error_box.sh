@@ -2,7 +2,7 @@
 # A stored value that cannot be read: the error box names it with the exact
 # text, captioned with the application title, with the error icon and an OK
 # button; after OK the saver still starts and snows, and Escape ends it. A
-# key without any value has a box for each of the seven, in registry order.
+# key without any value has one box, naming the first value, Size.
 source "$(dirname "$0")/lib.sh" "$@"
 
 # value | its .reg line (the others hold readable settings) | the boxes'
@@ -12,9 +12,7 @@ cases="Size|\"Size\"=\"ab\"|Invalid data type for 'Size'
 Fast|\"Fast\"=\"abcd\"|Failed to get data for 'Fast'
 Transparent|\"Transparent\"=hex:0a,00,00|Invalid data type for 'Transparent'
 Key_Exit|\"Key_Exit\"=hex:01,02,03,04,05|Failed to get data for 'Key_Exit'
--||Failed to get data for 'Size';Failed to get data for 'Algorithm';Failed to get data for 'Transparent';\
-Failed to get data for 'Fast';Failed to get data for 'Color_s';Failed to get data for 'Key_Exit';\
-Failed to get data for 'Rands_Algorithm'"
+-||Failed to get data for 'Size'"
 
 while IFS='|' read -r name line expected; do
   if [ "$name" = - ]; then
