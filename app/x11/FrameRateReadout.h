@@ -37,6 +37,7 @@ class FrameRatePlatform final : public Platform {
   std::string ThreadDesktopName() override { return inner_.ThreadDesktopName(); }
   Argb SystemDesktopColour() override { return inner_.SystemDesktopColour(); }
   std::unique_ptr<BackdropWindow> NewBackdrop(const BackdropPlan& plan) override { return inner_.NewBackdrop(plan); }
+  void RepaintScreen(const PixelRect& rect) override { inner_.RepaintScreen(rect); }
   void SetScreenSaverRunning(bool running) override { inner_.SetScreenSaverRunning(running); }
   std::uint64_t ClockSeed() override { return inner_.ClockSeed(); }
   void RunLater(std::function<void()> task) override { inner_.RunLater(std::move(task)); }
