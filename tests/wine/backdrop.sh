@@ -6,8 +6,9 @@
 # screen shows the user's wallpaper (a known four-colour picture, stretched)
 # with snow falling on it, the exit wipe puts the wallpaper back exactly,
 # and Escape ends the saver cleanly. A wallpaper file that is missing leaves
-# the user's desktop colour alone. On the user's own desktop ("Default") the
-# saver lays no backdrop.
+# the user's desktop colour alone, and so does a path that names a device or
+# a file that never comes, with the saver answering Escape as ever. On the
+# user's own desktop ("Default") the saver lays no backdrop.
 source "$(dirname "$0")/lib.sh" "$@"
 
 DESKTOP_KEY='HKCU\Control Panel\Desktop'
@@ -165,6 +166,27 @@ echo "no wallpaper file: $seen"
 on_desktop colours --key Escape 0,0,1,1 >/dev/null || fail "no saver window to press Escape on"
 saver_expect_exit 20 "Escape on $NAME (second run)"
 
+# --- Wallpapers that are no plain file, or that never come -----------------
+# A device's name, a share no one answers, and a FIFO that no one writes to
+# (opening it waits for ever): the backdrop shows the desktop colour, the
+# saver runs and Escape ends it as ever; nothing waits for the picture.
+mkfifo "$WORK/never.bmp"
+for wall in '\\.\NUL' 'COM1' '\\10.255.255.1\x\a.bmp' "$(winpath "$WORK/never.bmp")"; do
+  reg add "$DESKTOP_KEY" /v Wallpaper /t REG_SZ /d "$wall" /f >/dev/null
+  saver_start_hidden
+  on_desktop wait-window OllindraSaver 30000 >/dev/null || fail "no saver window on $NAME ($wall)"
+  seen=""
+  deadline=$((SECONDS + 30))
+  until [ "$(field colour "$seen")" = 0a141e ]; do
+    [ $SECONDS -lt $deadline ] || fail "$wall: the backdrop is not the desktop colour 10 20 30: $seen"
+    seen=$(on_desktop colours 0,0,1280,800) || fail "cannot read the screen of $NAME ($wall)"
+    [ "$(field colour "$seen")" = 0a141e ] || sleep 0.2
+  done
+  echo "wallpaper $wall: $seen"
+  on_desktop colours --key Escape 0,0,1,1 >/dev/null || fail "$wall: no saver window to press Escape on"
+  saver_expect_exit 20 "Escape on $NAME ($wall)"
+done
+
 # --- The user's own desktop: no backdrop ------------------------------------
 reg add "$DESKTOP_KEY" /v Wallpaper /t REG_SZ /d "$(winpath "$WORK/wall.bmp")" /f >/dev/null
 saver_start /s
@@ -173,4 +195,4 @@ none=$(probe backdrop-info) && fail "a backdrop on the user's own desktop: $none
 grep -qxF desktop=Default <<<"$none" || fail "the probe is not on Default: $none"
 probe key Escape
 saver_expect_exit 20 "Escape on Default"
-echo "PASS: the backdrop on $NAME, the wipe back to it, the colour without a file, none on Default"
+echo "PASS: the backdrop on $NAME, the wipe back to it, the colour without a readable file, none on Default"
