@@ -13,7 +13,7 @@ namespace ollindra::win32 {
 // What the reading thread and the window thread share. The thread holds it
 // too, so it outlives a read the window thread has let go.
 struct WallpaperRead::Shared {
-  explicit Shared(std::wstring p) : path(std::move(p)), endedEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  Shared() : endedEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
   ~Shared() {
     if (endedEvent) CloseHandle(endedEvent);
   }
@@ -35,7 +35,6 @@ struct WallpaperRead::Shared {
     if (endedEvent) SetEvent(endedEvent);
   }
 
-  const std::wstring path;
   const HANDLE endedEvent;
   mutable std::mutex lock;
   bool ended = false;
@@ -43,13 +42,16 @@ struct WallpaperRead::Shared {
   std::vector<std::pair<HWND, UINT>> recipients;
 };
 
-WallpaperRead::WallpaperRead(std::wstring path) : shared_(std::make_shared<Shared>(std::move(path))) {
-  if (shared_->path.empty()) {
+WallpaperRead::WallpaperRead(const std::wstring& path)
+    : WallpaperRead(path.empty() ? ReadBytes() : ReadBytes([path] { return ReadWallpaperFile(path); })) {}
+
+WallpaperRead::WallpaperRead(ReadBytes read) : shared_(std::make_shared<Shared>()) {
+  if (!read) {
     shared_->End(std::nullopt);
     return;
   }
   try {
-    std::thread([shared = shared_] { shared->End(ReadWallpaperFile(shared->path)); }).detach();
+    std::thread([shared = shared_, read = std::move(read)] { shared->End(read()); }).detach();
   } catch (...) {
     // No thread: no picture, rather than a read that could block.
     shared_->End(std::nullopt);

@@ -7,8 +7,12 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/win32/GdiplusWallpaper.h"
 
@@ -16,9 +20,13 @@ namespace ollindra::win32 {
 
 class WallpaperRead {
  public:
-  // Starts reading the file at path (empty: nothing to read, ended at once;
-  // no thread to be had: ended at once, with nothing read).
-  explicit WallpaperRead(std::wstring path);
+  using ReadBytes = std::function<std::optional<std::vector<std::uint8_t>>()>;
+  // Starts reading the file at path with ReadWallpaperFile (empty: nothing
+  // to read, ended at once; no thread to be had: ended at once, with nothing
+  // read).
+  explicit WallpaperRead(const std::wstring& path);
+  // The same with `read` run on the thread instead (null: nothing to read).
+  explicit WallpaperRead(ReadBytes read);
   // A thread still reading goes on alone and lets go of what it reads.
   ~WallpaperRead();
   WallpaperRead(const WallpaperRead&) = delete;

@@ -167,11 +167,11 @@ on_desktop colours --key Escape 0,0,1,1 >/dev/null || fail "no saver window to p
 saver_expect_exit 20 "Escape on $NAME (second run)"
 
 # --- Wallpapers that are no plain file, or that never come -----------------
-# A device's name, a share no one answers, and a FIFO that no one writes to
-# (opening it waits for ever): the backdrop shows the desktop colour, the
-# saver runs and Escape ends it as ever; nothing waits for the picture.
+# Devices (Windows' own names, and /dev/zero, bytes without end), a share no
+# one answers and a FIFO no one writes to: the backdrop shows the desktop
+# colour, the saver runs and Escape ends it as ever.
 mkfifo "$WORK/never.bmp"
-for wall in '\\.\NUL' 'COM1' '\\10.255.255.1\x\a.bmp' "$(winpath "$WORK/never.bmp")"; do
+for wall in '\\.\NUL' 'COM1' 'Z:\dev\zero' '\\10.255.255.1\x\a.bmp' "$(winpath "$WORK/never.bmp")"; do
   reg add "$DESKTOP_KEY" /v Wallpaper /t REG_SZ /d "$wall" /f >/dev/null
   saver_start_hidden
   on_desktop wait-window OllindraSaver 30000 >/dev/null || fail "no saver window on $NAME ($wall)"

@@ -425,6 +425,48 @@ TEST_F(GdiplusWallpaperTest, BackdropWindowShowsThePictureBeneathOtherWindows) {
   DestroyWindow(other);
 }
 
+// A picture that takes its time: the window shows the colour, and the
+// picture once the read ends and its message has been handled.
+TEST_F(GdiplusWallpaperTest, BackdropWindowShowsTheColourUntilThePictureComes) {
+  const std::vector<char> bmp = QuadrantBmp(40, 16);
+  const std::vector<std::uint8_t> bytes(bmp.begin(), bmp.end());
+  // Closed by the reading thread, which may outlive a failed test.
+  HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE ours = nullptr;
+  DuplicateHandle(GetCurrentProcess(), release, GetCurrentProcess(), &ours, 0, FALSE, DUPLICATE_SAME_ACCESS);
+  const auto read = std::make_shared<WallpaperRead>([bytes, release] {
+    WaitForSingleObject(release, INFINITE);
+    CloseHandle(release);
+    return std::optional<std::vector<std::uint8_t>>(bytes);
+  });
+  BackdropPlan plan;
+  plan.monitor = {0, 0, 200, 120};
+  plan.virtualScreen = plan.monitor;
+  plan.style = WallpaperStyle::Stretch;
+  plan.colour = kColour;
+  Win32BackdropWindow backdrop(GetModuleHandleA(nullptr), nullptr, plan, read);
+  auto shown = [&backdrop] {
+    HDC own = GetDC(backdrop.Window());
+    auto copy = std::make_unique<MemoryDc>(200, 120, 0xFF00FF);
+    BitBlt(copy->Dc(), 0, 0, 200, 120, own, 0, 0, SRCCOPY);
+    ReleaseDC(backdrop.Window(), own);
+    return copy;
+  };
+  EXPECT_FALSE(backdrop.ShowsPicture());
+  EXPECT_EQ(shown()->Count(kColourRgb), 200 * 120);
+
+  SetEvent(ours);
+  CloseHandle(ours);
+  ASSERT_TRUE(read->WaitFor(INFINITE));
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  EXPECT_TRUE(backdrop.ShowsPicture());
+  const auto after = shown();
+  EXPECT_TRUE(Near(after->Pixel(50, 30), kQuadrants[0], 2));
+  EXPECT_TRUE(Near(after->Pixel(150, 90), kQuadrants[3], 2));
+  EXPECT_EQ(after->Count(kColourRgb), 0);
+}
+
 TEST_F(GdiplusWallpaperTest, BackdropWindowWithoutAPictureShowsTheColour) {
   BackdropPlan plan;
   plan.monitor = {0, 0, 64, 48};
