@@ -16,10 +16,11 @@ constexpr UINT kPictureReadMessage = WM_APP + 1;
 Win32BackdropWindow::Win32BackdropWindow(HINSTANCE instance, HWND owner, const BackdropPlan& plan,
                                          std::shared_ptr<WallpaperRead> read)
     : plan_(plan), bitmap_(plan.monitor.width, plan.monitor.height), read_(std::move(read)) {
-  // The colour now; the picture over it now if it has been read, else when
+  // The picture over the colour if it has been read, else the colour until
   // it has. Scaled once: no tick ever scales it again.
-  if (bitmap_.Dc()) PaintBackdrop(bitmap_.Dc(), bitmap_.Width(), bitmap_.Height(), plan.colour, nullptr, {});
-  if (read_ && read_->Ended()) PaintPicture();
+  const bool pictured = read_ && read_->Ended() && PaintPicture();
+  if (!pictured && bitmap_.Dc())
+    PaintBackdrop(bitmap_.Dc(), bitmap_.Width(), bitmap_.Height(), plan.colour, nullptr, {});
   // No background brush: every paint covers the whole update region itself.
   RegisterWindowClass<Win32BackdropWindow>(instance, kBackdropClassName, nullptr);
   window_ = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kBackdropClassName, "", WS_POPUP,
@@ -29,7 +30,8 @@ Win32BackdropWindow::Win32BackdropWindow(HINSTANCE instance, HWND owner, const B
   SetWindowPos(window_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   // Painted now, before the first flake is drawn over it.
   UpdateWindow(window_);
-  // Ended since it was asked above: painted in now.
+  // Without the picture yet: a read still running tells the window when it
+  // ends, and one that has ended since it was asked above is painted in now.
   if (read_ && !showsPicture_ && !read_->NotifyWhenRead(window_, kPictureReadMessage)) OnPictureRead();
 }
 

@@ -24,8 +24,8 @@ Win32Platform::Win32Platform(HINSTANCE instance, const char* title)
     : instance_(instance), dispatcher_(instance), app_(instance, title), errors_(app_.Window(), title) {
   shcore_ = LoadLibraryW(L"shcore.dll");
   if (shcore_)
-    getDpiForMonitor_ =
-        reinterpret_cast<GetDpiForMonitorFunction>(reinterpret_cast<void*>(GetProcAddress(shcore_, "GetDpiForMonitor")));
+    getDpiForMonitor_ = reinterpret_cast<GetDpiForMonitorFunction>(
+        reinterpret_cast<void*>(GetProcAddress(shcore_, "GetDpiForMonitor")));
 }
 
 Win32Platform::~Win32Platform() {
@@ -125,7 +125,8 @@ std::vector<std::unique_ptr<BackdropWindow>> Win32Platform::NewBackdrops(const s
   if (plans.empty()) return made;
   const auto read = std::make_shared<WallpaperRead>(UserWallpaperPath());
   read->WaitFor(kWallpaperWaitMs);
-  for (const BackdropPlan& plan : plans) made.push_back(std::make_unique<Win32BackdropWindow>(instance_, app_.Window(), plan, read));
+  for (const BackdropPlan& plan : plans)
+    made.push_back(std::make_unique<Win32BackdropWindow>(instance_, app_.Window(), plan, read));
   return made;
 }
 
