@@ -151,20 +151,25 @@ while read -r line; do
 done <<<"$after"
 saver_expect_exit 20 "Escape on $NAME"
 
+# colour_then_escape WHAT: the saver started on the hidden desktop shows the
+# desktop colour 10 20 30 over the whole screen, and Escape ends it.
+colour_then_escape() {
+  saver_start_hidden
+  on_desktop wait-window OllindraSaver 30000 >/dev/null || fail "$1: no saver window on $NAME"
+  local seen="" deadline=$((SECONDS + 30))
+  until [ "$(field colour "$seen")" = 0a141e ]; do
+    [ $SECONDS -lt $deadline ] || fail "$1: the backdrop is not the desktop colour 10 20 30: $seen"
+    seen=$(on_desktop colours 0,0,1280,800) || fail "$1: cannot read the screen of $NAME"
+    [ "$(field colour "$seen")" = 0a141e ] || sleep 0.2
+  done
+  echo "$1: $seen"
+  on_desktop colours --key Escape 0,0,1,1 >/dev/null || fail "$1: no saver window to press Escape on"
+  saver_expect_exit 20 "$1: Escape on $NAME"
+}
+
 # --- A wallpaper file that is not there: the desktop colour ----------------
 reg add "$DESKTOP_KEY" /v Wallpaper /t REG_SZ /d "$(winpath "$WORK/no-such-wallpaper.bmp")" /f >/dev/null
-saver_start_hidden
-on_desktop wait-window OllindraSaver 30000 >/dev/null || fail "no saver window on $NAME (second run)"
-seen=""
-deadline=$((SECONDS + 30))
-until [ "$(field colour "$seen")" = 0a141e ]; do
-  [ $SECONDS -lt $deadline ] || fail "the backdrop is not the desktop colour 10 20 30: $seen"
-  seen=$(on_desktop colours 0,0,1280,800) || fail "cannot read the screen of $NAME (second run)"
-  [ "$(field colour "$seen")" = 0a141e ] || sleep 0.2
-done
-echo "no wallpaper file: $seen"
-on_desktop colours --key Escape 0,0,1,1 >/dev/null || fail "no saver window to press Escape on"
-saver_expect_exit 20 "Escape on $NAME (second run)"
+colour_then_escape "no wallpaper file"
 
 # --- Wallpapers that are no plain file, or that never come -----------------
 # Devices (Windows' own names, and /dev/zero, bytes without end), a share no
@@ -173,18 +178,7 @@ saver_expect_exit 20 "Escape on $NAME (second run)"
 mkfifo "$WORK/never.bmp"
 for wall in '\\.\NUL' 'COM1' 'Z:\dev\zero' '\\10.255.255.1\x\a.bmp' "$(winpath "$WORK/never.bmp")"; do
   reg add "$DESKTOP_KEY" /v Wallpaper /t REG_SZ /d "$wall" /f >/dev/null
-  saver_start_hidden
-  on_desktop wait-window OllindraSaver 30000 >/dev/null || fail "no saver window on $NAME ($wall)"
-  seen=""
-  deadline=$((SECONDS + 30))
-  until [ "$(field colour "$seen")" = 0a141e ]; do
-    [ $SECONDS -lt $deadline ] || fail "$wall: the backdrop is not the desktop colour 10 20 30: $seen"
-    seen=$(on_desktop colours 0,0,1280,800) || fail "cannot read the screen of $NAME ($wall)"
-    [ "$(field colour "$seen")" = 0a141e ] || sleep 0.2
-  done
-  echo "wallpaper $wall: $seen"
-  on_desktop colours --key Escape 0,0,1,1 >/dev/null || fail "$wall: no saver window to press Escape on"
-  saver_expect_exit 20 "Escape on $NAME ($wall)"
+  colour_then_escape "wallpaper $wall"
 done
 
 # --- The user's own desktop: no backdrop ------------------------------------
