@@ -113,10 +113,14 @@ std::vector<std::unique_ptr<BackdropWindow>> LayBackdrops(Platform& platform) {
   plan.style = registry ? ReadWallpaperStyle(*registry) : WallpaperStyleOfCodes(0, false);
   const std::optional<Argb> colour = registry ? ReadDesktopColour(*registry) : std::nullopt;
   plan.colour = colour.value_or(platform.SystemDesktopColour()) | 0xFF000000u;
+  std::vector<BackdropPlan> plans;
   for (const PixelRect& m : monitors) {
     plan.monitor = m;
-    if (auto backdrop = platform.NewBackdrop(plan)) backdrops.push_back(std::move(backdrop));
+    plans.push_back(plan);
   }
+  // One read of the wallpaper serves every monitor.
+  for (auto& backdrop : platform.NewBackdrops(plans))
+    if (backdrop) backdrops.push_back(std::move(backdrop));
   return backdrops;
 }
 

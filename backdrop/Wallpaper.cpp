@@ -173,4 +173,45 @@ std::optional<WallpaperStyle> WallpaperStyleNamed(const std::string& name) {
   return std::nullopt;
 }
 
+namespace {
+
+wchar_t AsciiUpper(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c; }
+
+bool IsReservedDeviceName(const std::wstring& name) {
+  std::wstring upper;
+  for (wchar_t c : name) upper.push_back(AsciiUpper(c));
+  for (const wchar_t* reserved : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$", L"CLOCK$"})
+    if (upper == reserved) return true;
+  if (upper.size() == 4 && (upper.compare(0, 3, L"COM") == 0 || upper.compare(0, 3, L"LPT") == 0)) {
+    const wchar_t digit = upper[3];
+    return (digit >= L'0' && digit <= L'9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool WallpaperPathNamesDevice(const std::wstring& path) {
+  std::wstring p = path;
+  for (wchar_t& c : p)
+    if (c == L'/') c = L'\\';
+  if (p.compare(0, 4, L"\\\\.\\") == 0) return true;
+  if (p.compare(0, 4, L"\\\\?\\") == 0 || p.compare(0, 4, L"\\??\\") == 0) {
+    const std::wstring rest = p.substr(4);
+    const bool drive = rest.size() >= 3 && ((AsciiUpper(rest[0]) >= L'A' && AsciiUpper(rest[0]) <= L'Z')) &&
+                       rest[1] == L':' && rest[2] == L'\\';
+    std::wstring head = rest.substr(0, 4);
+    for (wchar_t& c : head) c = AsciiUpper(c);
+    if (!drive && head != L"UNC\\") return true;
+  }
+  // The last part, up to its first dot or colon, blanks after it dropped.
+  const std::size_t slash = p.find_last_of(L"\\");
+  std::wstring last = slash == std::wstring::npos ? p : p.substr(slash + 1);
+  // A drive before it ("C:NUL") is not part of the name.
+  if (slash == std::wstring::npos && last.size() >= 2 && last[1] == L':') last = last.substr(2);
+  last = last.substr(0, last.find_first_of(L".:"));
+  while (!last.empty() && last.back() == L' ') last.pop_back();
+  return IsReservedDeviceName(last);
+}
+
 }  // namespace ollindra

@@ -47,6 +47,16 @@ constexpr int kMaxWallpaperSide = 16384;
 constexpr long long kMaxWallpaperPixels = 64LL * 1024 * 1024;
 bool WallpaperSizeAcceptable(int width, int height);
 
+// Whether a wallpaper path names a device rather than a file, by its words
+// alone, before anything is opened: the device namespace ("\\.\...", and
+// "\\?\..." or "\??\..." unless a drive or "UNC" follows), and a last
+// part that is a reserved device name (CON, PRN, AUX, NUL, COM0-COM9,
+// LPT0-LPT9 with the superscripts 1-3 too, CONIN$, CONOUT$, CLOCK$), with
+// any extension, blanks or stream after it ("nul.bmp", "COM1: "), in any
+// case and in any folder. "/" counts as "\". Opening such a path may wait
+// on a device, or give bytes that never end.
+bool WallpaperPathNamesDevice(const std::wstring& path);
+
 // The placement of a pictureWidth x pictureHeight picture on `monitor`.
 // Scaled sizes are rounded to the nearest pixel (halves up) and are at least
 // 1; a picture centred on a monitor of another size leaves the odd pixel of

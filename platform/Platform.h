@@ -98,13 +98,14 @@ struct BackdropPlan {
 // the snow is wiped back to the wallpaper, not to black. It never takes the
 // focus or the keyboard.
 //
-// The picture is read and scaled once, when the window is made. No
-// wallpaper, a file that is missing or cannot be read as a picture, or a
-// picture larger than WallpaperSizeAcceptable allows: the colour alone.
+// It shows the colour until the picture has been read, then the picture,
+// scaled once. No wallpaper, a path that names no plain disk file (a device,
+// a pipe), a file that is missing, locked or cannot be read as a picture,
+// or a picture larger than WallpaperSizeAcceptable allows: the colour alone.
 class BackdropWindow {
  public:
   virtual ~BackdropWindow() = default;  // closes the window
-  // Whether the picture was read; false: the window shows the colour alone.
+  // Whether the picture shows; false: the colour alone (for now, or for good).
   virtual bool ShowsPicture() const = 0;
 };
 
@@ -160,6 +161,13 @@ class Platform {
   virtual std::vector<PixelRect> Monitors() {
     return {PixelRect{0, 0, GetScreen().Width(), GetScreen().Height()}};
   }
+  // The scale of one monitor that Monitors() lists, in dots per inch: 96 at
+  // 100 %, 192 at 200 % (on Windows the monitor's effective DPI, else the
+  // screen's). 96 where the platform cannot tell.
+  virtual int MonitorDpi(const PixelRect& monitor) {
+    (void)monitor;
+    return 96;
+  }
   // A screen for one monitor that Monitors() lists, the primary included:
   // its size is the monitor's, drawing at (x, y) lands at (rect.left + x,
   // rect.top + y) and never outside the rectangle. The primary's draws
@@ -187,10 +195,16 @@ class Platform {
   virtual std::string ThreadDesktopName() = 0;
   // The system's desktop colour (GetSysColor(COLOR_DESKTOP)), alpha 255.
   virtual Argb SystemDesktopColour() = 0;
-  // A backdrop window, shown at once, painting the user's wallpaper (the
-  // platform knows where it is: SystemParametersInfo on Windows) as planned.
-  // Null from a platform that has none (one whose desktop name is empty).
-  virtual std::unique_ptr<BackdropWindow> NewBackdrop(const BackdropPlan& plan) = 0;
+  // Backdrop windows, one for each plan (each monitor), shown at once in the
+  // colour. The user's wallpaper (the platform knows where it is:
+  // SystemParametersInfo on Windows) is read once for all of them, away from
+  // the window thread, so a file that is slow to come (a network share) or
+  // never comes holds up neither the snow nor the keys: each window shows the
+  // picture when it arrives, as planned. The read may be waited for a short
+  // while first, so a picture on a local disk is there before the first
+  // flake. Empty from a platform that has no backdrops (one whose desktop
+  // name is empty).
+  virtual std::vector<std::unique_ptr<BackdropWindow>> NewBackdrops(const std::vector<BackdropPlan>& plans) = 0;
 
   // Has every window repaint what it shows inside the rectangle (screen
   // coordinates), which removes anything drawn straight onto the screen

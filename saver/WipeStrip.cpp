@@ -1,5 +1,7 @@
 #include "saver/WipeStrip.h"
 
+#include <algorithm>
+
 #include "saver/MonitorSnow.h"
 #include "saver/SaverWindow.h"
 
@@ -11,10 +13,19 @@ WipeStrip::WipeStrip(SaverWindow& saver, MonitorSnow& monitor, Platform& platfor
   StartUp();
 }
 
+int WipeStepForDpi(int dpi) {
+  constexpr long long kMaxDpi = 100LL * kBaseDpi;
+  const long long d = dpi <= 0 ? kBaseDpi : std::min<long long>(dpi, kMaxDpi);
+  const long long step = (kStripHeight * d + kBaseDpi / 2) / kBaseDpi;
+  return static_cast<int>(std::max<long long>(step, 1));
+}
+
 WipeStrip::~WipeStrip() = default;
 
 void WipeStrip::StartUp() {
-  window_->SetBounds(monitor_.Left(), monitor_.Top(), monitor_.GetScreen().Width(), kStripHeight);
+  const int width = monitor_.GetScreen().Width();
+  step_ = WipeStepForDpi(platform_.MonitorDpi({monitor_.Left(), monitor_.Top(), width, monitor_.GetScreen().Height()}));
+  window_->SetBounds(monitor_.Left(), monitor_.Top(), width, step_);
   window_->Show();
   timer_->SetInterval(saver_.StripInterval());
 }
@@ -45,12 +56,12 @@ void WipeStrip::Release() {
 
 bool WipeStrip::IsCurrent() const { return monitor_.CurrentStrip() == this; }
 
-void WipeStrip::MoveDown() { window_->SetTop(window_->Top() + kStripHeight); }
+void WipeStrip::MoveDown() { window_->SetTop(window_->Top() + step_); }
 
 // The band it will cover at the next step, so the strip shows what lies
 // there instead of its plain colour.
 void WipeStrip::CopyBandBelow() {
-  window_->CopyFromScreen(monitor_.Left(), window_->Top() + kStripHeight, window_->ClientWidth(), kStripHeight);
+  window_->CopyFromScreen(monitor_.Left(), window_->Top() + step_, window_->ClientWidth(), step_);
 }
 
 bool WipeStrip::PastBottom() const { return Top() >= monitor_.GetScreen().Height(); }

@@ -1,6 +1,6 @@
-// WipeStrip, the wipe strip: a band 10 pixels high across one monitor that
-// starts at the monitor's top and moves down one band per tick of its own
-// timer. Each band it leaves is repainted by the windows beneath it, which
+// WipeStrip, the wipe strip: a band across one monitor, 10 pixels high at
+// 96 DPI and as much higher as its monitor's scale, that starts at the
+// monitor's top and moves down one band per tick of its own timer. Each band it leaves is repainted by the windows beneath it, which
 // removes the snow there. Before each move the monitor's current strip
 // copies the band below it, so what it shows is what it is about to cover.
 #pragma once
@@ -15,7 +15,18 @@ namespace ollindra {
 class MonitorSnow;
 class SaverWindow;
 
+// The strip's height, and the length of its step, at 96 DPI.
 constexpr int kStripHeight = 10;
+constexpr int kBaseDpi = 96;
+
+// The strip's height and step on a monitor of `dpi` dots per inch: 10 scaled
+// by dpi / 96, rounded half away from zero as the system's MulDiv rounds
+// (120 -> 12.5 -> 13, 144 -> 15, 192 -> 20), so the wipe takes the same time
+// on every monitor whatever its scale. The strip is as high as its step, so
+// each step covers exactly the band it copied. A DPI the system could not
+// tell (0 or below) counts as 96; the step is at least 1 and at most 1000
+// (a DPI beyond 9600).
+int WipeStepForDpi(int dpi);
 // The strip timer's design interval, used only until StartUp sets the
 // saver's strip interval.
 constexpr std::uint32_t kStripTimerDesignInterval = 15;
@@ -29,7 +40,8 @@ class WipeStrip {
   WipeStrip(const WipeStrip&) = delete;
   WipeStrip& operator=(const WipeStrip&) = delete;
 
-  // The monitor's full width, 10 high, at its top; shown; steps every
+  // The monitor's full width, its step high (WipeStepForDpi of the
+  // monitor's DPI now), at its top; shown; steps every
   // SaverWindow::StripInterval() as it is now.
   void StartUp();
 
@@ -40,6 +52,8 @@ class WipeStrip {
   // From the top of its monitor.
   int Top() const;
   std::uint32_t StepInterval() const { return timer_->Interval(); }
+  // How far it moves at each step, and its height.
+  int Step() const { return step_; }
   bool Finished() const { return finished_; }
   // Stops the strip where it is while no one can see it, and sends it on
   // from there: its timer alone stops and starts, nothing else changes.
@@ -63,6 +77,7 @@ class WipeStrip {
   Platform& platform_;
   std::unique_ptr<StripWindow> window_;
   std::unique_ptr<Timer> timer_;
+  int step_ = kStripHeight;
   bool finished_ = false;
   bool held_ = false;
   bool heldRunning_ = false;

@@ -6,7 +6,9 @@
 // virtual time, with the real timer intervals. --screen is one monitor;
 // --monitors lays out several: WxH@X,Y for each, joined by '+', in screen
 // coordinates (the primary at 0,0; one left of or above it negative), for
-// example 1024x768@-1024,-100+1280x800@0,0. The settings given are stored
+// example 1024x768@-1024,-100+1280x800@0,0; a monitor's scale may follow
+// as /DPI (24..960; 96 when not given), as in 3840x2160@0,0/192, and its
+// wipe strip steps by it. The settings given are stored
 // in the simulated registry first (the others at their defaults), so the
 // saver loads them as it does on Windows; their options are the settings
 // table's (kSettings): a byte setting takes a value, a switch none. Writes a
@@ -89,10 +91,16 @@ bool Overlap(const PixelRect& a, const PixelRect& b) {
 }
 
 // "WxH@X,Y+WxH@X,Y...": the first monitor at 0,0 is the primary.
-std::vector<PixelRect> MonitorLayout(const std::string& text) {
+// The monitors, and the DPI of each in *dpis (96 where none is given).
+std::vector<PixelRect> MonitorLayout(const std::string& text, std::vector<int>* dpis) {
   const std::string what = "--monitors";
   std::vector<PixelRect> monitors;
-  for (const std::string& part : SplitList(text, '+')) {
+  for (std::string part : SplitList(text, '+')) {
+    int dpi = 96;
+    if (const auto slash = part.find('/'); slash != std::string::npos) {
+      dpi = static_cast<int>(ParseInt(part.substr(slash + 1), 24, 960, what + " DPI"));
+      part.resize(slash);
+    }
     if (monitors.size() == kMaxMonitors)
       throw UsageError(what + ": at most " + std::to_string(kMaxMonitors) + " monitors");
     const auto at = part.find('@');
@@ -110,6 +118,7 @@ std::vector<PixelRect> MonitorLayout(const std::string& text) {
     for (const PixelRect& other : monitors)
       if (Overlap(m, other)) throw UsageError(what + ": '" + part + "' overlaps another monitor");
     monitors.push_back(m);
+    dpis->push_back(dpi);
   }
   if (std::none_of(monitors.begin(), monitors.end(), [](const PixelRect& m) { return m.left == 0 && m.top == 0; }))
     throw UsageError(what + ": no monitor at 0,0 (the primary's corner)");
@@ -193,8 +202,9 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
   const std::optional<BackdropOptions> backdrop = BackdropOf(o);
   if (o.Has("--screen") && o.Has("--monitors")) throw UsageError("--screen and --monitors: give one of them");
   std::vector<PixelRect> monitors;
+  std::vector<int> dpis;
   if (o.Has("--monitors")) {
-    monitors = MonitorLayout(o.Text("--monitors"));
+    monitors = MonitorLayout(o.Text("--monitors"), &dpis);
   } else {
     const ScreenSize s = o.Screen();
     monitors.push_back(PixelRect{0, 0, s.width, s.height});
@@ -237,6 +247,13 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
   sim::SimDesktop& desk = *deskOwner;
   const PixelRect box = desk.VirtualScreen();
   desk.SetClockSeed(o.Seed("--seed", 1));
+  // The layout has its primary at 0,0 already, so the desktop lists every
+  // monitor where it was given, the primary moved to the front.
+  const std::vector<PixelRect> listed = desk.Monitors();
+  for (std::size_t i = 0; i < dpis.size(); ++i) {
+    const auto at = std::find(listed.begin(), listed.end(), monitors[i]);
+    if (at != listed.end()) desk.SetMonitorDpi(static_cast<std::size_t>(at - listed.begin()), dpis[i]);
+  }
   std::string unreadable;
   if (backdrop) SetUpBackdrop(desk, *backdrop, &unreadable);
   for (const auto& [name, value] : stored) desk.Reg().SetDword(kSettingsKeyPath, name, value);
@@ -317,7 +334,7 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
 }  // namespace ollindra::lab
 
 OLLINDRA_LAB_COMMAND(Run, {"run",
-                           "(--screen WxH | --monitors WxH@X,Y+...) --seconds N [--seed N] [--size S "
+                           "(--screen WxH | --monitors WxH@X,Y[/DPI]+...) --seconds N [--seed N] [--size S "
                            "--algorithm N --transparent T --fast F --color C --any-key --random] [--escape-at T] "
                            "[--display-off FROM-TO] [--backdrop FILE [--style STYLE] [--background R,G,B]] --out DIR",
                            &ollindra::lab::RunRun})

@@ -25,6 +25,7 @@ class FrameRatePlatform final : public Platform {
 
   Screen& GetScreen() override { return inner_.GetScreen(); }
   std::vector<PixelRect> Monitors() override { return inner_.Monitors(); }
+  int MonitorDpi(const PixelRect& monitor) override { return inner_.MonitorDpi(monitor); }
   std::unique_ptr<Screen> NewMonitorScreen(const PixelRect& rect) override { return inner_.NewMonitorScreen(rect); }
   Registry* UserDesktopSettings() override { return inner_.UserDesktopSettings(); }
   // The saver makes its snow timer first, before any strip's: that one's
@@ -36,7 +37,9 @@ class FrameRatePlatform final : public Platform {
   }
   std::string ThreadDesktopName() override { return inner_.ThreadDesktopName(); }
   Argb SystemDesktopColour() override { return inner_.SystemDesktopColour(); }
-  std::unique_ptr<BackdropWindow> NewBackdrop(const BackdropPlan& plan) override { return inner_.NewBackdrop(plan); }
+  std::vector<std::unique_ptr<BackdropWindow>> NewBackdrops(const std::vector<BackdropPlan>& plans) override {
+    return inner_.NewBackdrops(plans);
+  }
   void RepaintScreen(const PixelRect& rect) override { inner_.RepaintScreen(rect); }
   void SetScreenSaverRunning(bool running) override { inner_.SetScreenSaverRunning(running); }
   std::uint64_t ClockSeed() override { return inner_.ClockSeed(); }

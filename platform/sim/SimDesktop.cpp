@@ -157,32 +157,27 @@ class SimSaverWindow final : public MainWindow {
 
 class SimBackdrop final : public BackdropWindow {
  public:
-  // Paints the whole backdrop once, here, as the real window scales its
-  // picture once; showing it covers whatever was on its monitor.
-  SimBackdrop(SimDesktop* desktop, const BackdropPlan& plan, const SimPicture* picture)
-      : desktop_(desktop), plan_(plan) {
+  // Paints the whole backdrop here: the colour, and the picture when it is
+  // there already, scaled once as the real window scales it; showing it
+  // covers whatever was on its monitor. `read` names the read whose picture
+  // it waits for.
+  SimBackdrop(SimDesktop* desktop, const BackdropPlan& plan, const SimPicture* picture, std::uint64_t read)
+      : desktop_(desktop), plan_(plan), read_(read) {
     const int w = std::max(plan.monitor.width, 0), h = std::max(plan.monitor.height, 0);
-    const Argb colour = plan.colour | 0xFF000000u;
-    pixels_.assign(static_cast<std::size_t>(w) * h, colour);
-    showsPicture_ = picture != nullptr;
-    if (picture) {
-      const WallpaperPlacement placement =
-          PlaceWallpaper(plan.style, plan.monitor, plan.virtualScreen, picture->width, picture->height);
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-          const auto from = PicturePixelAt(placement, picture->width, picture->height, x, y);
-          if (!from) continue;
-          // GDI+ draws the picture by its alpha over the colour.
-          const Argb p = picture->pixels[static_cast<std::size_t>(from->y) * picture->width + from->x];
-          const int a = static_cast<int>(p >> 24);
-          pixels_[static_cast<std::size_t>(y) * w + x] =
-              MakeArgb(255, BlendChannel((p >> 16) & 0xFF, (colour >> 16) & 0xFF, a),
-                       BlendChannel((p >> 8) & 0xFF, (colour >> 8) & 0xFF, a), BlendChannel(p & 0xFF, colour & 0xFF, a));
-        }
-    }
+    pixels_.assign(static_cast<std::size_t>(w) * h, plan.colour | 0xFF000000u);
+    if (picture) Paint(*picture);
     desktop_->backdrops_.push_back(this);
     desktop_->Uncover(plan.monitor.left, plan.monitor.top, w, h);
   }
+
+  // The picture has come: painted over the colour, and shown at once, over
+  // whatever was drawn on its monitor since.
+  void ShowPicture(const SimPicture& picture) {
+    if (showsPicture_) return;
+    Paint(picture);
+    desktop_->Uncover(plan_.monitor.left, plan_.monitor.top, plan_.monitor.width, plan_.monitor.height);
+  }
+  std::uint64_t Read() const { return read_; }
 
   ~SimBackdrop() override {
     auto& list = desktop_->backdrops_;
@@ -211,8 +206,28 @@ class SimBackdrop final : public BackdropWindow {
   }
 
  private:
+  void Paint(const SimPicture& picture) {
+    const int w = std::max(plan_.monitor.width, 0), h = std::max(plan_.monitor.height, 0);
+    const Argb colour = plan_.colour | 0xFF000000u;
+    showsPicture_ = true;
+    const WallpaperPlacement placement =
+        PlaceWallpaper(plan_.style, plan_.monitor, plan_.virtualScreen, picture.width, picture.height);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const auto from = PicturePixelAt(placement, picture.width, picture.height, x, y);
+        if (!from) continue;
+        // GDI+ draws the picture by its alpha over the colour.
+        const Argb p = picture.pixels[static_cast<std::size_t>(from->y) * picture.width + from->x];
+        const int a = static_cast<int>(p >> 24);
+        pixels_[static_cast<std::size_t>(y) * w + x] =
+            MakeArgb(255, BlendChannel((p >> 16) & 0xFF, (colour >> 16) & 0xFF, a),
+                     BlendChannel((p >> 8) & 0xFF, (colour >> 8) & 0xFF, a), BlendChannel(p & 0xFF, colour & 0xFF, a));
+      }
+  }
+
   SimDesktop* desktop_;
   BackdropPlan plan_;
+  std::uint64_t read_;
   std::vector<Argb> pixels_;
   bool showsPicture_ = false;
 };
@@ -330,16 +345,59 @@ std::unique_ptr<MainWindow> SimDesktop::NewSaverWindow(SaverWindowEvents& events
   return window;
 }
 
-std::unique_ptr<BackdropWindow> SimDesktop::NewBackdrop(const BackdropPlan& plan) {
-  std::optional<SimPicture> picture;
-  if (!wallpaperPath_.empty() && pictureReader_) picture = pictureReader_(wallpaperPath_);
+std::optional<SimPicture> SimDesktop::ReadWallpaper() {
+  if (wallpaperPath_.empty() || !pictureReader_) return std::nullopt;
+  if (WallpaperPathNamesDevice(std::wstring(wallpaperPath_.begin(), wallpaperPath_.end()))) return std::nullopt;
+  ++wallpaperReads_;
+  std::optional<SimPicture> picture = pictureReader_(wallpaperPath_);
   // What a reader hands back is checked as the real loader checks what GDI+
   // decoded: a size it would refuse, or pixels that do not match the size,
   // leave the colour alone.
   if (picture && (!WallpaperSizeAcceptable(picture->width, picture->height) ||
                   picture->pixels.size() != static_cast<std::size_t>(picture->width) * picture->height))
     picture.reset();
-  return std::make_unique<SimBackdrop>(this, plan, picture ? &*picture : nullptr);
+  return picture;
+}
+
+std::vector<std::unique_ptr<BackdropWindow>> SimDesktop::NewBackdrops(const std::vector<BackdropPlan>& plans) {
+  const std::uint64_t read = ++nextRead_;
+  std::optional<SimPicture> picture;
+  if (readsHeld_)
+    pendingReads_.push_back(read);
+  else
+    picture = ReadWallpaper();
+  std::vector<std::unique_ptr<BackdropWindow>> made;
+  for (const BackdropPlan& plan : plans)
+    made.push_back(std::make_unique<SimBackdrop>(this, plan, picture ? &*picture : nullptr, read));
+  return made;
+}
+
+bool SimDesktop::FinishWallpaperRead() {
+  if (pendingReads_.empty()) return false;
+  const std::uint64_t read = pendingReads_.front();
+  pendingReads_.pop_front();
+  Dispatch([this, read] {
+    const std::optional<SimPicture> picture = ReadWallpaper();
+    if (!picture) return;
+    // A backdrop may go while another shows its picture: none does here,
+    // but the list is copied all the same.
+    const std::vector<SimBackdrop*> live = backdrops_;
+    for (SimBackdrop* backdrop : live)
+      if (backdrop->Read() == read) backdrop->ShowPicture(*picture);
+  });
+  return true;
+}
+
+int SimDesktop::MonitorDpi(const PixelRect& monitor) {
+  for (std::size_t i = 0; i < monitors_.size() && i < dpis_.size(); ++i)
+    if (monitors_[i] == monitor) return dpis_[i];
+  return 96;
+}
+
+void SimDesktop::SetMonitorDpi(std::size_t index, int dpi) {
+  if (index >= monitors_.size()) return;
+  if (dpis_.size() <= index) dpis_.resize(index + 1, 96);
+  dpis_[index] = dpi;
 }
 
 std::vector<BackdropPlan> SimDesktop::BackdropPlans() const {

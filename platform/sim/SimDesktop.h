@@ -32,7 +32,12 @@
 // - The desktop is the user's own ("Default") unless a test names another;
 //   backdrop windows lie right above the desktop picture, beneath every
 //   other window, and repaint what is uncovered over them. The wallpaper they
-//   show is a file read by the picture reader a test or the lab installs.
+//   show is a file read by the picture reader a test or the lab installs,
+//   once for every backdrop laid at the same time; a path that names a
+//   device is never handed to the reader. The read ends at once, as from a
+//   local disk, unless a test holds it: then the backdrops show the colour
+//   until the test ends the read, which is one event of the loop.
+// - Each monitor has a DPI, 96 unless a test sets another.
 #pragma once
 
 #include <cstdint>
@@ -119,6 +124,8 @@ class SimDesktop final : public Platform {
   // --- Platform -------------------------------------------------------------
   Screen& GetScreen() override { return primary_; }
   std::vector<PixelRect> Monitors() override { return monitors_; }
+  // The DPI set for the monitor at that rectangle; 96 for any other.
+  int MonitorDpi(const PixelRect& monitor) override;
   std::unique_ptr<Screen> NewMonitorScreen(const PixelRect& rect) override;
   Registry* UserDesktopSettings() override { return &registry_; }
   std::unique_ptr<Timer> NewTimer(std::uint32_t intervalMs, TimerHandler onTick) override;
@@ -126,8 +133,9 @@ class SimDesktop final : public Platform {
   std::unique_ptr<MainWindow> NewSaverWindow(SaverWindowEvents& events) override;
   std::string ThreadDesktopName() override { return desktopName_; }
   Argb SystemDesktopColour() override { return systemDesktopColour_; }
-  // Reads the wallpaper file with the picture reader (none: the colour alone).
-  std::unique_ptr<BackdropWindow> NewBackdrop(const BackdropPlan& plan) override;
+  // Reads the wallpaper file with the picture reader, once (none: the colour
+  // alone), now or when the test ends the held read.
+  std::vector<std::unique_ptr<BackdropWindow>> NewBackdrops(const std::vector<BackdropPlan>& plans) override;
   void SetScreenSaverRunning(bool running) override { saverRunningCalls_.push_back(running); }
   void RepaintScreen(const PixelRect& rect) override { Uncover(rect.left, rect.top, rect.width, rect.height); }
   std::uint64_t ClockSeed() override { return clockSeed_; }
@@ -163,6 +171,16 @@ class SimDesktop final : public Platform {
   void SetWallpaper(std::string path) { wallpaperPath_ = std::move(path); }
   void SetPictureReader(PictureReader reader) { pictureReader_ = std::move(reader); }
   int LiveBackdrops() const { return static_cast<int>(backdrops_.size()); }
+  // Held (false at first): each read NewBackdrops starts waits, its
+  // backdrops showing the colour, until FinishWallpaperRead.
+  void SetWallpaperReadsHeld(bool held) { readsHeld_ = held; }
+  int PendingWallpaperReads() const { return static_cast<int>(pendingReads_.size()); }
+  // The oldest held read ends, as one event of the loop: the reader runs and
+  // every backdrop of that read still alive shows the picture. False when
+  // no read is pending.
+  bool FinishWallpaperRead();
+  // How many times the picture reader has been asked for the wallpaper.
+  int WallpaperReads() const { return wallpaperReads_; }
   // The plan of each live backdrop, in creation order.
   std::vector<BackdropPlan> BackdropPlans() const;
 
@@ -182,6 +200,10 @@ class SimDesktop final : public Platform {
   PixelRect VirtualScreen() const;
   // Whether (x, y) lies on some monitor.
   bool OnMonitor(int x, int y) const;
+  // The DPI of the monitor listed at `index` (Monitors() order), 96 until
+  // set; a later layout keeps it for the index while one is listed there.
+  // An index past the last monitor is ignored.
+  void SetMonitorDpi(std::size_t index, int dpi);
 
   // --- Who can see it ------------------------------------------------------------
   // The displays' power (every display on or every one off) and the session
@@ -258,6 +280,9 @@ class SimDesktop final : public Platform {
   static std::vector<PixelRect> Normalised(const std::vector<PixelRect>& monitors);
   // The desktop picture of the whole screen for the current layout.
   std::function<Argb(int, int)> ScreenPicture() const;
+  // The wallpaper as the reader gives it, checked; nothing for no path, a
+  // device's path, no reader, or what the real loader would refuse.
+  std::optional<SimPicture> ReadWallpaper();
 
   std::vector<PixelRect> monitors_;
   MonitorPicture picture_;
@@ -283,6 +308,12 @@ class SimDesktop final : public Platform {
   Argb systemDesktopColour_ = MakeArgb(255, 0, 0, 0);
   std::string wallpaperPath_;
   PictureReader pictureReader_;
+  bool readsHeld_ = false;
+  int wallpaperReads_ = 0;
+  // Held reads, oldest first, each the number its backdrops carry.
+  std::deque<std::uint64_t> pendingReads_;
+  std::uint64_t nextRead_ = 0;
+  std::vector<int> dpis_;
   // The monitors the saver window last heard of.
   std::vector<PixelRect> monitorsHeard_;
   bool displaysOn_ = true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+#include <objbase.h>
 
 #include <cstdint>
 
@@ -86,6 +87,7 @@ GpStatus WINAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, 
 GpStatus WINAPI GdipDisposeImage(GpImage* image);
 
 GpStatus WINAPI GdipLoadImageFromFile(const WCHAR* filename, GpImage** image);
+GpStatus WINAPI GdipLoadImageFromStream(IStream* stream, GpImage** image);
 GpStatus WINAPI GdipGetImageWidth(GpImage* image, UINT* width);
 GpStatus WINAPI GdipGetImageHeight(GpImage* image, UINT* height);
 GpStatus WINAPI GdipGraphicsClear(GpGraphics* graphics, DWORD argb);

@@ -1,6 +1,8 @@
 #include "platform/win32/GdiplusWallpaper.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "backdrop/PictureHeader.h"
@@ -9,40 +11,37 @@ namespace ollindra::win32 {
 
 namespace {
 
-// The file's first bytes, up to what ReadPictureHeader may need; *whole tells
-// whether that was all of it. False when the file cannot be opened.
-bool ReadLeadingBytes(const std::wstring& path, std::vector<std::uint8_t>* bytes, bool* whole) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  bytes->resize(kPictureHeaderBytes);
-  DWORD got = 0, total = 0;
-  while (total < bytes->size() &&
-         ReadFile(file, bytes->data() + total, static_cast<DWORD>(bytes->size() - total), &got, nullptr) && got > 0)
-    total += got;
-  CloseHandle(file);
-  bytes->resize(total);
-  *whole = total < kPictureHeaderBytes;
-  return true;
-}
+// The largest file the backdrop reads: room for the largest picture it takes
+// on as uncompressed 32-bit pixels, and for a header and metadata besides.
+constexpr ULONGLONG kMaxWallpaperFileBytes = static_cast<ULONGLONG>(kMaxWallpaperPixels) * 4 + (1u << 20);
 
-// Whether GDI+ may be handed the file at all. A picture that declares a size
+// Whether GDI+ may be handed the bytes at all. A picture that declares a size
 // the backdrop refuses, or whose header is broken, never reaches it: GDI+
-// decodes a file as it loads it, and a file that claims tens of thousands
-// of pixels a side keeps it busy for seconds before it fails. A format the
+// decodes a picture as it loads it, and one that claims tens of thousands of
+// pixels a side keeps it busy for seconds before it fails. A format the
 // header reader does not know is left to GDI+ to judge.
-bool WorthDecoding(const std::wstring& path) {
-  std::vector<std::uint8_t> head;
-  bool whole = false;
-  if (!ReadLeadingBytes(path, &head, &whole)) return false;
-  const PictureHeader header = ReadPictureHeader(head.data(), head.size());
+bool WorthDecoding(const std::vector<std::uint8_t>& bytes) {
+  const std::size_t head = std::min<std::size_t>(bytes.size(), kPictureHeaderBytes);
+  const bool whole = bytes.size() < kPictureHeaderBytes;
+  const PictureHeader header = ReadPictureHeader(bytes.data(), head);
   if (header.format == PictureFormat::Unknown) return true;
   // Only a JPEG keeps its size far in (behind its metadata): one whose
-  // frame lies past the bytes read may still be whole.
+  // frame lies past the bytes looked at may still be whole.
   if (!header.sizeKnown) return header.format == PictureFormat::Jpeg && !whole;
   return header.width <= kMaxWallpaperSide && header.height <= kMaxWallpaperSide &&
          WallpaperSizeAcceptable(static_cast<int>(header.width), static_cast<int>(header.height));
 }
+
+// Closes the handle on every return path.
+struct FileHandle {
+  explicit FileHandle(HANDLE h) : handle(h) {}
+  ~FileHandle() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  HANDLE handle;
+};
 
 // Deletes what it holds when it goes, so every return path releases it.
 struct GraphicsOnDc {
@@ -89,23 +88,78 @@ std::wstring UserWallpaperPath() {
   return path;
 }
 
-std::unique_ptr<WallpaperPicture> WallpaperPicture::Load(const std::wstring& path) {
-  if (path.empty() || !WorthDecoding(path)) return nullptr;
+std::optional<std::vector<std::uint8_t>> ReadWallpaperFile(const std::wstring& path) {
+  // A device is refused by its name before anything is opened: opening one
+  // may wait on it, or start it.
+  if (path.empty() || WallpaperPathNamesDevice(path)) return std::nullopt;
+  const FileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (file.handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  // A name that is no device's may still open one (a pipe, a console, a
+  // link to a device): only a disk file is read.
+  if (GetFileType(file.handle) != FILE_TYPE_DISK) return std::nullopt;
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.handle, &size) || size.QuadPart < 0 ||
+      static_cast<ULONGLONG>(size.QuadPart) > kMaxWallpaperFileBytes)
+    return std::nullopt;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
+  std::size_t total = 0;
+  DWORD got = 0;
+  while (total < bytes.size()) {
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - total, 1u << 24));
+    if (!ReadFile(file.handle, bytes.data() + total, want, &got, nullptr) || got == 0) break;
+    total += got;
+  }
+  bytes.resize(total);
+  if (!WorthDecoding(bytes)) return std::nullopt;
+  return bytes;
+}
+
+std::unique_ptr<WallpaperPicture> WallpaperPicture::Decode(const std::vector<std::uint8_t>& bytes) {
+  if (bytes.empty() || !WorthDecoding(bytes)) return nullptr;
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  if (!memory) return nullptr;
+  if (void* at = GlobalLock(memory)) {
+    std::memcpy(at, bytes.data(), bytes.size());
+    GlobalUnlock(memory);
+  } else {
+    GlobalFree(memory);
+    return nullptr;
+  }
+  // The stream owns the memory from here and frees it when released.
+  IStream* stream = nullptr;
+  if (CreateStreamOnHGlobal(memory, TRUE, &stream) != S_OK || !stream) {
+    GlobalFree(memory);
+    return nullptr;
+  }
   GpImage* image = nullptr;
-  if (GdipLoadImageFromFile(path.c_str(), &image) != kGpOk || !image) return nullptr;
+  if (GdipLoadImageFromStream(stream, &image) != kGpOk || !image) {
+    stream->Release();
+    return nullptr;
+  }
   UINT width = 0, height = 0;
   GdipGetImageWidth(image, &width);
   GdipGetImageHeight(image, &height);
   if (width > static_cast<UINT>(kMaxWallpaperSide) || height > static_cast<UINT>(kMaxWallpaperSide) ||
       !WallpaperSizeAcceptable(static_cast<int>(width), static_cast<int>(height))) {
     GdipDisposeImage(image);
+    stream->Release();
     return nullptr;
   }
   return std::unique_ptr<WallpaperPicture>(
-      new WallpaperPicture(image, static_cast<int>(width), static_cast<int>(height)));
+      new WallpaperPicture(stream, image, static_cast<int>(width), static_cast<int>(height)));
 }
 
-WallpaperPicture::~WallpaperPicture() { GdipDisposeImage(image_); }
+std::unique_ptr<WallpaperPicture> WallpaperPicture::Load(const std::wstring& path) {
+  const auto bytes = ReadWallpaperFile(path);
+  return bytes ? Decode(*bytes) : nullptr;
+}
+
+WallpaperPicture::~WallpaperPicture() {
+  GdipDisposeImage(image_);
+  stream_->Release();
+}
 
 void PaintBackdrop(HDC dc, int width, int height, Argb colour, const WallpaperPicture* picture,
                    const WallpaperPlacement& placement) {

@@ -6,8 +6,11 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "backdrop/Wallpaper.h"
 #include "engine/Surface.h"
@@ -19,13 +22,25 @@ namespace ollindra::win32 {
 // when there is none.
 std::wstring UserWallpaperPath();
 
-// A picture GDI+ has read from a file; the file stays locked while it lives.
+// The wallpaper file's bytes, read through a handle that was checked first:
+// nothing for a path that names a device (WallpaperPathNamesDevice), a file
+// that cannot be opened for reading (missing, locked by another program), a
+// handle that is not a disk file's (GetFileType: a pipe, a console, a
+// character device), a file larger than the largest picture the backdrop
+// takes on could need, or one whose header declares a size the backdrop
+// refuses. It may take long (a share that does not answer): the backdrop
+// calls it away from the window thread.
+std::optional<std::vector<std::uint8_t>> ReadWallpaperFile(const std::wstring& path);
+
+// A picture GDI+ has decoded from a file's bytes, which it keeps (GDI+ may
+// read a picture's bytes again while it lives).
 class WallpaperPicture {
  public:
-  // Null when the path is empty, there is no such file, GDI+ cannot read it,
-  // or its size is one WallpaperSizeAcceptable refuses: the size the file's
-  // header declares is looked at before GDI+ decodes anything, and the size
-  // GDI+ reports after.
+  // Null when GDI+ cannot read the bytes, or its size is one
+  // WallpaperSizeAcceptable refuses: the size the header declares is looked
+  // at before GDI+ decodes anything, and the size GDI+ reports after.
+  static std::unique_ptr<WallpaperPicture> Decode(const std::vector<std::uint8_t>& bytes);
+  // ReadWallpaperFile, then Decode: null for an empty path too.
   static std::unique_ptr<WallpaperPicture> Load(const std::wstring& path);
   ~WallpaperPicture();
   WallpaperPicture(const WallpaperPicture&) = delete;
@@ -36,7 +51,9 @@ class WallpaperPicture {
   GpImage* Native() const { return image_; }
 
  private:
-  WallpaperPicture(GpImage* image, int width, int height) : image_(image), width_(width), height_(height) {}
+  WallpaperPicture(IStream* stream, GpImage* image, int width, int height)
+      : stream_(stream), image_(image), width_(width), height_(height) {}
+  IStream* stream_;
   GpImage* image_;
   int width_;
   int height_;

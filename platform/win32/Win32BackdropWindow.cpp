@@ -10,19 +10,17 @@ COLORREF ColourRef(Argb colour) {
 
 }  // namespace
 
+// Posted by the reading thread when the picture's bytes are there.
+constexpr UINT kPictureReadMessage = WM_APP + 1;
+
 Win32BackdropWindow::Win32BackdropWindow(HINSTANCE instance, HWND owner, const BackdropPlan& plan,
-                                         const std::wstring& wallpaperPath)
-    : plan_(plan), bitmap_(plan.monitor.width, plan.monitor.height) {
-  // The picture is read, scaled and let go here, once: the file is not held
-  // open while the saver runs, and no tick ever scales it again.
-  if (bitmap_.Dc()) {
-    const auto picture = WallpaperPicture::Load(wallpaperPath);
-    const WallpaperPlacement placement =
-        picture ? PlaceWallpaper(plan.style, plan.monitor, plan.virtualScreen, picture->Width(), picture->Height())
-                : WallpaperPlacement{};
-    PaintBackdrop(bitmap_.Dc(), bitmap_.Width(), bitmap_.Height(), plan.colour, picture.get(), placement);
-    showsPicture_ = picture != nullptr;
-  }
+                                         std::shared_ptr<WallpaperRead> read)
+    : plan_(plan), bitmap_(plan.monitor.width, plan.monitor.height), read_(std::move(read)) {
+  // The picture over the colour if it has been read, else the colour until
+  // it has. Scaled once: no tick ever scales it again.
+  const bool pictured = read_ && read_->Ended() && PaintPicture();
+  if (!pictured && bitmap_.Dc())
+    PaintBackdrop(bitmap_.Dc(), bitmap_.Width(), bitmap_.Height(), plan.colour, nullptr, {});
   // No background brush: every paint covers the whole update region itself.
   RegisterWindowClass<Win32BackdropWindow>(instance, kBackdropClassName, nullptr);
   window_ = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kBackdropClassName, "", WS_POPUP,
@@ -32,10 +30,33 @@ Win32BackdropWindow::Win32BackdropWindow(HINSTANCE instance, HWND owner, const B
   SetWindowPos(window_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   // Painted now, before the first flake is drawn over it.
   UpdateWindow(window_);
+  // Without the picture yet: a read still running tells the window when it
+  // ends, and one that has ended since it was asked above is painted in now.
+  if (read_ && !showsPicture_ && !read_->NotifyWhenRead(window_, kPictureReadMessage)) OnPictureRead();
 }
 
 Win32BackdropWindow::~Win32BackdropWindow() {
-  if (window_) DestroyWindow(window_);
+  if (!window_) return;
+  if (read_) read_->Forget(window_);
+  DestroyWindow(window_);
+}
+
+bool Win32BackdropWindow::PaintPicture() {
+  const WallpaperPicture* picture = read_ ? read_->Picture() : nullptr;
+  if (!picture || !bitmap_.Dc()) return false;
+  const WallpaperPlacement placement =
+      PlaceWallpaper(plan_.style, plan_.monitor, plan_.virtualScreen, picture->Width(), picture->Height());
+  PaintBackdrop(bitmap_.Dc(), bitmap_.Width(), bitmap_.Height(), plan_.colour, picture, placement);
+  showsPicture_ = true;
+  return true;
+}
+
+// The whole monitor shows the picture at once, over the snow drawn there
+// while it was being read; the snow goes on over it.
+void Win32BackdropWindow::OnPictureRead() {
+  if (showsPicture_ || !PaintPicture() || !window_) return;
+  InvalidateRect(window_, nullptr, FALSE);
+  UpdateWindow(window_);
 }
 
 void Win32BackdropWindow::OnPaint(HWND window) {
@@ -67,6 +88,9 @@ LRESULT Win32BackdropWindow::HandleMessage(HWND window, UINT message, WPARAM wPa
       return 1;  // the paint covers it
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
+    case kPictureReadMessage:
+      OnPictureRead();
+      return 0;
     case WM_WINDOWPOSCHANGING:
       KeepAtBottom(*reinterpret_cast<WINDOWPOS*>(lParam));
       break;

@@ -9,6 +9,7 @@
 #include "platform/win32/Win32SaverWindow.h"
 #include "platform/win32/Win32StripWindow.h"
 #include "platform/win32/Win32Timer.h"
+#include "platform/win32/WallpaperRead.h"
 
 namespace ollindra::win32 {
 
@@ -20,9 +21,16 @@ std::uint64_t TimeOfDaySeed() {
 }
 
 Win32Platform::Win32Platform(HINSTANCE instance, const char* title)
-    : instance_(instance), dispatcher_(instance), app_(instance, title), errors_(app_.Window(), title) {}
+    : instance_(instance), dispatcher_(instance), app_(instance, title), errors_(app_.Window(), title) {
+  shcore_ = LoadLibraryW(L"shcore.dll");
+  if (shcore_)
+    getDpiForMonitor_ = reinterpret_cast<GetDpiForMonitorFunction>(
+        reinterpret_cast<void*>(GetProcAddress(shcore_, "GetDpiForMonitor")));
+}
 
-Win32Platform::~Win32Platform() = default;
+Win32Platform::~Win32Platform() {
+  if (shcore_) FreeLibrary(shcore_);
+}
 
 namespace {
 
@@ -56,6 +64,22 @@ std::vector<PixelRect> Win32Platform::Monitors() {
   else
     std::rotate(found.begin(), atOrigin, atOrigin + 1);
   return found;
+}
+
+int Win32Platform::MonitorDpi(const PixelRect& monitor) {
+  constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+  const RECT r{monitor.left, monitor.top, static_cast<LONG>(monitor.Right()), static_cast<LONG>(monitor.Bottom())};
+  if (getDpiForMonitor_) {
+    UINT x = 0, y = 0;
+    if (HMONITOR handle = MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST))
+      if (getDpiForMonitor_(handle, kEffectiveDpi, &x, &y) == S_OK && x > 0) return static_cast<int>(x);
+  }
+  int dpi = 0;
+  if (HDC screen = GetDC(nullptr)) {
+    dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+  }
+  return dpi > 0 ? dpi : 96;
 }
 
 std::unique_ptr<Screen> Win32Platform::NewMonitorScreen(const PixelRect& rect) {
@@ -96,8 +120,14 @@ Argb Win32Platform::SystemDesktopColour() {
   return MakeArgb(255, GetRValue(colour), GetGValue(colour), GetBValue(colour));
 }
 
-std::unique_ptr<BackdropWindow> Win32Platform::NewBackdrop(const BackdropPlan& plan) {
-  return std::make_unique<Win32BackdropWindow>(instance_, app_.Window(), plan, UserWallpaperPath());
+std::vector<std::unique_ptr<BackdropWindow>> Win32Platform::NewBackdrops(const std::vector<BackdropPlan>& plans) {
+  std::vector<std::unique_ptr<BackdropWindow>> made;
+  if (plans.empty()) return made;
+  const auto read = std::make_shared<WallpaperRead>(UserWallpaperPath());
+  read->WaitFor(kWallpaperWaitMs);
+  for (const BackdropPlan& plan : plans)
+    made.push_back(std::make_unique<Win32BackdropWindow>(instance_, app_.Window(), plan, read));
+  return made;
 }
 
 // Every window of the system repaints the area (the desktop window first).

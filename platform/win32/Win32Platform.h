@@ -22,6 +22,11 @@ namespace ollindra::win32 {
 // Names the task-bar entry and captions the error box.
 constexpr const char* kApplicationTitle = "Ollindra Screensaver";
 
+// How long the backdrops wait for the wallpaper's bytes before they show the
+// colour: a file on a local disk comes in a few milliseconds and is then
+// there before the first flake; one that takes longer shows when it comes.
+constexpr DWORD kWallpaperWaitMs = 100;
+
 // The time of day in milliseconds: the clock seed of the saver and of the
 // preview.
 std::uint64_t TimeOfDaySeed();
@@ -36,6 +41,9 @@ class Win32Platform final : public Platform {
   Screen& GetScreen() override { return screen_; }
   // EnumDisplayMonitors: each monitor's rcMonitor, the primary first.
   std::vector<PixelRect> Monitors() override;
+  // The monitor's effective DPI (GetDpiForMonitor, where shcore.dll has
+  // it), else the screen's LOGPIXELSX, else 96.
+  int MonitorDpi(const PixelRect& monitor) override;
   // A screen drawn on through the primary screen's device context, which
   // covers every monitor.
   std::unique_ptr<Screen> NewMonitorScreen(const PixelRect& rect) override;
@@ -50,7 +58,9 @@ class Win32Platform final : public Platform {
   std::unique_ptr<MainWindow> NewSaverWindow(SaverWindowEvents& events) override;
   std::string ThreadDesktopName() override;
   Argb SystemDesktopColour() override;
-  std::unique_ptr<BackdropWindow> NewBackdrop(const BackdropPlan& plan) override;
+  // One read of the wallpaper for all of them, waited for kWallpaperWaitMs
+  // at most.
+  std::vector<std::unique_ptr<BackdropWindow>> NewBackdrops(const std::vector<BackdropPlan>& plans) override;
   void SetScreenSaverRunning(bool running) override;
   void RepaintScreen(const PixelRect& rect) override;
   std::uint64_t ClockSeed() override;
@@ -72,6 +82,10 @@ class Win32Platform final : public Platform {
   ProtectedWindows protected_{screen_.Protected()};
   Win32Registry registry_;
   MessageBoxErrors errors_;
+  // shcore.dll's GetDpiForMonitor (Windows 8.1 on), looked up at run time.
+  using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+  HMODULE shcore_ = nullptr;
+  GetDpiForMonitorFunction getDpiForMonitor_ = nullptr;
 };
 
 }  // namespace ollindra::win32

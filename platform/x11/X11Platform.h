@@ -102,7 +102,7 @@ class X11Platform final : public Platform {
   // screen (its window, the root or the daemon's), so it lays no backdrop.
   std::string ThreadDesktopName() override { return ""; }
   Argb SystemDesktopColour() override { return MakeArgb(255, 0, 0, 0); }
-  std::unique_ptr<BackdropWindow> NewBackdrop(const BackdropPlan&) override { return nullptr; }
+  std::vector<std::unique_ptr<BackdropWindow>> NewBackdrops(const std::vector<BackdropPlan>&) override { return {}; }
   // X has no such flag; the daemon knows it runs a hack.
   void SetScreenSaverRunning(bool) override {}
   std::uint64_t ClockSeed() override;

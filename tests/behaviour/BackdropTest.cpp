@@ -264,6 +264,87 @@ TEST(Backdrop, APicturesAlphaBlendsOverTheColour) {
   EXPECT_EQ(rig.desk.ScreenshotPixel(1, 0), MakeArgb(255, 128, 128, 128));
 }
 
+// --- The read of the picture ------------------------------------------------------
+
+// A read that takes its time: the colour first, the snow and the keys at
+// once, and the picture when it comes, pixel for pixel what an immediate read
+// shows, wiped back to by the exit.
+TEST(BackdropRead, ASlowReadShowsTheColourFirstAndAnswersKeysMeanwhile) {
+  BackdropRig now(64, 40);
+  now.SetStyle(WallpaperStyle::Stretch);
+  now.SetWallpaper(CoordinatePicture(16, 10));
+  now.Start();
+  const std::vector<Argb> pictured = now.desk.Screenshot();
+
+  BackdropRig rig(64, 40);
+  rig.SetStyle(WallpaperStyle::Stretch);
+  rig.SetWallpaper(CoordinatePicture(16, 10));
+  rig.desk.SetWallpaperReadsHeld(true);
+  SaverWindow& saver = rig.Start();
+  ASSERT_EQ(saver.Backdrops().size(), 1u);
+  EXPECT_FALSE(saver.Backdrops()[0]->ShowsPicture());
+  EXPECT_EQ(rig.desk.PendingWallpaperReads(), 1);
+  EXPECT_EQ(rig.desk.WallpaperReads(), 0);
+  EXPECT_EQ(rig.desk.Screenshot(), std::vector<Argb>(64 * 40, kSystemColour));
+
+  rig.desk.AdvanceMs(500);
+  EXPECT_GT(rig.Field().Phase + rig.Field().CurRow + rig.Field().CurCol, 0);  // the snow runs
+  rig.desk.PressKey(Key::Escape);
+  EXPECT_TRUE(saver.ExitPending());
+  ASSERT_NE(saver.CurrentStrip(), nullptr);
+
+  ASSERT_TRUE(rig.desk.FinishWallpaperRead());
+  EXPECT_TRUE(saver.Backdrops()[0]->ShowsPicture());
+  EXPECT_EQ(rig.desk.WallpaperReads(), 1);
+  EXPECT_FALSE(rig.desk.FinishWallpaperRead());
+  // Below the strip the picture shows at once.
+  for (int x = 0; x < 64; ++x) EXPECT_EQ(rig.desk.ScreenshotPixel(x, 39), pictured[39 * 64 + x]) << x;
+  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 10000));
+  EXPECT_EQ(rig.desk.Screenshot(), pictured);
+}
+
+// A read the monitors' change made pointless: the backdrops it was for are
+// gone, so its end shows nothing; the new backdrops wait for their own.
+TEST(BackdropRead, AReadForBackdropsThatAreGoneChangesNothing) {
+  BackdropRig rig(64, 40);
+  rig.SetStyle(WallpaperStyle::Stretch);
+  rig.SetWallpaper(CoordinatePicture(16, 10));
+  rig.desk.SetWallpaperReadsHeld(true);
+  SaverWindow& saver = rig.Start();
+  rig.desk.AdvanceMs(100);
+  rig.desk.SetMonitors({PixelRect{0, 0, 80, 50}});
+  ASSERT_EQ(saver.Backdrops().size(), 1u);
+  EXPECT_EQ(rig.desk.PendingWallpaperReads(), 2);
+  ASSERT_TRUE(rig.desk.FinishWallpaperRead());
+  EXPECT_FALSE(saver.Backdrops()[0]->ShowsPicture());
+  ASSERT_TRUE(rig.desk.FinishWallpaperRead());
+  EXPECT_TRUE(saver.Backdrops()[0]->ShowsPicture());
+  EXPECT_EQ(rig.desk.ScreenshotPixel(79, 49), MakeArgb(255, 15, 9, kMarker));
+}
+
+// A path that names a device is never read: the colour alone, held read or
+// not, and the saver runs and ends as ever.
+TEST(BackdropRead, ADevicesPathIsNeverReadAndTheColourShows) {
+  for (const char* path : {R"(\\.\NUL)", "COM1", R"(C:\Users\me\nul.bmp)", R"(\\.\pipe\wall)", "//./PhysicalDrive0",
+                           R"(\\?\GLOBALROOT\Device\Null)", "lpt1:", R"(C:\Pictures\CON .png)"}) {
+    for (const bool held : {false, true}) {
+      BackdropRig rig(40, 30);
+      rig.files[path] = CoordinatePicture(4, 4);
+      rig.desk.SetWallpaper(path);
+      rig.desk.SetWallpaperReadsHeld(held);
+      SaverWindow& saver = rig.Start();
+      rig.desk.FinishWallpaperRead();
+      ASSERT_EQ(saver.Backdrops().size(), 1u);
+      EXPECT_FALSE(saver.Backdrops()[0]->ShowsPicture()) << path;
+      EXPECT_EQ(rig.desk.WallpaperReads(), 0) << path;
+      EXPECT_EQ(rig.desk.ScreenshotPixel(20, 15), kSystemColour) << path;
+      rig.desk.AdvanceMs(200);
+      rig.desk.PressKey(Key::Escape);
+      EXPECT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 10000)) << path;
+    }
+  }
+}
+
 // --- The style settings as stored ------------------------------------------------
 
 struct StoredStyleCase {

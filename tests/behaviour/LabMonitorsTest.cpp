@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/lab/Lab.h"
@@ -46,10 +47,26 @@ TEST(LabRunMonitorsTest, PicturesShowTheWholeVirtualScreen) {
   EXPECT_GT(snowIn(1024, 100, 1280, 800), 100);
 }
 
+// A monitor at 200 %: its exit wipe steps 20 pixels at a time, so a
+// 2160-row monitor is wiped in 108 steps of 30 ms, as a 1080-row one at
+// 100 % is.
+TEST(LabRunMonitorsTest, AMonitorsDpiScalesItsWipe) {
+  const std::string dir = ::testing::TempDir() + "ollindra-lab-run-dpi";
+  for (const auto& [layout, closed] : {std::pair<const char*, const char*>{"640x2160@0,0/192", "closed at 4.240"},
+                                       {"640x2160@0,0", "closed at 7.480"},
+                                       {"640x1080@0,0/96", "closed at 4.240"}}) {
+    std::filesystem::remove_all(dir);
+    const LabResult r = RunLabWords({"run", "--monitors", layout, "--seconds", "8", "--escape-at", "1", "--out", dir});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(closed), std::string::npos) << layout << ": " << r.out;
+  }
+}
+
 TEST(LabRunMonitorsTest, BadLayoutsAreUsageErrors) {
   for (const char* layout : {"1024x768@-1024,-100", "1280x800", "1280x800@0,0+", "1280x800@0,0+640x480@100,100",
                              "1280x800@0,0+0x480@1280,0", "1280x800@0,0+640x480@1280", "x@0,0",
-                             "1280x800@0,0+640x480@20000,0", "1280x800@0,0+640x480@16000,0"}) {
+                             "1280x800@0,0+640x480@20000,0", "1280x800@0,0+640x480@16000,0", "1280x800@0,0/",
+                             "1280x800@0,0/23", "1280x800@0,0/961", "1280x800@0,0/96/96", "1280x800/96@0,0"}) {
     const LabResult r = RunLabWords({"run", "--monitors", layout, "--seconds", "1", "--out", "x"});
     EXPECT_EQ(r.code, 2) << layout;
     EXPECT_NE(r.err.find("--monitors"), std::string::npos) << layout << ": " << r.err;

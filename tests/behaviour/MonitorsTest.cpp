@@ -401,6 +401,7 @@ TEST(MonitorsBackdrop, EveryMonitorGetsOne) {
   auto saver = std::make_unique<SaverWindow>(store, desk);
 
   ASSERT_EQ(saver->Backdrops().size(), 2u);
+  EXPECT_EQ(desk.WallpaperReads(), 1);  // one read for every monitor
   const std::vector<BackdropPlan> plans = desk.BackdropPlans();
   ASSERT_EQ(plans.size(), 2u);
   for (std::size_t i = 0; i < plans.size(); ++i) {

@@ -208,5 +208,36 @@ TEST(WallpaperCodes, EachStyleRoundTripsThroughItsCodesAndItsName) {
   EXPECT_FALSE(WallpaperStyleNamed("").has_value());
 }
 
+// --- Paths that name a device ---------------------------------------------------
+
+struct DevicePathCase {
+  const wchar_t* path;
+  bool device;
+};
+
+class WallpaperDevicePathTest : public ::testing::TestWithParam<DevicePathCase> {};
+
+TEST_P(WallpaperDevicePathTest, KnowsADeviceByItsName) {
+  EXPECT_EQ(WallpaperPathNamesDevice(GetParam().path), GetParam().device);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, WallpaperDevicePathTest,
+    ::testing::Values(
+        DevicePathCase{L"C:\\Users\\me\\Pictures\\wall.png", false}, DevicePathCase{L"", false},
+        DevicePathCase{L"\\\\server\\share\\console.bmp", false}, DevicePathCase{L"C:\\com10.bmp", false},
+        DevicePathCase{L"C:\\nul\\wall.png", false}, DevicePathCase{L"C:\\pictures\\annul.jpg", false},
+        DevicePathCase{L"\\\\?\\C:\\wall.png", false}, DevicePathCase{L"\\\\?\\UNC\\host\\share\\a.bmp", false},
+        DevicePathCase{L"\\\\10.255.255.1\\x\\a.bmp", false}, DevicePathCase{L"Z:\\tmp\\fifo", false},
+        DevicePathCase{L"\\\\.\\NUL", true}, DevicePathCase{L"\\\\.\\pipe\\wall", true},
+        DevicePathCase{L"//./COM1", true}, DevicePathCase{L"\\\\.\\C:\\wall.png", true},
+        DevicePathCase{L"\\\\?\\GLOBALROOT\\Device\\Null", true}, DevicePathCase{L"\\??\\pipe\\x", true},
+        DevicePathCase{L"COM1", true}, DevicePathCase{L"com9", true}, DevicePathCase{L"LPT1:", true},
+        DevicePathCase{L"C:NUL", true}, DevicePathCase{L"C:\\Users\\me\\nul.bmp", true},
+        DevicePathCase{L"D:/x/Aux.png", true}, DevicePathCase{L"C:\\CON .png", true},
+        DevicePathCase{L"C:\\conout$", true}, DevicePathCase{L"C:\\prn.tar.gz", true},
+        DevicePathCase{L"C:\\COM\u00B9.png", true}, DevicePathCase{L"C:\\lpt\u00B2", true},
+        DevicePathCase{L"C:\\COM\u00B4.png", false}));
+
 }  // namespace
 }  // namespace ollindra

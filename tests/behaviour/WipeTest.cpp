@@ -67,6 +67,90 @@ INSTANTIATE_TEST_SUITE_P(Heights, RunModeExit,
                          ::testing::Values(ExitCase{1920, 1080, 108, 1080}, ExitCase{1280, 1024, 103, 1030},
                                            ExitCase{640, 5, 1, 10}));
 
+// --- The step on scaled monitors ---------------------------------------------
+
+struct DpiStepCase {
+  int dpi;
+  int step;  // the strip's height and how far it moves at each tick
+};
+
+class WipeStepForDpiTest : public ::testing::TestWithParam<DpiStepCase> {};
+
+TEST_P(WipeStepForDpiTest, ScalesTenPixelsByTheDpiRoundingHalvesUp) {
+  EXPECT_EQ(WipeStepForDpi(GetParam().dpi), GetParam().step);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpis, WipeStepForDpiTest,
+                         ::testing::Values(DpiStepCase{96, 10}, DpiStepCase{120, 13}, DpiStepCase{144, 15},
+                                           DpiStepCase{168, 18}, DpiStepCase{192, 20}, DpiStepCase{288, 30},
+                                           DpiStepCase{72, 8}, DpiStepCase{4, 1}, DpiStepCase{1, 1},
+                                           DpiStepCase{0, 10}, DpiStepCase{-192, 10},
+                                           DpiStepCase{1 << 30, 1000}));
+
+struct ScaledExitCase {
+  int dpi;
+  int step;
+  int steps;  // strip ticks until the program ends on a 1080-row monitor
+};
+
+class ScaledExit : public ::testing::TestWithParam<ScaledExitCase> {};
+
+// The exit wipe on a monitor of that scale: a strip as high as its step,
+// moving down by it, and ending once its top reaches 1080, with no snow
+// left; so a monitor at 200 % is wiped in half the ticks.
+TEST_P(ScaledExit, TheStripStepsByTheMonitorsScale) {
+  const ScaledExitCase& c = GetParam();
+  SaverRig rig(1920, 1080);
+  rig.desk.SetMonitorDpi(0, c.dpi);
+  SaverWindow& saver = rig.Start();
+  rig.desk.AdvanceMs(3000);
+  ASSERT_GT(RowsWithSnow(rig, 0, 1080), 0);
+  const std::uint64_t pressed = rig.desk.NowMs();
+  rig.desk.PressKey(Key::Escape);
+  ASSERT_NE(saver.CurrentStrip(), nullptr);
+  EXPECT_EQ(saver.CurrentStrip()->Step(), c.step);
+  const std::vector<sim::SimStripState> strips = rig.desk.Strips();
+  ASSERT_EQ(strips.size(), 1u);
+  EXPECT_EQ((PixelRect{strips[0].left, strips[0].top, strips[0].width, strips[0].height}),
+            (PixelRect{0, 0, 1920, c.step}));
+
+  rig.desk.AdvanceMs(30u * (c.steps - 1));
+  ASSERT_FALSE(rig.desk.LoopEnded());
+  EXPECT_EQ(saver.CurrentStrip()->Top(), c.step * (c.steps - 1));
+  EXPECT_LT(saver.CurrentStrip()->Top(), 1080);
+  EXPECT_EQ(rig.desk.Strips().at(0).height, c.step);
+  rig.desk.AdvanceMs(30);
+  EXPECT_TRUE(rig.desk.LoopEnded());
+  EXPECT_EQ(rig.desk.ClosedAtMs(), pressed + 30u * c.steps);
+  EXPECT_EQ(RowsWithSnow(rig, 0, 1080), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpis, ScaledExit,
+                         ::testing::Values(ScaledExitCase{96, 10, 108}, ScaledExitCase{120, 13, 84},
+                                           ScaledExitCase{144, 15, 72}, ScaledExitCase{192, 20, 54}));
+
+// Each monitor's strips step by its own scale; the exit waits for the
+// slower wipe.
+TEST(ScaledExit, MonitorsOfTwoScalesEachStepByTheirOwn) {
+  SaverRig rig({PixelRect{0, 0, 640, 480}, PixelRect{640, 0, 640, 480}});
+  rig.desk.SetMonitorDpi(1, 192);
+  SaverWindow& saver = rig.Start();
+  rig.desk.AdvanceMs(1000);
+  rig.desk.PressKey(Key::Escape);
+  ASSERT_EQ(saver.MonitorCount(), 2);
+  ASSERT_NE(saver.Monitor(0).CurrentStrip(), nullptr);
+  ASSERT_NE(saver.Monitor(1).CurrentStrip(), nullptr);
+  EXPECT_EQ(saver.Monitor(0).CurrentStrip()->Step(), 10);
+  EXPECT_EQ(saver.Monitor(1).CurrentStrip()->Step(), 20);
+  rig.desk.AdvanceMs(30 * 24);
+  EXPECT_EQ(saver.Monitor(1).CurrentStrip(), nullptr);  // 480 rows in 24 steps of 20
+  ASSERT_NE(saver.Monitor(0).CurrentStrip(), nullptr);
+  EXPECT_EQ(saver.Monitor(0).CurrentStrip()->Top(), 240);
+  EXPECT_FALSE(rig.desk.LoopEnded());
+  rig.desk.AdvanceMs(30 * 24);
+  EXPECT_TRUE(rig.desk.LoopEnded());
+}
+
 TEST(RunModeExit, ASecondEscapeDuringTheWipeEndsAtOnce) {
   SaverRig rig(1920, 1080);
   SaverWindow& saver = rig.Start();

@@ -6,8 +6,9 @@
 # screen shows the user's wallpaper (a known four-colour picture, stretched)
 # with snow falling on it, the exit wipe puts the wallpaper back exactly,
 # and Escape ends the saver cleanly. A wallpaper file that is missing leaves
-# the user's desktop colour alone. On the user's own desktop ("Default") the
-# saver lays no backdrop.
+# the user's desktop colour alone, and so does a path that names a device or
+# a file that never comes, with the saver answering Escape as ever. On the
+# user's own desktop ("Default") the saver lays no backdrop.
 source "$(dirname "$0")/lib.sh" "$@"
 
 DESKTOP_KEY='HKCU\Control Panel\Desktop'
@@ -150,20 +151,35 @@ while read -r line; do
 done <<<"$after"
 saver_expect_exit 20 "Escape on $NAME"
 
+# colour_then_escape WHAT: the saver started on the hidden desktop shows the
+# desktop colour 10 20 30 over the whole screen, and Escape ends it.
+colour_then_escape() {
+  saver_start_hidden
+  on_desktop wait-window OllindraSaver 30000 >/dev/null || fail "$1: no saver window on $NAME"
+  local seen="" deadline=$((SECONDS + 30))
+  until [ "$(field colour "$seen")" = 0a141e ]; do
+    [ $SECONDS -lt $deadline ] || fail "$1: the backdrop is not the desktop colour 10 20 30: $seen"
+    seen=$(on_desktop colours 0,0,1280,800) || fail "$1: cannot read the screen of $NAME"
+    [ "$(field colour "$seen")" = 0a141e ] || sleep 0.2
+  done
+  echo "$1: $seen"
+  on_desktop colours --key Escape 0,0,1,1 >/dev/null || fail "$1: no saver window to press Escape on"
+  saver_expect_exit 20 "$1: Escape on $NAME"
+}
+
 # --- A wallpaper file that is not there: the desktop colour ----------------
 reg add "$DESKTOP_KEY" /v Wallpaper /t REG_SZ /d "$(winpath "$WORK/no-such-wallpaper.bmp")" /f >/dev/null
-saver_start_hidden
-on_desktop wait-window OllindraSaver 30000 >/dev/null || fail "no saver window on $NAME (second run)"
-seen=""
-deadline=$((SECONDS + 30))
-until [ "$(field colour "$seen")" = 0a141e ]; do
-  [ $SECONDS -lt $deadline ] || fail "the backdrop is not the desktop colour 10 20 30: $seen"
-  seen=$(on_desktop colours 0,0,1280,800) || fail "cannot read the screen of $NAME (second run)"
-  [ "$(field colour "$seen")" = 0a141e ] || sleep 0.2
+colour_then_escape "no wallpaper file"
+
+# --- Wallpapers that are no plain file, or that never come -----------------
+# Devices (Windows' own names, and /dev/zero, bytes without end), a share no
+# one answers and a FIFO no one writes to: the backdrop shows the desktop
+# colour, the saver runs and Escape ends it as ever.
+mkfifo "$WORK/never.bmp"
+for wall in '\\.\NUL' 'COM1' 'Z:\dev\zero' '\\10.255.255.1\x\a.bmp' "$(winpath "$WORK/never.bmp")"; do
+  reg add "$DESKTOP_KEY" /v Wallpaper /t REG_SZ /d "$wall" /f >/dev/null
+  colour_then_escape "wallpaper $wall"
 done
-echo "no wallpaper file: $seen"
-on_desktop colours --key Escape 0,0,1,1 >/dev/null || fail "no saver window to press Escape on"
-saver_expect_exit 20 "Escape on $NAME (second run)"
 
 # --- The user's own desktop: no backdrop ------------------------------------
 reg add "$DESKTOP_KEY" /v Wallpaper /t REG_SZ /d "$(winpath "$WORK/wall.bmp")" /f >/dev/null
@@ -173,4 +189,4 @@ none=$(probe backdrop-info) && fail "a backdrop on the user's own desktop: $none
 grep -qxF desktop=Default <<<"$none" || fail "the probe is not on Default: $none"
 probe key Escape
 saver_expect_exit 20 "Escape on Default"
-echo "PASS: the backdrop on $NAME, the wipe back to it, the colour without a file, none on Default"
+echo "PASS: the backdrop on $NAME, the wipe back to it, the colour without a readable file, none on Default"

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "platform/win32/GdiplusScreen.h"
 #include "platform/win32/GdiplusWallpaper.h"
 #include "platform/win32/Win32BackdropWindow.h"
+#include "platform/win32/WallpaperRead.h"
 
 extern "C" GpStatus WINAPI GdipSaveImageToFile(GpImage* image, const WCHAR* filename, const CLSID* encoder,
                                                const void* parameters);
@@ -293,6 +295,50 @@ TEST_F(GdiplusWallpaperTest, FilesThatCannotBeShownLeaveTheColourAlone) {
   EXPECT_EQ(WallpaperPicture::Load(L""), nullptr);
 }
 
+// Only a plain disk file that no one holds locked is read: device names,
+// the device namespace, a folder and a file opened by another without
+// sharing give nothing, while the same file unlocked gives its bytes.
+TEST_F(GdiplusWallpaperTest, OnlyAPlainDiskFileIsRead) {
+  const std::string file = folder_.File("quadrants.bmp");
+  const std::vector<char> bytes = QuadrantBmp(40, 16);
+  WriteBytes(file, bytes);
+  const std::wstring folder = Widened(file.substr(0, file.rfind('\\')));
+  for (const std::wstring& path : {std::wstring(LR"(\\.\NUL)"), std::wstring(L"NUL"), std::wstring(L"COM1"),
+                                   std::wstring(L"CONOUT$"), std::wstring(LR"(\\.\pipe\ollindra-none)"),
+                                   folder + L"\\nul.bmp", folder}) {
+    EXPECT_EQ(ReadWallpaperFile(path), std::nullopt);
+    EXPECT_EQ(WallpaperPicture::Load(path), nullptr);
+  }
+  HANDLE locked = CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(ReadWallpaperFile(Widened(file)), std::nullopt);
+  CloseHandle(locked);
+  const auto read = ReadWallpaperFile(Widened(file));
+  ASSERT_TRUE(read.has_value());
+  EXPECT_TRUE(std::equal(read->begin(), read->end(), bytes.begin(), bytes.end(),
+                         [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
+}
+
+// A window that asked is told once when the read ends (unless it had ended
+// already, which the answer says), and the picture is decoded once.
+TEST_F(GdiplusWallpaperTest, AReadTellsTheWindowThatAskedWhenItEnds) {
+  const std::string file = folder_.File("quadrants.bmp");
+  WriteBytes(file, QuadrantBmp(40, 16));
+  HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  WallpaperRead read(Widened(file));
+  const bool waiting = read.NotifyWhenRead(window, WM_APP + 7);
+  ASSERT_TRUE(read.WaitFor(INFINITE));
+  EXPECT_FALSE(read.NotifyWhenRead(window, WM_APP + 7));
+  MSG message;
+  EXPECT_EQ(PeekMessageA(&message, window, WM_APP + 7, WM_APP + 7, PM_REMOVE) != 0, waiting);
+  EXPECT_FALSE(PeekMessageA(&message, window, WM_APP + 7, WM_APP + 7, PM_REMOVE));
+  const WallpaperPicture* picture = read.Picture();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Width(), 40);
+  EXPECT_EQ(read.Picture(), picture);
+  DestroyWindow(window);
+}
+
 // Which quadrant colour rgb is nearest to.
 int NearestQuadrant(std::uint32_t rgb) {
   int best = 0, bestDistance = 1 << 30;
@@ -342,7 +388,9 @@ TEST_F(GdiplusWallpaperTest, BackdropWindowShowsThePictureBeneathOtherWindows) {
   plan.colour = kColour;
   HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 300, 300, 50, 50, nullptr, nullptr,
                                GetModuleHandleA(nullptr), nullptr);
-  Win32BackdropWindow backdrop(GetModuleHandleA(nullptr), nullptr, plan, Widened(file));
+  const auto read = std::make_shared<WallpaperRead>(Widened(file));
+  ASSERT_TRUE(read->WaitFor(INFINITE));
+  Win32BackdropWindow backdrop(GetModuleHandleA(nullptr), nullptr, plan, read);
   HWND hwnd = backdrop.Window();
   ASSERT_NE(hwnd, nullptr);
   EXPECT_TRUE(backdrop.ShowsPicture());
@@ -377,12 +425,56 @@ TEST_F(GdiplusWallpaperTest, BackdropWindowShowsThePictureBeneathOtherWindows) {
   DestroyWindow(other);
 }
 
+// A picture that takes its time: the window shows the colour, and the
+// picture once the read ends and its message has been handled.
+TEST_F(GdiplusWallpaperTest, BackdropWindowShowsTheColourUntilThePictureComes) {
+  const std::vector<char> bmp = QuadrantBmp(40, 16);
+  const std::vector<std::uint8_t> bytes(bmp.begin(), bmp.end());
+  // Closed by the reading thread, which may outlive a failed test.
+  HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE ours = nullptr;
+  DuplicateHandle(GetCurrentProcess(), release, GetCurrentProcess(), &ours, 0, FALSE, DUPLICATE_SAME_ACCESS);
+  const auto read = std::make_shared<WallpaperRead>([bytes, release] {
+    WaitForSingleObject(release, INFINITE);
+    CloseHandle(release);
+    return std::optional<std::vector<std::uint8_t>>(bytes);
+  });
+  BackdropPlan plan;
+  plan.monitor = {0, 0, 200, 120};
+  plan.virtualScreen = plan.monitor;
+  plan.style = WallpaperStyle::Stretch;
+  plan.colour = kColour;
+  Win32BackdropWindow backdrop(GetModuleHandleA(nullptr), nullptr, plan, read);
+  auto shown = [&backdrop] {
+    HDC own = GetDC(backdrop.Window());
+    auto copy = std::make_unique<MemoryDc>(200, 120, 0xFF00FF);
+    BitBlt(copy->Dc(), 0, 0, 200, 120, own, 0, 0, SRCCOPY);
+    ReleaseDC(backdrop.Window(), own);
+    return copy;
+  };
+  EXPECT_FALSE(backdrop.ShowsPicture());
+  EXPECT_EQ(shown()->Count(kColourRgb), 200 * 120);
+
+  SetEvent(ours);
+  CloseHandle(ours);
+  ASSERT_TRUE(read->WaitFor(INFINITE));
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  EXPECT_TRUE(backdrop.ShowsPicture());
+  const auto after = shown();
+  EXPECT_TRUE(Near(after->Pixel(50, 30), kQuadrants[0], 2));
+  EXPECT_TRUE(Near(after->Pixel(150, 90), kQuadrants[3], 2));
+  EXPECT_EQ(after->Count(kColourRgb), 0);
+}
+
 TEST_F(GdiplusWallpaperTest, BackdropWindowWithoutAPictureShowsTheColour) {
   BackdropPlan plan;
   plan.monitor = {0, 0, 64, 48};
   plan.virtualScreen = plan.monitor;
   plan.colour = kColour;
-  Win32BackdropWindow backdrop(GetModuleHandleA(nullptr), nullptr, plan, L"C:\\no\\such\\wallpaper.png");
+  const auto read = std::make_shared<WallpaperRead>(L"C:\\no\\such\\wallpaper.png");
+  ASSERT_TRUE(read->WaitFor(INFINITE));
+  Win32BackdropWindow backdrop(GetModuleHandleA(nullptr), nullptr, plan, read);
   EXPECT_FALSE(backdrop.ShowsPicture());
   HDC own = GetDC(backdrop.Window());
   MemoryDc copy(64, 48, 0xFF00FF);

@@ -337,10 +337,13 @@ int StripTrack(int argc, char** argv) {
   std::printf("screen=%dx%ld strip=%ldx%ld positions=%zu first=%ld last=%ld last_with_saver=%ld pressed_at=%ld\n",
               GetSystemMetrics(SM_CXSCREEN), screenH, width, height, tops.size(), tops.empty() ? -1 : tops.front(),
               tops.empty() ? -1 : tops.back(), lastWithSaver, pressedAt);
-  bool steps = true;
-  for (std::size_t i = 1; i < tops.size(); ++i)
+  bool steps = true, stepsOfHeight = height > 0;
+  for (std::size_t i = 1; i < tops.size(); ++i) {
     if (tops[i] <= tops[i - 1] || (tops[i] - tops[i - 1]) % 10 != 0) steps = false;
+    if (tops[i] <= tops[i - 1] || (height > 0 && (tops[i] - tops[i - 1]) % height != 0)) stepsOfHeight = false;
+  }
   std::printf("downward_steps_of_10=%d\n", steps ? 1 : 0);
+  std::printf("downward_steps_of_height=%d\n", stepsOfHeight ? 1 : 0);
   return 0;
 }
 
