@@ -1,8 +1,9 @@
 // WipeStrip, the wipe strip: a band across one monitor, 10 pixels high at
 // 96 DPI and as much higher as its monitor's scale, that starts at the
-// monitor's top and moves down one band per tick of its own timer. Each band it leaves is repainted by the windows beneath it, which
-// removes the snow there. Before each move the monitor's current strip
-// copies the band below it, so what it shows is what it is about to cover.
+// monitor's top and moves down one band per tick of its own timer. Each band
+// it leaves is repainted by the windows beneath it, which removes the snow
+// there. Before each move the monitor's current strip copies the band below
+// it, so what it shows is what it is about to cover.
 #pragma once
 
 #include <cstdint>
