@@ -43,32 +43,7 @@ command -v Xorg >/dev/null && command -v xrandr >/dev/null ||
 
 # --- The X server ------------------------------------------------------------
 mkdir -p "$XORG_DIR"
-cat >"$XORG_DIR/xorg.conf" <<'CONF'
-Section "ServerFlags"
-  Option "AutoAddDevices" "false"
-  Option "DontVTSwitch" "true"
-EndSection
-Section "Device"
-  Identifier "dummy"
-  Driver "dummy"
-  VideoRam 256000
-EndSection
-Section "Monitor"
-  Identifier "monitor"
-  HorizSync 5.0-1000.0
-  VertRefresh 5.0-200.0
-EndSection
-Section "Screen"
-  Identifier "screen"
-  Device "dummy"
-  Monitor "monitor"
-  DefaultDepth 24
-  SubSection "Display"
-    Depth 24
-    Virtual 4096 2160
-  EndSubSection
-EndSection
-CONF
+cp "$(dirname "$0")/../xorg-dummy.conf" "$XORG_DIR/xorg.conf"
 Xorg "$DISPLAY" -config "$XORG_DIR/xorg.conf" -noreset -nolisten tcp -logfile "$XORG_DIR/xorg.log" \
   </dev/null >/dev/null 2>&1 &
 XORG_PID=$!

@@ -12,32 +12,7 @@ source "$(dirname "$0")/lib.sh" "$@"
 command -v Xorg >/dev/null && command -v xrandr >/dev/null ||
   fail "Xorg or xrandr missing: scripts/deps.sh installs xserver-xorg-core, xserver-xorg-video-dummy, x11-xserver-utils"
 
-cat >"$WORK/xorg.conf" <<'CONF'
-Section "ServerFlags"
-  Option "AutoAddDevices" "false"
-  Option "DontVTSwitch" "true"
-EndSection
-Section "Device"
-  Identifier "dummy"
-  Driver "dummy"
-  VideoRam 256000
-EndSection
-Section "Monitor"
-  Identifier "monitor"
-  HorizSync 5.0-1000.0
-  VertRefresh 5.0-200.0
-EndSection
-Section "Screen"
-  Identifier "screen"
-  Device "dummy"
-  Monitor "monitor"
-  DefaultDepth 24
-  SubSection "Display"
-    Depth 24
-    Virtual 4096 2160
-  EndSubSection
-EndSection
-CONF
+cp "$(dirname "$0")/../xorg-dummy.conf" "$WORK/xorg.conf"
 mkfifo "$WORK/displayfd"
 Xorg -displayfd 3 -config "$WORK/xorg.conf" -noreset -nolisten tcp -logfile "$WORK/xorg.log" \
   3>"$WORK/displayfd" </dev/null >/dev/null 2>&1 &
