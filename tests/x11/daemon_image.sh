@@ -11,24 +11,7 @@ source "$(dirname "$0")/lib.sh" "$@"
 user=ollindra-test
 DAEMON_PID=""
 
-home=$(mktemp -d "${TMPDIR:-/tmp}/ollindra-x11-home.XXXXXX")
-CLEANUPS+=("rm -rf '$home'")
-chmod 755 "$home"
-as_user=()
-hack_user=$(id -un)
-if [ "$(id -u)" = 0 ]; then
-  id -u "$user" >/dev/null 2>&1 ||
-    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
-  as_user=(runuser -u "$user" --)
-  hack_user=$user
-  if ! runuser -u "$user" -- test -x "$HACK"; then
-    cp "$HACK" "$home/ollindra"
-    chmod 755 "$home/ollindra"
-    HACK=$home/ollindra
-  fi
-  runuser -u "$user" -- test -x "$HACK" ||
-    fail "user $user cannot run $HACK (a folder on its path closed to others?)"
-fi
+daemon_user_setup
 
 daemon_stop() {
   [ -n "$DAEMON_PID" ] || return 0

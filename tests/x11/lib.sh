@@ -118,3 +118,30 @@ keep_shot() {
   mkdir -p "$OLLINDRA_X11_SHOTS"
   convert "$2" "$OLLINDRA_X11_SHOTS/$TEST_NAME-$1.png"
 }
+
+# daemon_user_setup: the daemon launches no hack as root, so as root the
+# daemon's tests run it as a user of their own (made when missing). Sets
+# `home` (a fresh home, removed at the end), `as_user` (the command prefix
+# that runs as that user; empty when not root), `hack_user`, and HACK to a
+# copy in that home when the user cannot run the build where it is (a build
+# inside a folder closed to others, a private temporary folder say).
+daemon_user_setup() {
+  local user=ollindra-test
+  home=$(mktemp -d "${TMPDIR:-/tmp}/ollindra-x11-home.XXXXXX")
+  CLEANUPS+=("rm -rf '$home'")
+  chmod 755 "$home"
+  as_user=()
+  hack_user=$(id -un)
+  [ "$(id -u)" = 0 ] || return 0
+  id -u "$user" >/dev/null 2>&1 ||
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
+  as_user=(runuser -u "$user" --)
+  hack_user=$user
+  if ! runuser -u "$user" -- test -x "$HACK"; then
+    cp "$HACK" "$home/ollindra"
+    chmod 755 "$home/ollindra"
+    HACK=$home/ollindra
+  fi
+  runuser -u "$user" -- test -x "$HACK" ||
+    fail "user $user cannot run $HACK (a folder on its path closed to others?)"
+}
