@@ -220,8 +220,17 @@ run_layout right-lower 0,0 1280,200
 # --- A monitor switched off and on while the saver runs ----------------------
 # The second monitor left of and above the primary, so the primary's corner
 # in Windows' coordinates moves on the X screen when the second one goes.
+# Wine may list the primary alone for a moment after a layout (see layout()):
+# asked again, and once more laid out, before the test gives up.
 layout 1024,100 0,0
-[ "$(probe monitors | wc -l)" = 2 ] || fail "unplug: Wine lists $(probe monitors)"
+two="monitor 0,0 1280x800 primary=1
+monitor -1024,-100 1024x768 primary=0"
+tries=0
+until [ "$(probe monitors)" = "$two" ]; do
+  tries=$((tries + 1))
+  [ $tries -lt 20 ] || fail "unplug: Wine lists $(probe monitors)"
+  if [ $tries = 10 ]; then layout 1024,100 0,0; else sleep 1; fi
+done
 reg_quiet_defaults Fast=42 Size=10 Algorithm=1
 saver_start /s
 probe wait-window OllindraSaver 20000 >/dev/null || fail "unplug: no saver window"
