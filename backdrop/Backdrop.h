@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "backdrop/Wallpaper.h"
+#include "wallpaper/Wallpaper.h"
 #include "engine/Surface.h"
 #include "platform/Platform.h"
 #include "platform/Registry.h"

@@ -57,7 +57,7 @@
 #include "platform/sim/SimDesktop.h"
 #include "saver/SaverWindow.h"
 #include "saver/WipeStrip.h"
-#include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 #include "settingswindow/SettingsWindow.h"
 
 namespace {

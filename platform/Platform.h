@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/Surface.h"
-#include "backdrop/Wallpaper.h"
+#include "wallpaper/Wallpaper.h"
 #include "platform/Keys.h"
 #include "platform/Registry.h"
 

@@ -8,7 +8,7 @@
 #include "engine/Geometry.h"
 #include "engine/Patterns.h"
 #include "saver/WipeStrip.h"
-#include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 
 namespace ollindra {
 

@@ -1,6 +1,6 @@
 #include "settings/SettingsStore.h"
 
-#include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 
 namespace ollindra {
 

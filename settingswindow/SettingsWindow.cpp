@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/Geometry.h"
-#include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 
 namespace ollindra {
 

@@ -25,7 +25,7 @@
 #include "platform/Controls.h"
 #include "platform/Platform.h"
 #include "saver/SaverWindow.h"
-#include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 
 namespace ollindra {
 

@@ -25,7 +25,7 @@
 #include "platform/sim/SizeOnlyScreen.h"
 #include "saver/SaverWindow.h"
 #include "saver/WipeStrip.h"
-#include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 #include "settings/SettingsStore.h"
 #include "settingswindow/SettingsWindow.h"
 

@@ -43,10 +43,10 @@
 #include "app/lab/Lab.h"
 #include "app/lab/Png.h"
 #include "backdrop/Backdrop.h"
-#include "backdrop/Wallpaper.h"
+#include "wallpaper/Wallpaper.h"
 #include "platform/sim/SimDesktop.h"
 #include "saver/SaverWindow.h"
-#include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 
 namespace ollindra::lab {
 

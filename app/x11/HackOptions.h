@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 
 namespace ollindra::x11 {
 
@@ -36,7 +36,7 @@ enum class HackMode {
 };
 
 // Each setting's option, its "no-" form for a switch and its help line come
-// from the settings table (settings/Settings.h): a byte setting takes a
+// from the settings table (settings/SettingsTable.h): a byte setting takes a
 // number, a switch has an option that turns it on and one that turns it off.
 
 // -geometry as X programs write it: [WxH][{+-}X{+-}Y]. A minus before X

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "backdrop/PictureHeader.h"
+#include "wallpaper/PictureHeader.h"
 
 namespace ollindra::win32 {
 

@@ -1,6 +1,6 @@
 // The user's wallpaper on Windows: the file SystemParametersInfo names, read
 // by GDI+ (BMP, JPEG, PNG and the other formats it knows), and painted once
-// into a monitor-sized bitmap where backdrop/Wallpaper.h places it. The
+// into a monitor-sized bitmap where wallpaper/Wallpaper.h places it. The
 // backdrop window (Win32BackdropWindow) only copies that bitmap to the screen.
 #pragma once
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "backdrop/Wallpaper.h"
+#include "wallpaper/Wallpaper.h"
 #include "engine/Surface.h"
 #include "platform/win32/GdiplusFlat.h"
 

@@ -14,7 +14,7 @@
 
 #include "app/lab/Lab.h"
 #include "app/lab/Png.h"
-#include "backdrop/Wallpaper.h"
+#include "wallpaper/Wallpaper.h"
 #include "tests/Rigs.h"
 
 namespace ollindra::lab {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/lab/Lab.h"
-#include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 #include "tests/Rigs.h"
 
 namespace ollindra::lab {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "backdrop/PictureHeader.h"
+#include "wallpaper/PictureHeader.h"
 
 namespace ollindra {
 namespace {

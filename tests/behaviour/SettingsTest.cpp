@@ -9,7 +9,7 @@
 
 #include "platform/sim/MemoryRegistry.h"
 #include "platform/sim/RecordingErrorBox.h"
-#include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 #include "settings/SettingsStore.h"
 
 namespace ollindra {

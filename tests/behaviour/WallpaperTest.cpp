@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "backdrop/Wallpaper.h"
+#include "wallpaper/Wallpaper.h"
 
 namespace ollindra {
 

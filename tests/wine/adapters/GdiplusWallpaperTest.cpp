@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "MemoryDc.h"
-#include "backdrop/Wallpaper.h"
+#include "wallpaper/Wallpaper.h"
 #include "platform/win32/GdiplusScreen.h"
 #include "platform/win32/GdiplusWallpaper.h"
 #include "platform/win32/Win32BackdropWindow.h"

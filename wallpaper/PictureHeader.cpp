@@ -1,4 +1,4 @@
-#include "backdrop/PictureHeader.h"
+#include "wallpaper/PictureHeader.h"
 
 #include <cstring>
 

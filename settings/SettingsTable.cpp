@@ -1,4 +1,4 @@
-#include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 
 #include <cstddef>
 #include <memory>

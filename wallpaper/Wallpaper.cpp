@@ -1,4 +1,4 @@
-#include "backdrop/Wallpaper.h"
+#include "wallpaper/Wallpaper.h"
 
 #include <algorithm>
 
