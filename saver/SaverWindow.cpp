@@ -133,6 +133,7 @@ void SaverWindow::OnSnowTimer() {
     phaseZeroTaken = phaseZeroTaken || phaseZero;
     ollindra::FrameTick(monitor.Field(), monitor);
   }
+  if (stepObserver_) stepObserver_();
 }
 
 void SaverWindow::UpScreen(MonitorSnow& monitor) {

@@ -120,6 +120,9 @@ class SaverWindow final : public SaverWindowEvents {
   // ChangeSize and display change): a random layout picks the pattern the
   // settings show.
   void SetLayoutObserver(std::function<void()> observer) { layoutObserver_ = std::move(observer); }
+  // Called after every tick of the snow timer, once its steps are drawn: a
+  // frame-rate read-out counts them.
+  void SetStepObserver(std::function<void()> observer) { stepObserver_ = std::move(observer); }
   // A change of Size, with the snow timer stopped: every field gets the new
   // geometry, a new layout and new drawing objects (the engine's ChangeSize).
   void ChangeSize();
@@ -236,6 +239,7 @@ class SaverWindow final : public SaverWindowEvents {
   std::vector<std::unique_ptr<MonitorSnow>> monitors_;
   std::vector<std::unique_ptr<WipeStrip>> strips_;
   std::function<void()> layoutObserver_;
+  std::function<void()> stepObserver_;
   // Deferred releases check it, so one that runs after the form is gone
   // does nothing.
   std::shared_ptr<SaverWindow*> self_;
