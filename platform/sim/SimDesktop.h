@@ -10,10 +10,10 @@
 //   shows its own desktop picture, and the rest of the box (no monitor
 //   there) the plain colour kOutsideMonitors, which nothing draws on. The
 //   layout may change while the saver runs (SetMonitors).
-// - Strip windows hold their own pixels (the button-face colour until
-//   something is copied into them); Screenshot() composes the screen and the
-//   shown strips on top, in creation order. The saver window is transparent
-//   and never shows.
+// - Strip windows are memory strips (platform/MemoryStrip.h): they hold
+//   their own pixels (the button-face colour until something is copied into
+//   them); Screenshot() composes the screen and the shown strips on top, in
+//   creation order. The saver window is transparent and never shows.
 // - Protected windows (the settings form, platform/sim/SimControls.h) lie
 //   above the strips: each covers its rectangle of the screen with the
 //   button-face colour while shown, and no sprite draw lands inside it. One
@@ -48,6 +48,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/MemoryStrip.h"
 #include "platform/Platform.h"
 #include "platform/sim/MemoryRegistry.h"
 #include "platform/sim/MemoryScreen.h"
@@ -55,13 +56,12 @@
 
 namespace ollindra::sim {
 
-// The strip's plain colour before its first copy: a light button face.
-constexpr Argb kButtonFace = MakeArgb(255, 240, 240, 240);
+// The strip's plain colour before its first copy (platform/MemoryStrip.h).
+using ollindra::kButtonFace;
 // Parts of the screen that no monitor shows.
 constexpr Argb kOutsideMonitors = MakeArgb(255, 48, 48, 48);
 
 class SimTimer;
-class SimStrip;
 class SimSaverWindow;
 class SimBackdrop;
 
@@ -96,13 +96,10 @@ class SimMonitorScreen final : public Screen {
   PixelRect rect_;
 };
 
-// A window as the screenshot sees it: its rectangle and its pixels.
-struct SimStripState {
-  int left = 0, top = 0, width = 0, height = 0;
-  bool shown = false;
-};
+// A strip as the screenshot sees it: its rectangle and whether it shows.
+using SimStripState = MemoryStripState;
 
-class SimDesktop final : public Platform {
+class SimDesktop final : public Platform, private StripHost {
  public:
   // What a monitor shows: desktop(x, y) at its own pixel (x, y), 0 <= x <
   // width, 0 <= y < height.
@@ -257,7 +254,6 @@ class SimDesktop final : public Platform {
 
  private:
   friend class SimTimer;
-  friend class SimStrip;
   friend class SimSaverWindow;
   friend class SimBackdrop;
 
@@ -267,7 +263,12 @@ class SimDesktop final : public Platform {
   void RunPosted();
   // What lies beneath the windows repaints the rectangle: the desktop
   // picture, and over it the backdrops.
-  void Uncover(int left, int top, int width, int height);
+  void Uncover(int left, int top, int width, int height) override;
+  // --- StripHost: the strips are memory strips over the screen ---
+  Argb ShownPixel(int x, int y) const override { return ScreenshotPixel(x, y); }
+  PixelRect CopyableBox() const override;
+  void StripMade(MemoryStrip& strip) override;
+  void StripGone(MemoryStrip& strip) override;
   void MainWindowDestroyed();
   void SeenMayHaveChanged(bool wasSeen);
   void ChangeMonitors(const std::vector<PixelRect>& monitors);
@@ -295,7 +296,7 @@ class SimDesktop final : public Platform {
   std::uint64_t loopLimit_ = 10ull * 60 * 1000;
   std::uint64_t nextTimerId_ = 0;
   std::vector<SimTimer*> timers_;  // live, in creation order
-  std::vector<SimStrip*> strips_;  // live, in creation order
+  std::vector<MemoryStrip*> strips_;  // live, in creation order
   std::vector<SimBackdrop*> backdrops_;  // live, in creation order
   SimSaverWindow* saverWindow_ = nullptr;
   bool mainCreated_ = false;
