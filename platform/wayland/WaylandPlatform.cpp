@@ -126,6 +126,14 @@ bool WaylandPlatform::Connect(OpenFailure* failure) {
     if (!roundTrip()) return false;
     if (std::all_of(surfaces_.begin(), surfaces_.end(), [](const auto& s) { return s->Ready(); })) break;
   }
+  // Shown once, transparent, before the first layout: a compositor may tell
+  // a surface its fractional scale only once it shows on its output (KWin
+  // does), and the snow should start at that scale, not be laid out anew
+  // (and wiped) a moment later.
+  ApplyChanges();
+  PresentAll();
+  for (int trip = 0; trip < 2; ++trip)
+    if (!roundTrip()) return false;
   ApplyChanges();
   if (fields_.empty()) {
     *failure = {"the Wayland compositor gave the snow's surfaces no size", kExitNoDisplay};
