@@ -23,7 +23,7 @@ packages=(
   # ollindra-wayland, and its tests: a headless sway, its desktop colour,
   # screenshots and keys; KDE's compositor for its own test
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
-  sway swaybg grim wtype kwin-wayland libcap2-bin dbus-x11
+  sway swaybg grim wtype kwin-wayland libkf5service-bin libcap2-bin dbus-x11 libdbus-1-dev
 )
 case "${1:-}" in
   --hack) packages=(cmake ninja-build g++ libx11-dev libxrender-dev libxrandr-dev libxext-dev) ;;
