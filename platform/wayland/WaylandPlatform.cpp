@@ -270,13 +270,12 @@ void WaylandPlatform::SurfaceShown(OutputSurface&) {}
 
 void WaylandPlatform::ApplyChanges() {
   if (!lost_.empty()) return;
-  for (OutputSurface* surface : closed_) {
-    refused_.push_back(surface->Output().GlobalName());
-    surfaces_.erase(std::remove_if(surfaces_.begin(), surfaces_.end(), [surface](const auto& s) { return s.get() == surface; }),
-                    surfaces_.end());
-  }
-  closed_.clear();
+  // Outputs gone take their surfaces with them (the compositor closes
+  // those too, in the same breath).
   for (const std::uint32_t name : goneOutputs_) {
+    closed_.erase(std::remove_if(closed_.begin(), closed_.end(),
+                                 [name](const OutputSurface* s) { return s->Output().GlobalName() == name; }),
+                  closed_.end());
     surfaces_.erase(std::remove_if(surfaces_.begin(), surfaces_.end(),
                                    [name](const auto& s) { return s->Output().GlobalName() == name; }),
                     surfaces_.end());
@@ -285,11 +284,22 @@ void WaylandPlatform::ApplyChanges() {
                    outputs_.end());
   }
   goneOutputs_.clear();
+  // A surface the compositor closed on an output still there is its way of
+  // asking the snow to go, as a window's close is: that output gets no other
+  // surface, and the saver hears a close request.
+  const bool closeAsked = !closed_.empty();
+  for (OutputSurface* surface : closed_) {
+    refused_.push_back(surface->Output().GlobalName());
+    surfaces_.erase(std::remove_if(surfaces_.begin(), surfaces_.end(), [surface](const auto& s) { return s.get() == surface; }),
+                    surfaces_.end());
+  }
+  closed_.clear();
   if (layoutDue_) {
     layoutDue_ = false;
     LayOutFields();
   }
   CheckSeen(loop_.NowUs());
+  if (closeAsked) Deliver([](SaverWindowEvents& e) { e.OnCloseRequest(); });
 }
 
 void WaylandPlatform::LayOutFields() {

@@ -15,7 +15,8 @@
 //   (platform/MemoryStrip.h) laid over the layers: the band a strip leaves
 //   is made transparent again, which wipes the snow there.
 // - Keys reach the saver window from any seat's keyboard while a surface of
-//   ours has the focus; a full-screen window's close is its close request.
+//   ours has the focus; a full-screen window's close, or a layer surface the
+//   compositor closes on an output that stays, is its close request.
 // - An output added, removed, or changed in mode or scale (or a surface the
 //   compositor closed) lays the fields out anew through the saver window's
 //   display change, once for the changes that come together. With no
@@ -181,7 +182,7 @@ class WaylandPlatform final : public Platform, private StripHost, private Output
   std::map<std::uint32_t, std::uint32_t> pendingVersions_;
   bool bound_ = false;
   // Outputs gone, not yet let go (their surfaces go first); outputs whose
-  // surface the compositor closed, which get no other.
+  // surface the compositor closed while they stayed, which get no other.
   std::vector<std::uint32_t> goneOutputs_;
   std::vector<std::uint32_t> refused_;
   std::vector<Field> fields_;

@@ -1,9 +1,8 @@
 # Sourced by the Wayland tests: a headless sway of the test's own (run as an
 # unprivileged user when the test runs as root, since sway will not run as
 # root; a runtime folder of its own; its desktop the plain colour DESKTOP),
-# a virtual keyboard held on its seat as a real keyboard would be, the
-# program and the probe, a work folder, and a cleanup that ends only what
-# the test started, by pid.
+# keys from a virtual keyboard, the program and the probe, a work folder,
+# and a cleanup that ends only what the test started, by pid.
 #   usage in a test: source lib.sh "$@"   (args: ollindra-wayland,
 #   ollindra-wayland-probe, then the test's own, left in TEST_ARGS)
 # OLLINDRA_WAYLAND_SHOTS=DIR keeps the test's screenshots (PNG) in DIR.
@@ -22,7 +21,6 @@ chmod 755 "$WORK"
 DESKTOP=204060
 PROGRAM_PID=""
 SWAY_PID=""
-KEYBOARD_PID=""
 CLEANUPS=()
 
 # end_pid PID SECONDS: SIGTERM, then SIGKILL if it is still there after
@@ -38,7 +36,6 @@ end_pid() {
 _lib_cleanup() {
   local rc=$? c
   [ -z "$PROGRAM_PID" ] || end_pid "$PROGRAM_PID" 5
-  [ -z "$KEYBOARD_PID" ] || end_pid "$KEYBOARD_PID" 5
   for c in "${CLEANUPS[@]}"; do eval "$c" || true; done
   [ -z "$SWAY_PID" ] || end_pid "$SWAY_PID" 10
   if [ $rc -ne 0 ] && [ -f "$WORK/sway.log" ]; then
@@ -71,11 +68,10 @@ wait_until() {
 # sway_start [OUTPUTS]: a headless sway with OUTPUTS outputs (HEADLESS-1...,
 # 1280x720 each, default 2) and no input device; sets XDG_RUNTIME_DIR,
 # WAYLAND_DISPLAY and SWAYSOCK for this test's clients, which reach its
-# socket as root too. The seat gets a keyboard held for the whole test.
+# socket as root too.
 sway_start() {
   _sway_launch WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS="${1:-2}"
   SWAY_PID=$_launched
-  hold_keyboard
 }
 
 # sway_start_nested OUTPUTS: a sway whose OUTPUTS outputs (WL-1, ...) are
@@ -91,7 +87,6 @@ sway_start_nested() {
   _sway_launch WAYLAND_DISPLAY="$WAYLAND_DISPLAY" WLR_BACKENDS=wayland WLR_WL_OUTPUTS="$1"
   INNER_PID=$_launched
   CLEANUPS+=('end_pid "$INNER_PID" 10')
-  hold_keyboard
 }
 
 # unplug NAME: an output of the nested sway goes away.
@@ -135,18 +130,6 @@ CONFIG
   export WAYLAND_DISPLAY=$socket SWAYSOCK=$ipc
 }
 
-# A virtual keyboard that presses nothing for an hour: the seat has a
-# keyboard from now on, as with a real one, so the program's keyboard is
-# there before the first key a test sends.
-hold_keyboard() {
-  [ -z "$KEYBOARD_PID" ] || end_pid "$KEYBOARD_PID" 5
-  wtype -s 3600000 -k F24 </dev/null >/dev/null 2>&1 &
-  KEYBOARD_PID=$!
-  wait_until 10 "a keyboard on sway's seat" has_keyboard
-}
-
-has_keyboard() { swaymsg -t get_inputs -r 2>/dev/null | grep -q '"type": "keyboard"'; }
-
 # sway_output NAME ARGS...: sets an output (mode, position, scale, ...).
 sway_output() {
   local name=$1
@@ -187,8 +170,17 @@ program_expect_exit() {
   [ ! -s "$WORK/program.err" ] || fail "$3: the program said: $(cat "$WORK/program.err")"
 }
 
-# press KEY: a key press on the surface with the keyboard focus.
-press() { wtype -k "$1"; }
+# press KEY...: key presses on the surface with the keyboard focus, from a
+# virtual keyboard made for them. The seat has no keyboard before it: the
+# program binds the new one when the seat says it has one, so the keys wait
+# a moment for that. (A second virtual keyboard held alongside would not
+# do: sway 1.7 sends the held one's keymap between the new one's keymap and
+# its keys, so a client reads them with the wrong keymap.)
+press() {
+  local keys=() key
+  for key in "$@"; do keys+=(-k "$key" -s 150); done
+  wtype -s 500 "${keys[@]}"
+}
 
 # shot NAME OUTPUT: a screenshot of one output in its own pixels, at
 # $WORK/NAME.png (kept in $OLLINDRA_WAYLAND_SHOTS when set).
