@@ -115,6 +115,8 @@ int Shot(const char* output, const char* file) {
       image.Set(static_cast<int>(x), static_cast<int>(y), colour | 0xFF000000u);
     }
   std::string why;
+  dbus_message_unref(reply);
+  dbus_connection_unref(bus);
   if (!ollindra::lab::WritePng(file, image, &why)) return Failed(why);
   std::printf("%u %u\n", width, height);
   return 0;
@@ -135,13 +137,20 @@ int Key(std::uint32_t code) {
               wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 4));
       },
       [](void*, wl_registry*, uint32_t) {}};
-  wl_registry_add_listener(wl_display_get_registry(display), &kRegistry, &input);
+  wl_registry* registry = wl_display_get_registry(display);
+  wl_registry_add_listener(registry, &kRegistry, &input);
   wl_display_roundtrip(display);
-  if (!input.fake) return Failed("the compositor offers no fake input of version 4");
+  if (!input.fake) {
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return Failed("the compositor offers no fake input of version 4");
+  }
   org_kde_kwin_fake_input_authenticate(input.fake, "ollindra-kwin-helper", "the KWin test's keys");
   org_kde_kwin_fake_input_keyboard_key(input.fake, code, 1);
   org_kde_kwin_fake_input_keyboard_key(input.fake, code, 0);
   const bool sent = wl_display_roundtrip(display) >= 0;
+  org_kde_kwin_fake_input_destroy(input.fake);
+  wl_registry_destroy(registry);
   wl_display_disconnect(display);
   return sent ? 0 : Failed("the compositor refused the key");
 }

@@ -185,6 +185,14 @@ int Window(Argb colour, bool fullscreen) {
     if (poll(&fd, 1, 200) > 0 && wl_display_dispatch(display) < 0) return 1;
     if (wl_display_dispatch_pending(display) < 0) return 1;
   }
+  if (buffer) wl_buffer_destroy(buffer);
+  xdg_toplevel_destroy(top);
+  xdg_surface_destroy(xs);
+  wl_surface_destroy(surface);
+  xdg_wm_base_destroy(c.base);
+  wl_shm_destroy(c.shm);
+  wl_compositor_destroy(c.compositor);
+  wl_registry_destroy(registry);
   wl_display_disconnect(display);
   return 0;
 }
