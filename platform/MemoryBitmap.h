@@ -24,6 +24,8 @@ class MemoryBitmap final : public Bitmap {
   void SetPixel(int x, int y, Argb colour) override;
   void SetPixels(const Argb* pixels, int width, int height) override;
   Argb Pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+  // Row y, Width() pixels.
+  const Argb* Row(int y) const { return &pixels_[static_cast<std::size_t>(y) * width_]; }
 
  private:
   int width_;

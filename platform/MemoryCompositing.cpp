@@ -23,28 +23,30 @@ PixelRect BlendOnto(const PixelPlane& plane, const MemoryBitmap& bitmap, int lef
   const long long x0 = std::max<long long>(plane.left, clip.left), y0 = std::max<long long>(plane.top, clip.top);
   const long long x1 = std::min(static_cast<long long>(plane.left) + plane.width, clip.right);
   const long long y1 = std::min(static_cast<long long>(plane.top) + plane.height, clip.bottom);
+  // The bitmap's columns and rows that land inside.
+  const long long bx0 = std::max<long long>(0, x0 - left), bx1 = std::min<long long>(w, x1 - left);
+  const long long by0 = std::max<long long>(0, y0 - top), by1 = std::min<long long>(h, y1 - top);
+  if (bx1 <= bx0 || by1 <= by0) return {};
   // Pixel by pixel only where the draw meets a protected area.
   const bool spare = spared.Overlaps(PixelRect{left, top, w, h});
-  for (int by = 0; by < h; ++by) {
-    const long long sy = static_cast<long long>(top) + by;
-    if (sy < y0 || sy >= y1) continue;
-    for (int bx = 0; bx < w; ++bx) {
-      const long long sx = static_cast<long long>(left) + bx;
-      if (sx < x0 || sx >= x1) continue;
-      const Argb s = bitmap.Pixel(bx, by);
+  const int firstX = static_cast<int>(left + bx0);
+  for (long long by = by0; by < by1; ++by) {
+    const int sy = static_cast<int>(top + by);
+    const Argb* source = bitmap.Row(static_cast<int>(by));
+    Argb* target = &plane.At(firstX, sy);
+    for (long long bx = bx0; bx < bx1; ++bx, ++target) {
+      const Argb s = source[bx];
       const int a = static_cast<int>(s >> 24);
       if (a == 0) continue;
-      if (spare && spared.Contains(static_cast<int>(sx), static_cast<int>(sy))) continue;
-      Argb& d = plane.At(static_cast<int>(sx), static_cast<int>(sy));
+      if (spare && spared.Contains(static_cast<int>(left + bx), sy)) continue;
+      const Argb d = *target;
       const int r = BlendChannel((s >> 16) & 0xFF, (d >> 16) & 0xFF, a);
       const int g = BlendChannel((s >> 8) & 0xFF, (d >> 8) & 0xFF, a);
       const int b = BlendChannel(s & 0xFF, d & 0xFF, a);
-      d = MakeArgb(BlendChannel(255, static_cast<int>(d >> 24), a), r, g, b);
+      *target = MakeArgb(BlendChannel(255, static_cast<int>(d >> 24), a), r, g, b);
     }
   }
-  if (w <= 0 || h <= 0) return {};
-  return Span(std::max<long long>(x0, left), std::max<long long>(y0, top),
-              std::min<long long>(x1, static_cast<long long>(left) + w), std::min<long long>(y1, static_cast<long long>(top) + h));
+  return {firstX, static_cast<int>(top + by0), static_cast<int>(bx1 - bx0), static_cast<int>(by1 - by0)};
 }
 
 PixelRect ClipToPlane(const PixelPlane& plane, const PixelRect& rect) {

@@ -45,16 +45,16 @@ void MemoryStrip::CopyFromScreen(int srcLeft, int srcTop, int width, int height)
   const int w = std::min(width, state_.width);
   const int h = std::min(height, state_.height);
   const PixelRect box = host_.CopyableBox();
+  // The columns of the source that lie in the box.
+  const long long x0 = std::max<long long>(0, box.left - static_cast<long long>(srcLeft));
+  const long long x1 = std::min<long long>(w, box.Right() - srcLeft);
   // Into a copy first: the source may lie under this very window.
   scratch_ = pixels_;
-  for (int y = 0; y < h; ++y) {
+  for (int y = 0; y < h && x0 < x1; ++y) {
     const long long sy = static_cast<long long>(srcTop) + y;
     if (sy < box.top || sy >= box.Bottom()) continue;
-    for (int x = 0; x < w; ++x) {
-      const long long sx = static_cast<long long>(srcLeft) + x;
-      if (sx < box.left || sx >= box.Right()) continue;
-      scratch_[static_cast<std::size_t>(y) * state_.width + x] = host_.ShownPixel(static_cast<int>(sx), static_cast<int>(sy));
-    }
+    host_.ShownRow(static_cast<int>(srcLeft + x0), static_cast<int>(sy), static_cast<int>(x1 - x0),
+                   &scratch_[static_cast<std::size_t>(y) * state_.width + static_cast<std::size_t>(x0)]);
   }
   pixels_.swap(scratch_);
   if (state_.shown) host_.StripRepainted(state_.Rect());

@@ -29,6 +29,11 @@ class StripHost {
   virtual void Uncover(int left, int top, int width, int height) = 0;
   // The screen as one sees it at (x, y), strips included: what a copy takes.
   virtual Argb ShownPixel(int x, int y) const = 0;
+  // The same for `count` pixels of row y from x on, into out; a host whose
+  // rows lie in memory copies them whole.
+  virtual void ShownRow(int x, int y, int count, Argb* out) const {
+    for (int i = 0; i < count; ++i) out[i] = ShownPixel(x + i, y);
+  }
   // The part of the screen a copy may read from.
   virtual PixelRect CopyableBox() const = 0;
   // A strip was made, or is going (its last call).

@@ -499,6 +499,25 @@ Argb WaylandPlatform::ShownPixel(int x, int y) const {
   return 0;
 }
 
+void WaylandPlatform::ShownRow(int x, int y, int count, Argb* out) const {
+  std::fill_n(out, count, 0);
+  const long long end = static_cast<long long>(x) + count;
+  // The layers' own pixels, then the strips over them.
+  for (const Field& f : fields_) {
+    if (y < f.rect.top || y >= f.rect.Bottom()) continue;
+    const long long from = std::max<long long>(x, f.rect.left), to = std::min<long long>(end, f.rect.Right());
+    if (from >= to) continue;
+    const PixelPlane plane = f.surface->Layer()->ScreenPlane();
+    std::copy_n(&plane.At(static_cast<int>(from), y), to - from, out + (from - x));
+  }
+  for (const MemoryStrip* strip : strips_) {
+    const MemoryStripState& s = strip->State();
+    if (!s.shown || y < s.top || y >= static_cast<long long>(s.top) + s.height) continue;
+    const long long from = std::max<long long>(x, s.left), to = std::min<long long>(end, static_cast<long long>(s.left) + s.width);
+    for (long long i = from; i < to; ++i) out[i - x] = strip->Pixel(static_cast<int>(i - s.left), y - s.top);
+  }
+}
+
 PixelRect WaylandPlatform::CopyableBox() const {
   PixelRect box{};
   for (const Field& f : fields_) box = Union(box, f.rect);

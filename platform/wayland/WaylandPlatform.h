@@ -145,6 +145,7 @@ class WaylandPlatform final : public Platform, private StripHost, private Output
   // --- StripHost ---
   void Uncover(int left, int top, int width, int height) override;
   Argb ShownPixel(int x, int y) const override;
+  void ShownRow(int x, int y, int count, Argb* out) const override;
   PixelRect CopyableBox() const override;
   void StripMade(MemoryStrip& strip) override { strips_.push_back(&strip); }
   void StripGone(MemoryStrip& strip) override;
