@@ -118,10 +118,10 @@ ShmBuffer* OutputSurface::FreeBuffer(std::string* why) {
 bool OutputSurface::Present(const std::vector<MemoryStrip*>& strips, std::uint64_t nowUs, std::string* why) {
   if (!Ready() || frame_) return true;
   if (layer_->HasChanges()) {
-    const DamageRegion changes = layer_->TakeChanges();
-    unsent_.Add(changes);
+    unsent_.Add(layer_->Changes());
     for (auto& buffer : buffers_)
-      if (buffer) buffer->Stale().Add(changes);
+      if (buffer) buffer->Stale().Add(layer_->Changes());
+    layer_->ForgetChanges();
   }
   if (unsent_.Empty() && !unanswered_) return true;
   ShmBuffer* buffer = FreeBuffer(why);

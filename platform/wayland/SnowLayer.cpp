@@ -49,12 +49,6 @@ void SnowLayer::ClearScreen(const PixelRect& rect) {
   if (!part.Empty()) changed_.Add({part.left - left_, part.top - top_, part.width, part.height});
 }
 
-DamageRegion SnowLayer::TakeChanges() {
-  DamageRegion taken = changed_;
-  changed_.Clear();
-  return taken;
-}
-
 std::unique_ptr<Graphics> LayerScreen::NewGraphics() { return std::make_unique<LayerGraphics>(layer_); }
 
 std::unique_ptr<Bitmap> LayerScreen::NewBitmap(int width, int height) {

@@ -49,9 +49,12 @@ class SnowLayer {
   // Transparent again inside a rectangle in screen coordinates (the desktop
   // shows there): the band a strip leaves.
   void ClearScreen(const PixelRect& rect);
-  // What changed since the last call, in its own pixels.
-  DamageRegion TakeChanges();
+  // What changed since the changes were last forgotten, in its own pixels.
+  const DamageRegion& Changes() const { return changed_; }
   bool HasChanges() const { return !changed_.Empty(); }
+  // Kept where they are sent: forgotten here (the room stays, so a tick
+  // allocates nothing).
+  void ForgetChanges() { changed_.Clear(); }
 
  private:
   int width_;

@@ -9,21 +9,28 @@
 namespace ollindra::wayland {
 namespace {
 
+// What changed since the last look.
+std::vector<PixelRect> Changes(SnowLayer& layer) {
+  std::vector<PixelRect> changes = layer.Changes().Rects();
+  layer.ForgetChanges();
+  return changes;
+}
+
 TEST(SnowLayer, DrawingNotesWhatChangedAndABandClearsItInScreenCoordinates) {
   auto layer = std::make_shared<SnowLayer>(100, 50);
   layer->SetOrigin(1000, 0);
-  EXPECT_EQ(layer->TakeChanges().Rects(), (std::vector<PixelRect>{{0, 0, 100, 50}})) << "new: all of it";
+  EXPECT_EQ(Changes(*layer), (std::vector<PixelRect>{{0, 0, 100, 50}})) << "new: all of it";
   LayerScreen screen(layer);
   auto bitmap = screen.NewBitmap(10, 10);
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x) bitmap->SetPixel(x, y, MakeArgb(128, 255, 255, 255));
   screen.NewGraphics()->DrawImage(bitmap.get(), 95, 20, 10, 10);  // over the right edge
-  EXPECT_EQ(layer->TakeChanges().Rects(), (std::vector<PixelRect>{{95, 20, 5, 10}}));
+  EXPECT_EQ(Changes(*layer), (std::vector<PixelRect>{{95, 20, 5, 10}}));
   EXPECT_EQ(layer->Plane().At(95, 20), MakeArgb(128, 128, 128, 128)) << "premultiplied";
   EXPECT_EQ(layer->Plane().At(94, 20), 0u) << "transparent beside it";
 
   layer->ClearScreen({1000, 25, 2000, 10});  // a strip's band across the screen
-  EXPECT_EQ(layer->TakeChanges().Rects(), (std::vector<PixelRect>{{0, 25, 100, 10}}));
+  EXPECT_EQ(Changes(*layer), (std::vector<PixelRect>{{0, 25, 100, 10}}));
   EXPECT_EQ(layer->Plane().At(96, 24), MakeArgb(128, 128, 128, 128));
   EXPECT_EQ(layer->Plane().At(96, 25), 0u);
   layer->ClearScreen({0, 0, 1000, 50});  // the field left of it
@@ -31,7 +38,7 @@ TEST(SnowLayer, DrawingNotesWhatChangedAndABandClearsItInScreenCoordinates) {
 
   layer->Resize(40, 30);
   EXPECT_EQ(screen.Width(), 40) << "the screen follows its layer";
-  EXPECT_EQ(layer->TakeChanges().Rects(), (std::vector<PixelRect>{{0, 0, 40, 30}}));
+  EXPECT_EQ(Changes(*layer), (std::vector<PixelRect>{{0, 0, 40, 30}}));
 }
 
 TEST(DamageRegion, KeepsChangesApartAndMergesWhereThatCostsLeast) {
