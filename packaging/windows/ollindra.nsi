@@ -105,6 +105,8 @@ Var RadioAll
 !insertmacro MUI_PAGE_WELCOME
 ; The licence asks nothing of whoever uses Ollindra: the page shows it and
 ; goes on with Next, without an "I agree".
+!define MUI_PAGE_HEADER_TEXT "Licence"
+!define MUI_PAGE_HEADER_SUBTEXT "The terms on which Ollindra is yours to use, copy and pass on."
 !define MUI_LICENSEPAGE_TEXT_TOP "Ollindra is free software under the MIT licence:"
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "You may use Ollindra freely; the licence says how you may copy and pass it on. Click Next to continue."
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
@@ -113,6 +115,7 @@ Page custom ScopePage ScopePageLeave
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_TITLE "Ollindra is installed"
 !define MUI_FINISHPAGE_TEXT "$FinishText"
+!define MUI_FINISHPAGE_TEXT_LARGE
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "Open the Screen Saver Settings"
 !define MUI_FINISHPAGE_RUN_FUNCTION OpenScreenSaverSettings

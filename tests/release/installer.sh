@@ -188,13 +188,19 @@ uninstall_user
 
 # --- a silent install for everyone ---------------------------------------
 system_scr=$drive_c/windows/system32/ollindra.scr
+# Without administrator rights it does nothing and says so: 740 (228 in
+# Wine's low byte).
+rc=0
+OLLINDRA_TEST_ACCOUNT=User timeout 120 wine "$setup" /S /AllUsers </dev/null >/dev/null 2>&1 || rc=$?
+[ $rc = $((740 % 256)) ] || fail "a silent install for everyone without the rights ended with $rc, not 740"
+[ ! -e "$system_scr" ] && [ "$(entries)" = 0 ] || fail "a silent install for everyone without the rights put something down"
 timeout 120 wine "$setup" /S /AllUsers </dev/null >/dev/null 2>&1 || fail "the install for everyone ended with $?"
 [ -f "$system_scr" ] || fail "no ollindra.scr in Wine's 64-bit system folder"
 cmp -s "$system_scr" "$scr" || fail "the system folder's saver is not the x86_64 .scr"
 [ "$(reg_value "$all_entry" DisplayVersion)" = "$version" ] || fail "no entry for everyone"
 ! reg query "$user_entry" >/dev/null 2>&1 || fail "an install for everyone made a user's entry"
 uninstaller=$(reg_value "$all_entry" InstallLocation)
-echo "ok: for everyone: $system_scr, entry under HKLM, uninstaller in $uninstaller"
+echo "ok: for everyone: $system_scr, entry under HKLM, uninstaller in $uninstaller; without the rights nothing, exit 740"
 timeout 60 wine "$uninstaller\\uninstall.exe" /S </dev/null >/dev/null 2>&1
 all_gone() { ! reg query "$all_entry" >/dev/null 2>&1 && [ ! -e "$system_scr" ] && [ ! -e "$(unix_path "$uninstaller")" ]; }
 wait_for 60 "the uninstall for everyone" all_gone
@@ -208,7 +214,7 @@ window() { [ -n "$(xdotool search --name "^Ollindra" 2>/dev/null | head -1)" ]; 
 last_page=$tmp/none.rgb
 : >"$last_page"
 settled() {
-  import -window root "rgb:$tmp/look2.rgb"
+  import -window root -depth 8 "rgb:$tmp/look2.rgb"
   if cmp -s "$tmp/look2.rgb" "$tmp/look1.rgb" && ! cmp -s "$tmp/look2.rgb" "$last_page"; then return 0; fi
   mv "$tmp/look2.rgb" "$tmp/look1.rgb"
   return 1
