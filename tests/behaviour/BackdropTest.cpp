@@ -291,7 +291,7 @@ TEST(BackdropRead, ASlowReadShowsTheColourFirstAndAnswersKeysMeanwhile) {
   EXPECT_GT(rig.Field().Phase + rig.Field().CurRow + rig.Field().CurCol, 0);  // the snow runs
   rig.desk.PressKey(Key::Escape);
   EXPECT_TRUE(saver.ExitPending());
-  ASSERT_NE(saver.CurrentStrip(), nullptr);
+  ASSERT_NE(saver.Monitors().Leader().CurrentStrip(), nullptr);
 
   ASSERT_TRUE(rig.desk.FinishWallpaperRead());
   EXPECT_TRUE(saver.Backdrops()[0]->ShowsPicture());
@@ -412,17 +412,21 @@ TEST(Backdrop, TheWipeRestoresTheBackdropExactly) {
   rig.desk.AdvanceMs(4000);
   ASSERT_NE(rig.desk.Screenshot(), backdrop) << "no snow fell";
 
-  saver.UpScreen(saver.Monitor(0));  // a new layout and a wipe
-  ASSERT_NE(saver.CurrentStrip(), nullptr);
-  rig.desk.AdvanceUntil([&] { return saver.CurrentStrip() && saver.CurrentStrip()->Top() >= 200; }, 10000);
+  saver.UpScreen(saver.Monitors().At(0));  // a new layout and a wipe
+  ASSERT_NE(saver.Monitors().Leader().CurrentStrip(), nullptr);
+  rig.desk.AdvanceUntil(
+      [&] {
+        return saver.Monitors().Leader().CurrentStrip() && saver.Monitors().Leader().CurrentStrip()->Top() >= 200;
+      },
+      10000);
   // Above the strip the wallpaper is back, row for row.
   const std::vector<Argb> halfway = rig.desk.Screenshot();
-  const int top = saver.CurrentStrip()->Top();
+  const int top = saver.Monitors().Leader().CurrentStrip()->Top();
   for (int y = 0; y < top; ++y)
     for (int x = 0; x < 640; ++x)
       ASSERT_EQ(halfway[y * 640 + x], backdrop[y * 640 + x]) << x << "," << y;
 
-  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return saver.CurrentStrip() == nullptr; }, 10000));
+  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return saver.Monitors().Leader().CurrentStrip() == nullptr; }, 10000));
   EXPECT_EQ(rig.desk.Screenshot(), backdrop);
 }
 
@@ -451,7 +455,7 @@ TEST(Backdrop, SettingsModeLaysItToo) {
   desk.Reg().SetString(kColourSettingsPath, "Background", "10 20 30");
   rig.Start();
   std::unique_ptr<SettingsWindow>& settings = rig.settings;
-  EXPECT_EQ(settings->Saver().Backdrops().size(), 1u);
+  EXPECT_EQ(rig.Saver().Backdrops().size(), 1u);
   EXPECT_EQ(desk.ScreenshotPixel(100, 50), kUserColour);
   settings.reset();
   EXPECT_EQ(desk.LiveBackdrops(), 0);

@@ -59,7 +59,8 @@ TEST_P(ExtremeScreen, APatternItsWipeAndAnEscapeExit) {
   }
 
   // The pattern runs to completion, which starts a wipe on its own.
-  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return saver.CurrentStrip() != nullptr; }, 60ull * 60 * 1000))
+  ASSERT_TRUE(
+      rig.desk.AdvanceUntil([&] { return saver.Monitors().Leader().CurrentStrip() != nullptr; }, 60ull * 60 * 1000))
       << "the pattern never completed";
   EXPECT_FALSE(saver.SnowTimer().Enabled());
   EXPECT_EQ(rig.desk.Memory().LiveGraphics(), 1);
