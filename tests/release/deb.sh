@@ -7,7 +7,7 @@
 # removing the package leaves none of its files.
 #   deb.sh PACKAGE.deb VERSION PROBE   (PROBE: ollindra-x11-probe)
 deb=$(realpath "$1") version=$2
-source "$(dirname "$0")/../x11/lib.sh" /usr/libexec/xscreensaver/ollindra "$3"
+source "$(dirname "$0")/../x11/hack_harness.sh" /usr/libexec/xscreensaver/ollindra "$3"
 user=ollindra-test
 [ "$(id -u)" = 0 ] || fail "installs a package: run as root"
 

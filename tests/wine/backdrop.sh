@@ -9,7 +9,7 @@
 # the user's desktop colour alone, and so does a path that names a device or
 # a file that never comes, with the saver answering Escape as ever. On the
 # user's own desktop ("Default") the saver lays no backdrop.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/scr_harness.sh" "$@"
 
 DESKTOP_KEY='HKCU\Control Panel\Desktop'
 COLOURS_KEY='HKCU\Control Panel\Colors'

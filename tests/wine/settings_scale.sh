@@ -19,8 +19,8 @@ rm -f "$OUT"/*.png  # the pictures of an earlier run
 source "$(dirname "$0")/../../scripts/wine-env.sh"
 trap wine_stop EXIT
 wine_start "$OUT"
-source "$(dirname "$0")/lib.sh" "$@"
-OWN_WINE=1  # lib.sh's cleanup ends this prefix's server and display
+source "$(dirname "$0")/scr_harness.sh" "$@"
+OWN_WINE=1  # the harness's cleanup ends this prefix's server and display
 
 CAPTION="Ollindra Screensaver Settings"
 # The design with the read-outs right of the sliders, plus its 8-pixel

@@ -5,7 +5,7 @@
 # checks the 10-pixel strip.) The scale is the prefix's (LogPixels), read
 # when its server starts: the test sets it, restarts the server, and puts
 # the scale back (and restarts the server again) however it ends.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/scr_harness.sh" "$@"
 
 USER_KEY='HKCU\Control Panel\Desktop'
 MACHINE_KEY='HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'

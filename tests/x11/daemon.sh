@@ -5,7 +5,7 @@
 # the screen; deactivated, the daemon stops it and the hack is gone, having
 # said nothing. The daemon launches no hack as root, so as root the test
 # runs it as a user of its own (made when missing).
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/hack_harness.sh" "$@"
 user=ollindra-test
 DAEMON_PID=""
 

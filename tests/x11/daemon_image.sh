@@ -7,7 +7,7 @@
 # black.
 # The daemon launches no hack as root, so as root it runs as a user of its
 # own (made when missing), as in daemon.sh.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/hack_harness.sh" "$@"
 user=ollindra-test
 DAEMON_PID=""
 

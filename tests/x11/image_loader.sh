@@ -4,7 +4,7 @@
 # gets the window and a pixmap; the hack answers SIGTERM while the loader
 # runs and ends it; a loader that fails, or has not ended within its time,
 # leaves the snow to fall on black.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/hack_harness.sh" "$@"
 mkdir -p "$WORK/bin" "$WORK/home"
 cat >"$WORK/bin/xscreensaver-getimage" <<'LOADER'
 #!/bin/sh

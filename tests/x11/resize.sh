@@ -9,7 +9,7 @@
 # 800x600 to 300x200 first, then grown; the check tells a layout for
 # 300x200 from one for 900x600, not from the first one, for 800x600). Odd
 # sizes in quick succession are laid out without a fault.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/hack_harness.sh" "$@"
 xvfb_start 1024x768
 
 window_size() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }

@@ -5,7 +5,7 @@
 # signal, with the snow cleared off the root. Another client's window over
 # the middle of the root keeps every pixel of its own throughout: neither
 # the snow nor the wipe ever draws over it.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/hack_harness.sh" "$@"
 xvfb_start 1024x768
 probe root-background
 

@@ -4,7 +4,7 @@
 # clear again; the window going away ends it quietly; odd window sizes run.
 # A window whose background is None (its client paints it) is wiped clean
 # all the same. A window that does not exist: a clear error and exit 2.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/hack_harness.sh" "$@"
 xvfb_start 1024x768
 
 "$PROBE" window 640x400 >"$WORK/window.id" &

@@ -35,7 +35,7 @@ test_cleanup() {
   fi
 }
 
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/scr_harness.sh" "$@"
 
 [ "$(id -u)" -eq 0 ] || fail "the X server of several monitors (Xorg) needs root"
 command -v Xorg >/dev/null && command -v xrandr >/dev/null ||
@@ -43,7 +43,7 @@ command -v Xorg >/dev/null && command -v xrandr >/dev/null ||
 
 # --- The X server ------------------------------------------------------------
 mkdir -p "$XORG_DIR"
-cp "$(dirname "$0")/../xorg-dummy.conf" "$XORG_DIR/xorg.conf"
+cp "$(dirname "$0")/../shell/xorg-dummy.conf" "$XORG_DIR/xorg.conf"
 Xorg "$DISPLAY" -config "$XORG_DIR/xorg.conf" -noreset -nolisten tcp -logfile "$XORG_DIR/xorg.log" \
   </dev/null >/dev/null 2>&1 &
 XORG_PID=$!

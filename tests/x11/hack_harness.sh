@@ -2,7 +2,7 @@
 # (Xvfb picks it: -displayfd; -noreset, so that what a test sets on the root
 # outlives the client that set it), the hack and the probe, a work folder, and a
 # cleanup that ends only what the test started, by pid.
-#   usage in a test: source lib.sh "$@"   (args: ollindra, ollindra-x11-probe,
+#   usage in a test: source hack_harness.sh "$@"   (args: ollindra, ollindra-x11-probe,
 #   then the test's own, left in TEST_ARGS)
 # OLLINDRA_X11_SHOTS=DIR keeps the test's screenshots (PNG) in DIR.
 set -Eeuo pipefail

@@ -6,17 +6,17 @@
 # straddles the seam. Then the second monitor moves below the first: the
 # fields are laid out anew for the new monitors, the second one's snow comes
 # at its new place, and none lies outside them.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/hack_harness.sh" "$@"
 
 [ "$(id -u)" -eq 0 ] || fail "the X server of several monitors (Xorg) needs root"
 command -v Xorg >/dev/null && command -v xrandr >/dev/null ||
   fail "Xorg or xrandr missing: scripts/deps.sh installs xserver-xorg-core, xserver-xorg-video-dummy, x11-xserver-utils"
 
-cp "$(dirname "$0")/../xorg-dummy.conf" "$WORK/xorg.conf"
+cp "$(dirname "$0")/../shell/xorg-dummy.conf" "$WORK/xorg.conf"
 mkfifo "$WORK/displayfd"
 Xorg -displayfd 3 -config "$WORK/xorg.conf" -noreset -nolisten tcp -logfile "$WORK/xorg.log" \
   3>"$WORK/displayfd" </dev/null >/dev/null 2>&1 &
-XVFB_PID=$!  # ended by lib.sh's cleanup
+XVFB_PID=$!  # ended by the harness's cleanup
 n=""
 read -r -t 30 n <"$WORK/displayfd" || true
 [ -n "$n" ] || fail "Xorg gave no display number: $(tail -5 "$WORK/xorg.log" 2>/dev/null)"

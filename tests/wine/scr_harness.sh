@@ -2,7 +2,7 @@
 # prefix and display of scripts/wine-env.sh (the caller's, when WINEPREFIX
 # and DISPLAY are set; else one of the build's own, ended at exit), reads and
 # writes the registry, and looks at root screenshots.
-#   usage in a test: source lib.sh "$@"   (args: ollindra.scr, ollindra-probe.exe,
+#   usage in a test: source scr_harness.sh "$@"   (args: ollindra.scr, ollindra-probe.exe,
 #   then the test's own, left in TEST_ARGS)
 set -Eeuo pipefail
 # A command that fails outside a test's own checks ends the test too: say
