@@ -20,7 +20,7 @@ printf 'grabDesktopImages: True\nchooseRandomImages: False\n' >"$WORK/home/.xscr
 xvfb_start 800x600
 "$PROBE" window 800x600 >"$WORK/window.id" &
 WINDOW_PID=$!
-CLEANUPS+=('kill "$WINDOW_PID" 2>/dev/null; wait "$WINDOW_PID" 2>/dev/null')
+on_exit 'stop_pid "$WINDOW_PID"'
 wait_until 10 "the probe's window" test -s "$WORK/window.id"
 window=$(cat "$WORK/window.id")
 

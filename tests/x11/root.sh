@@ -12,7 +12,7 @@ probe root-background
 CLIENT_AT=400x300+300+250
 "$PROBE" window "$CLIENT_AT" >"$WORK/client.id" &
 client_pid=$!
-CLEANUPS+=("kill $client_pid 2>/dev/null; wait $client_pid 2>/dev/null")
+on_exit "stop_pid $client_pid"
 wait_until 10 "the client's window" test -s "$WORK/client.id"
 client=$(cat "$WORK/client.id")
 probe snap "$client" "$WORK/client.ppm"
