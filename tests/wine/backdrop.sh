@@ -44,18 +44,15 @@ restore_values() {
 }
 # A saver still running on the hidden desktop when the test fails: two
 # Escapes end it at once, before the host that started it is stopped.
-_backdrop_cleanup() {
-  local rc=$?
+backdrop_cleanup() {
   if saver_running; then
     on_desktop colours --key Escape 0,0,1,1 >/dev/null 2>&1 || true
     on_desktop colours --key Escape 0,0,1,1 >/dev/null 2>&1 || true
     saver_wait_exit 10 || true
   fi
   restore_values
-  (exit $rc)
-  _lib_cleanup
 }
-trap _backdrop_cleanup EXIT
+on_exit backdrop_cleanup
 
 for value in "$DESKTOP_KEY|Wallpaper" "$DESKTOP_KEY|WallpaperStyle" "$DESKTOP_KEY|TileWallpaper" \
              "$COLOURS_KEY|Background"; do
