@@ -11,37 +11,24 @@
 # this Wine runs no 32-bit program.
 #   installer.sh WORK VERSION SHOTS   (WORK: release.sh's work folder, made
 #                                      with --test-installer)
-set -Eeuo pipefail
-trap 'echo "FAIL: installer.sh:$LINENO: \"$BASH_COMMAND\" exited with $?" >&2' ERR
+source "$(dirname "$0")/../shell/harness.sh"
+source "$(dirname "$0")/../shell/wine.sh"
 work=$(realpath "$1") version=$2 shots=$3
-root=$(cd "$(dirname "$0")/../.." && pwd)
 setup=$work/test/ollindra-$version-setup-amd64.exe
 scr=$work/stage/win64/ollindra.scr
-[ -f "$setup" ] || { echo "FAIL: no $setup (release.sh --test-installer)" >&2; exit 1; }
+[ -f "$setup" ] || fail "no $setup (release.sh --test-installer)"
 mkdir -p "$shots"
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/ollindra-installer.XXXXXX")
+tmp=$WORK
 
-source "$root/scripts/wine-env.sh"
 rm -rf "$work/wine"
-cleanup() { local rc=$?; wine_stop; rm -rf "$tmp"; exit $rc; }
-trap cleanup EXIT
-wine_start "$work/wine"
+on_exit wine_stop
+wine_start "$work/wine" || fail "no Wine prefix and display of the test's own"
 drive_c=$WINEPREFIX/drive_c
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
 reg() { timeout 60 wine reg "$@" </dev/null 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
 # reg_value KEY NAME: the value's data, empty when there is none.
 reg_value() { reg query "$1" /v "$2" 2>/dev/null | awk -v n="$2" '$1 == n { $1 = ""; $2 = ""; sub(/^ +/, ""); print }' || true; }
 unix_path() { timeout 30 wine winepath -u "$1" </dev/null 2>/dev/null | tr -d '\r'; }
-# wait_for SECONDS WHAT COMMAND...
-wait_for() {
-  local deadline=$((SECONDS + $1)) what=$2
-  shift 2
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || fail "$what: not within the time"
-    sleep 0.2
-  done
-}
 
 desktop='HKCU\Control Panel\Desktop'
 user_entry='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ollindra'
@@ -82,7 +69,7 @@ snow() {
   n=$({ compare -metric AE "$tmp/now.png" -size 1280x800 "xc:$bg" null: 2>&1 || true; } | awk '{ print int($1) }')
   [ "$n" -gt 2000 ]
 }
-wait_for 60 "snow from the installed saver" snow
+wait_until 60 "snow from the installed saver" snow
 cp "$tmp/now.png" "$shots/installed-saver-snow.png"
 xdotool key Escape
 rc=0
@@ -98,7 +85,7 @@ uninstaller=${quiet#\"}
 uninstaller=${uninstaller%%\"*}
 timeout 60 wine "$uninstaller" /S </dev/null >/dev/null 2>&1 || fail "the silent uninstall ended with $?"
 # The uninstaller goes on from a copy of itself after its start returns.
-wait_for 60 "the uninstall" uninstalled_user
+wait_until 60 "the uninstall" uninstalled_user
 [ ! -e "$user_dir" ] || fail "left behind: $(find "$user_dir")"
 [ -z "$(reg_value "$desktop" SCRNSAVE.EXE)" ] || fail "SCRNSAVE.EXE still set: $(reg_value "$desktop" SCRNSAVE.EXE)"
 reg query 'HKCU\Software\Ollindra' /v Fast >/dev/null || fail "the uninstall took the settings"
@@ -115,7 +102,7 @@ timeout 120 wine "$setup" /S </dev/null >/dev/null 2>&1 || fail "the upgrade end
 cmp -s "$user_dir/ollindra.scr" "$scr" || fail "the upgrade left the old saver"
 echo "ok: 0.9.0 upgraded to $version: one entry, the new saver"
 timeout 60 wine "$user_dir/uninstall.exe" /S </dev/null >/dev/null 2>&1
-wait_for 60 "the uninstall after the upgrade" uninstalled_user
+wait_until 60 "the uninstall after the upgrade" uninstalled_user
 
 # --- a silent install for everyone ---------------------------------------
 system_scr=$drive_c/windows/system32/ollindra.scr
@@ -128,7 +115,7 @@ uninstaller=$(reg_value "$all_entry" InstallLocation)
 echo "ok: for everyone: $system_scr, entry under HKLM, uninstaller in $uninstaller"
 timeout 60 wine "$uninstaller\\uninstall.exe" /S </dev/null >/dev/null 2>&1
 all_gone() { ! reg query "$all_entry" >/dev/null 2>&1 && [ ! -e "$system_scr" ] && [ ! -e "$(unix_path "$uninstaller")" ]; }
-wait_for 60 "the uninstall for everyone" all_gone
+wait_until 60 "the uninstall for everyone" all_gone
 [ ! -e "$(unix_path "$uninstaller")" ] || fail "left behind: $(unix_path "$uninstaller")"
 echo "ok: uninstalled for everyone"
 
@@ -137,7 +124,7 @@ timeout 300 wine "$setup" </dev/null >/dev/null 2>&1 &
 flow=$!
 window() { [ -n "$(xdotool search --name "^Ollindra" 2>/dev/null | head -1)" ]; }
 page() {  # NAME: waits for the window to settle, keeps a picture of it
-  wait_for 30 "the installer's window" window
+  wait_until 30 "the installer's window" window
   sleep 1.5
   import -window root "$shots/installer-$1.png"
   echo "page: $1 ($shots/installer-$1.png)"
@@ -147,7 +134,7 @@ xdotool key Return
 page 2-scope
 xdotool key Return
 done_page() { [ -f "$user_dir/uninstall.exe" ]; }
-wait_for 60 "the files of the interactive install" done_page
+wait_until 60 "the files of the interactive install" done_page
 page 3-finish
 # Leave the Screen Saver Settings closed: Space unticks the box, Return ends.
 xdotool key space
