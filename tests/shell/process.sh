@@ -9,6 +9,9 @@
 #                                    with something in it, -S a socket...), false
 #                                    after SECONDS or once PID, which was to make
 #                                    it, has ended
+#   wait_exit PID SECONDS            waits for this shell's child PID to end and
+#                                    sets EXIT_CODE; false while it still runs
+#                                    after SECONDS
 #   stop_pid PID [GRACE]             SIGTERM, GRACE seconds (5), then SIGKILL
 # POLL_INTERVAL (seconds, default 0.05) is the pause between two looks.
 
@@ -43,6 +46,14 @@ wait_for_path() {
     [ $SECONDS -lt $deadline ] || return 1
     sleep "${POLL_INTERVAL:-0.05}"
   done
+}
+
+# (Not to be called in a $(...) subshell, which cannot wait for this
+# shell's child.)
+wait_exit() {
+  poll_until "$2" process_ended "$1" || return 1
+  EXIT_CODE=0
+  wait "$1" || EXIT_CODE=$?
 }
 
 # Quiet and true for a pid that has ended already, or none. A child of this

@@ -56,7 +56,11 @@ _xserver_start() {
     read -r n <"$XSERVER_DIR/display"
   fi
   if [ -z "$n" ]; then
-    _xserver_failed "$program gave no display number within $seconds s"
+    if process_running "$XSERVER_PID"; then
+      _xserver_failed "$program gave no display number within $seconds s"
+    else
+      _xserver_failed "$program ended before it gave a display number"
+    fi
     return 1
   fi
   export DISPLAY=":$n"
@@ -71,7 +75,10 @@ _xserver_up_or_gone() { xdpyinfo >/dev/null 2>&1 || ! process_running "$XSERVER_
 
 _xserver_failed() {
   echo "xserver: $1; it said:" >&2
-  tail -n 15 "$XSERVER_LOG" "$XSERVER_DIR/stderr" 2>/dev/null >&2 || true
+  local said
+  for said in "$XSERVER_LOG" "$XSERVER_DIR/stderr"; do
+    [ ! -s "$said" ] || tail -n 15 "$said" >&2
+  done
   xserver_stop
 }
 

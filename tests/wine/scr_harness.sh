@@ -107,17 +107,11 @@ saver_start() {
 saver_running() { [ -n "$SAVER_PID" ] && kill -0 "$SAVER_PID" 2>/dev/null; }
 
 # saver_wait_exit SECONDS: waits for the saver to end and sets SAVER_RC to
-# its exit code; fails when it still runs after SECONDS. (Not to be called in
+# its exit code; false when it still runs after SECONDS. (Not to be called in
 # a $(...) subshell, which cannot wait for this shell's job.)
 saver_wait_exit() {
-  local deadline=$((SECONDS + $1))
-  while saver_running; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.05
-  done
-  SAVER_RC=0
-  wait "$SAVER_PID" || SAVER_RC=$?
-  SAVER_PID=""
+  wait_exit "$SAVER_PID" "$1" || return 1
+  SAVER_RC=$EXIT_CODE SAVER_PID=""
 }
 
 # saver_expect_exit SECONDS WHAT: the saver ends within SECONDS with code 0.

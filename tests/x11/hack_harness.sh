@@ -46,14 +46,8 @@ hack_running() { [ -n "$HACK_PID" ] && kill -0 "$HACK_PID" 2>/dev/null; }
 # hack_wait_exit SECONDS: waits for the hack to end and sets HACK_RC; false
 # when it still runs after SECONDS.
 hack_wait_exit() {
-  local deadline=$((SECONDS + $1))
-  while hack_running; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.02
-  done
-  HACK_RC=0
-  wait "$HACK_PID" || HACK_RC=$?
-  HACK_PID=""
+  wait_exit "$HACK_PID" "$1" || return 1
+  HACK_RC=$EXIT_CODE HACK_PID=""
 }
 
 # hack_expect_exit SECONDS CODE WHAT: ends within SECONDS with CODE and says
