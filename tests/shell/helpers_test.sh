@@ -47,6 +47,7 @@ fake_xvfb stubborn 16 'Xvfb gave no display number within 2 s'
 echo "ok: a server that fails, says nothing, or ignores SIGTERM: reported within its time, nothing left"
 
 # A real one, and a second one refused while it runs.
+on_exit xserver_stop
 xserver_start_xvfb 320x200 || fail "no Xvfb"
 server=$XSERVER_PID
 # (grep reads it all: with pipefail, a grep -q that stops early fails xdpyinfo.)
