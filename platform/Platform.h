@@ -35,8 +35,9 @@ namespace ollindra {
 // - The tick handler may stop, restart or re-time its own timer. It must NOT
 //   destroy its own timer (nor the object that owns it): the platform still
 //   holds the timer when the handler returns. Stop it and release it with
-//   Platform::RunLater instead. The simulated desktop stops the program when
-//   a timer dies inside its own tick.
+//   Platform::RunLater instead. The portable timer queue of the simulated
+//   desktop and the Linux adapters (platform/TimerQueue.h) stops the program
+//   when a timer dies inside its own tick.
 class Timer {
  public:
   virtual ~Timer() = default;  // stops the timer; no tick after this

@@ -3,7 +3,9 @@
 # release need, and only those that are missing. Needs root (or sudo).
 #   bash scripts/deps.sh          everything
 #   bash scripts/deps.sh --hack   only the lean build of the X11 hack: a
-#                                 compiler, CMake, Xlib, RENDER, RandR and Xext (DPMS)
+#                                 compiler, CMake, Xlib, RENDER, RandR and Xext
+#                                 (DPMS): the Debian package's build
+#                                 dependencies, as its control file lists them
 set -euo pipefail
 
 packages=(
@@ -15,11 +17,18 @@ packages=(
   libx11-dev libxrender-dev libxrandr-dev libxext-dev xscreensaver xrestop libxml2-utils man-db procps
   # Xorg with the dummy driver and xrandr: several monitors for Wine
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
-  # The release: the Windows installer, signing, the zip, the Debian package
-  nsis osslsigncode openssl zip unzip dpkg-dev lintian
+  # The release: the Windows installer, signing, the zip, the Debian packages
+  nsis osslsigncode openssl zip unzip dpkg-dev debhelper lintian
 )
 if [ "${1:-}" = "--hack" ]; then
-  packages=(cmake ninja-build g++ libx11-dev libxrender-dev libxrandr-dev libxext-dev)
+  # Build-Depends of packaging/debian/control, without the versions and
+  # debhelper (the packages' own tool), and the compiler Debian takes for
+  # granted there.
+  control=$(dirname "$0")/../packaging/debian/control
+  mapfile -t packages < <(
+    awk '/^Build-Depends:/ { on = 1; sub(/^Build-Depends:/, "") } on && /^[A-Za-z-]+:/ { exit } on' "$control" |
+      tr ',' '\n' | sed 's/([^)]*)//; s/[[:space:]]//g' | grep -v -e '^$' -e '^debhelper-compat$')
+  packages+=(g++)
 fi
 
 missing=()

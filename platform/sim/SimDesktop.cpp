@@ -6,54 +6,6 @@
 
 namespace ollindra::sim {
 
-// --- Timers -------------------------------------------------------------------
-
-class SimTimer final : public Timer {
- public:
-  SimTimer(SimDesktop* desktop, std::uint32_t interval, TimerHandler onTick)
-      : desktop_(desktop), id_(desktop->nextTimerId_++), interval_(interval), onTick_(std::move(onTick)) {
-    Restart();
-    desktop_->timers_.push_back(this);
-  }
-
-  ~SimTimer() override {
-    if (desktop_->firing_ == this) {
-      std::fprintf(stderr, "SimDesktop: a timer was destroyed inside its own tick\n");
-      std::abort();
-    }
-    auto& list = desktop_->timers_;
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-  }
-
-  void SetInterval(std::uint32_t ms) override {
-    if (ms == interval_) return;
-    interval_ = ms;
-    Restart();
-  }
-  std::uint32_t Interval() const override { return interval_; }
-  void SetEnabled(bool enabled) override {
-    if (enabled == enabled_) return;
-    enabled_ = enabled;
-    Restart();
-  }
-  bool Enabled() const override { return enabled_; }
-
-  bool Running() const { return enabled_ && interval_ > 0; }
-  std::uint64_t Due() const { return due_; }
-  std::uint64_t Id() const { return id_; }
-
- private:
-  friend class SimDesktop;
-  void Restart() { due_ = desktop_->now_ + interval_; }
-
-  SimDesktop* desktop_;
-  std::uint64_t id_;
-  std::uint32_t interval_;
-  bool enabled_ = true;
-  std::uint64_t due_ = 0;
-  TimerHandler onTick_;
-};
-
 // --- Strip windows --------------------------------------------------------------
 
 class SimStrip final : public StripWindow {
@@ -324,14 +276,14 @@ void SimDesktop::ChangeMonitors(const std::vector<PixelRect>& monitors) {
 
 SimDesktop::~SimDesktop() {
   // Whatever is still alive must not call back into a dead desktop.
-  if (!timers_.empty() || !strips_.empty() || !backdrops_.empty() || saverWindow_) {
+  if (timers_.Live() > 0 || !strips_.empty() || !backdrops_.empty() || saverWindow_) {
     std::fprintf(stderr, "SimDesktop: destroyed while its timers or windows are alive\n");
     std::abort();
   }
 }
 
 std::unique_ptr<Timer> SimDesktop::NewTimer(std::uint32_t intervalMs, TimerHandler onTick) {
-  return std::make_unique<SimTimer>(this, intervalMs, std::move(onTick));
+  return timers_.NewTimer(intervalMs, std::move(onTick));
 }
 
 std::unique_ptr<StripWindow> SimDesktop::NewStrip() { return std::make_unique<SimStrip>(this); }
@@ -412,23 +364,16 @@ int SimDesktop::RunMessageLoop() {
   return loopEnded_ ? 0 : -1;
 }
 
-SimTimer* SimDesktop::NextDue(std::uint64_t limit) const {
-  SimTimer* next = nullptr;
-  for (SimTimer* t : timers_) {
-    if (!t->Running() || t->Due() > limit) continue;
-    if (!next || t->Due() < next->Due() || (t->Due() == next->Due() && t->Id() < next->Id())) next = t;
-  }
-  return next;
+std::optional<std::uint64_t> SimDesktop::NextDueMs(std::uint64_t limit) const {
+  const std::optional<std::uint64_t> due = timers_.NextDueUs();
+  if (!due || *due / 1000 > limit) return std::nullopt;
+  return *due / 1000;
 }
 
-void SimDesktop::Fire(SimTimer* timer) {
-  now_ = std::max(now_, timer->Due());
-  // The next tick is one interval on, unless the handler re-times the timer.
-  timer->Restart();
+void SimDesktop::FireNext() {
+  now_ = std::max(now_, *NextDueMs(UINT64_MAX));
   if (!Seen()) ++ticksUnseen_;
-  firing_ = timer;
-  timer->onTick_();
-  firing_ = nullptr;
+  timers_.FireNext(now_ * 1000);
 }
 
 void SimDesktop::Dispatch(const std::function<void()>& event) {
@@ -448,19 +393,18 @@ void SimDesktop::RunPosted() {
 
 bool SimDesktop::Step() {
   if (loopEnded_) return false;
-  SimTimer* next = NextDue(UINT64_MAX);
-  if (!next) return false;
-  Dispatch([this, next] { Fire(next); });
+  if (!NextDueMs(UINT64_MAX)) return false;
+  Dispatch([this] { FireNext(); });
   return true;
 }
 
 void SimDesktop::AdvanceMs(std::uint64_t ms) {
   const std::uint64_t end = now_ + ms;
   while (!loopEnded_) {
-    SimTimer* next = NextDue(end);
-    if (CheckMonitorsBefore(next ? next->Due() : UINT64_MAX, end)) continue;
+    const std::optional<std::uint64_t> next = NextDueMs(end);
+    if (CheckMonitorsBefore(next.value_or(UINT64_MAX), end)) continue;
     if (!next) break;
-    Dispatch([this, next] { Fire(next); });
+    Dispatch([this] { FireNext(); });
   }
   if (!loopEnded_) now_ = end;
 }
@@ -469,13 +413,13 @@ bool SimDesktop::AdvanceUntil(const std::function<bool()>& done, std::uint64_t l
   if (done()) return true;
   const std::uint64_t end = now_ + limitMs;
   while (!loopEnded_) {
-    SimTimer* next = NextDue(end);
-    if (CheckMonitorsBefore(next ? next->Due() : UINT64_MAX, end)) {
+    const std::optional<std::uint64_t> next = NextDueMs(end);
+    if (CheckMonitorsBefore(next.value_or(UINT64_MAX), end)) {
       if (done()) return true;
       continue;
     }
     if (!next) break;
-    Dispatch([this, next] { Fire(next); });
+    Dispatch([this] { FireNext(); });
     if (done()) return true;
   }
   if (!loopEnded_) now_ = end;
@@ -523,7 +467,7 @@ void SimDesktop::RequestClose() {
 }
 
 int SimDesktop::EnabledTimers() const {
-  return static_cast<int>(std::count_if(timers_.begin(), timers_.end(), [](const SimTimer* t) { return t->Enabled(); }));
+  return static_cast<int>(timers_.Enabled());
 }
 
 std::vector<SimStripState> SimDesktop::Strips() const {

@@ -19,16 +19,19 @@
 //   button-face colour while shown, and no sprite draw lands inside it. One
 //   that moves or hides uncovers its old rectangle, which the desktop
 //   repaints like any other.
-// - Timers run on a virtual clock in milliseconds that only AdvanceMs moves.
-//   Due timers fire in time order, timers due at the same moment in the
-//   order they were created, so every run from the same seed is the same.
+// - Timers run on a virtual clock in milliseconds that only AdvanceMs moves,
+//   kept by the portable timer queue (platform/TimerQueue.h) as the Linux
+//   adapters keep theirs. Due timers fire in time order, timers due at the
+//   same moment in the order they were created, so every run from the same
+//   seed is the same.
 // - After each event (tick, key, close request) the tasks posted with
 //   RunLater run, in order, before the next event.
 // - Destroying the saver window ends the message loop: no event is
 //   dispatched after it (posted tasks still run, as posted messages are
 //   delivered before the quit).
-// - A timer destroyed inside its own tick stops the program with a message:
-//   the real platform would touch it after the handler returns.
+// - A timer destroyed inside its own tick stops the program with a message
+//   (the queue's rule): a real platform would touch it after the handler
+//   returns.
 // - The desktop is the user's own ("Default") unless a test names another;
 //   backdrop windows lie right above the desktop picture, beneath every
 //   other window, and repaint what is uncovered over them. The wallpaper they
@@ -49,6 +52,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/TimerQueue.h"
 #include "platform/sim/MemoryRegistry.h"
 #include "platform/sim/MemoryScreen.h"
 #include "platform/sim/RecordingErrorBox.h"
@@ -60,7 +64,6 @@ constexpr Argb kButtonFace = MakeArgb(255, 240, 240, 240);
 // Parts of the screen that no monitor shows.
 constexpr Argb kOutsideMonitors = MakeArgb(255, 48, 48, 48);
 
-class SimTimer;
 class SimStrip;
 class SimSaverWindow;
 class SimBackdrop;
@@ -244,7 +247,7 @@ class SimDesktop final : public Platform {
   int ExitCode() const { return 0; }
   // The moment the main window was destroyed.
   std::optional<std::uint64_t> ClosedAtMs() const { return closedAt_; }
-  int LiveTimers() const { return static_cast<int>(timers_.size()); }
+  int LiveTimers() const { return static_cast<int>(timers_.Live()); }
   int EnabledTimers() const;
   int LiveStrips() const { return static_cast<int>(strips_.size()); }
   // Strips in creation order (bottom to top).
@@ -256,13 +259,14 @@ class SimDesktop final : public Platform {
   std::vector<Argb> Screenshot() const;
 
  private:
-  friend class SimTimer;
   friend class SimStrip;
   friend class SimSaverWindow;
   friend class SimBackdrop;
 
-  SimTimer* NextDue(std::uint64_t limit) const;
-  void Fire(SimTimer* timer);
+  // When the next running timer is due, if at limit or before.
+  std::optional<std::uint64_t> NextDueMs(std::uint64_t limit) const;
+  // Moves the clock to the next due timer and fires it.
+  void FireNext();
   void Dispatch(const std::function<void()>& event);
   void RunPosted();
   // What lies beneath the windows repaints the rectangle: the desktop
@@ -293,13 +297,11 @@ class SimDesktop final : public Platform {
   std::uint64_t now_ = 0;
   std::uint64_t clockSeed_ = 1;
   std::uint64_t loopLimit_ = 10ull * 60 * 1000;
-  std::uint64_t nextTimerId_ = 0;
-  std::vector<SimTimer*> timers_;  // live, in creation order
+  TimerQueue timers_{[this] { return now_ * 1000; }};
   std::vector<SimStrip*> strips_;  // live, in creation order
   std::vector<SimBackdrop*> backdrops_;  // live, in creation order
   SimSaverWindow* saverWindow_ = nullptr;
   bool mainCreated_ = false;
-  SimTimer* firing_ = nullptr;
   std::deque<std::function<void()>> posted_;
   std::vector<bool> saverRunningCalls_;
   bool loopEnded_ = false;

@@ -1,21 +1,17 @@
 #!/usr/bin/env bash
-# The Debian package on this machine (root): lintian finds no error; dpkg
-# installs it; a user's `sh /usr/share/ollindra/add-to-xscreensaver` puts
-# Ollindra at the head of the user's list of hacks (the system's list after
-# it), and the real XScreenSaver daemon, as that unprivileged user, runs the
-# installed hack by name from that list (snow on the screen) and stops it;
-# removing the package leaves none of its files.
+# The Debian package on this machine (root; run.sh has lintian look at it
+# with the source package): dpkg installs it; a user's
+# `sh /usr/share/ollindra/add-to-xscreensaver` puts Ollindra at the head of
+# the user's list of hacks (the system's list after it), and the real
+# XScreenSaver daemon, as that unprivileged user, runs the installed hack by
+# name from that list (snow on the screen) and stops it; removing the
+# package leaves none of its files.
 #   deb.sh PACKAGE.deb VERSION PROBE   (PROBE: ollindra-x11-probe)
 deb=$(realpath "$1") version=$2
 source "$(dirname "$0")/../x11/hack_harness.sh" /usr/libexec/xscreensaver/ollindra "$3"
 source "$(dirname "$0")/../shell/test_user.sh"
 source "$(dirname "$0")/../shell/xscreensaver.sh"
 [ "$(id -u)" = 0 ] || fail "installs a package: run as root"
-
-lintian -I --tag-display-limit 0 "$deb" >"$WORK/lintian.txt" 2>&1 || true
-echo "lintian:"
-grep -v "running with root privileges" "$WORK/lintian.txt" | sed "s/^/  /" || echo "  (nothing to say)"
-! grep -q '^E: ' "$WORK/lintian.txt" || fail "lintian reports errors"
 
 ! dpkg-query -W -f='${Status}' ollindra 2>/dev/null | grep -q "ok installed" ||
   fail "ollindra is installed already: this test would remove it"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A run at the fastest speed and the largest flakes, over many wipes: the
 # saver's GDI objects, windows and memory stay level. Argument: seconds to
-# watch (CI keeps it short; the README gives the long measurement).
+# watch (CI keeps it short; docs/developing.md gives the long measurement).
 source "$(dirname "$0")/scr_harness.sh" "$@"
 seconds=${TEST_ARGS[0]:-40}
 
