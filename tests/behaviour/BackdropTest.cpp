@@ -14,6 +14,7 @@
 #include "backdrop/Backdrop.h"
 #include "platform/sim/SimControls.h"
 #include "settingswindow/SettingsWindow.h"
+#include "tests/CasePrinting.h"
 #include "tests/Rigs.h"
 
 namespace ollindra::testing {
@@ -70,6 +71,8 @@ struct DesktopCase {
   const char* name;
   bool backdrop;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const DesktopCase& c, std::ostream* os) { *os << testing::Quoted(c.name); }
 
 class DesktopNameTest : public ::testing::TestWithParam<DesktopCase> {};
 
@@ -205,6 +208,9 @@ struct ColourCase {
   std::optional<std::string> background;  // the "Background" value; none: missing
   Argb colour;
 };
+void PrintTo(const ColourCase& c, std::ostream* os) {
+  *os << (c.background ? testing::Quoted(*c.background) : std::string("missing"));
+}
 
 class BackdropColourTest : public ::testing::TestWithParam<ColourCase> {};
 
@@ -352,6 +358,20 @@ struct StoredStyleCase {
   std::optional<RegistryValue> tileWallpaper;
   WallpaperStyle style;
 };
+// A stored value as the registry editor would show it, a long text cut short.
+std::string Shown(const std::optional<RegistryValue>& v) {
+  if (!v) return "missing";
+  if (v->type == kRegDword && v->data.size() == 4)
+    return "dword " + std::to_string(v->data[0] | v->data[1] << 8 | v->data[2] << 16 | v->data[3] << 24);
+  if (v->type != kRegSz) return "type " + std::to_string(v->type);
+  std::string text(v->data.begin(), v->data.end());
+  if (!text.empty() && text.back() == '\0') text.pop_back();
+  if (text.size() > 16) return testing::Quoted(text.substr(0, 12)) + "... (" + std::to_string(text.size()) + ")";
+  return testing::Quoted(text);
+}
+void PrintTo(const StoredStyleCase& c, std::ostream* os) {
+  *os << "style " << Shown(c.wallpaperStyle) << ", tile " << Shown(c.tileWallpaper);
+}
 
 RegistryValue Sz(const std::string& text) {
   std::vector<std::uint8_t> data(text.begin(), text.end());

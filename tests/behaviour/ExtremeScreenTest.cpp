@@ -21,6 +21,8 @@ struct ExtremeCase {
   bool manyRingSlots = false;  // the rings need more than 201 slots
   bool nativeOnly = false;     // too slow for the sanitizer build
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const ExtremeCase& c, std::ostream* os) { *os << c.name; }
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;

@@ -72,6 +72,8 @@ struct LayoutCase {
   const char* name;
   Layout monitors;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class EveryMonitor : public ::testing::TestWithParam<LayoutCase> {};
 

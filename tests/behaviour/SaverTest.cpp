@@ -105,6 +105,8 @@ struct IntervalCase {
   std::uint32_t fast;
   std::uint32_t intervalMs;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const IntervalCase& c, std::ostream* os) { *os << "Fast " << c.fast; }
 
 class SnowTimerFollowsFast : public ::testing::TestWithParam<IntervalCase> {};
 
@@ -133,6 +135,9 @@ struct KeyCase {
   Key key;
   bool startsExit;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << (c.key == Key::Escape ? "Escape" : "another key") << (c.keyExit ? " with Key_Exit" : "");
+}
 
 class ExitKeys : public ::testing::TestWithParam<KeyCase> {};
 
@@ -259,6 +264,7 @@ struct OddCase {
   std::map<std::string, std::uint32_t> settings;
   bool draws;
 };
+void PrintTo(const OddCase& c, std::ostream* os) { *os << c.name; }
 
 class OddInput : public ::testing::TestWithParam<OddCase> {};
 

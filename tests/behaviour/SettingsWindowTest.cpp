@@ -119,6 +119,8 @@ TEST(SettingsWindowDesign, TrackBarRangesComeFromTheSettingsTable) {
 struct PlaceCase {
   int width, height;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 
 class SettingsWindowPlace : public ::testing::TestWithParam<PlaceCase> {};
 
@@ -176,6 +178,7 @@ struct StoredCase {
   const char* what;
   std::map<std::string, std::uint32_t> stored;
 };
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.what; }
 
 class SettingsWindowCreateEqual : public ::testing::TestWithParam<StoredCase> {};
 
@@ -236,6 +239,7 @@ struct AboveCase {
   int shown;
   bool wipes;
 };
+void PrintTo(const AboveCase& c, std::ostream* os) { *os << c.setting << " " << c.stored; }
 
 class SettingsWindowCreateAbove : public ::testing::TestWithParam<AboveCase> {};
 
@@ -356,6 +360,7 @@ struct SliderCase {
   const char* setting;
   int from, to, again;
 };
+void PrintTo(const SliderCase& c, std::ostream* os) { *os << c.setting << " " << c.from << " to " << c.to; }
 
 class SettingsWindowSlider : public ::testing::TestWithParam<SliderCase> {};
 
@@ -770,6 +775,7 @@ struct CloseCase {
   const char* how;
   bool escape;  // else the close box
 };
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.how; }
 
 class SettingsWindowCloseNow : public ::testing::TestWithParam<CloseCase> {};
 
@@ -960,6 +966,7 @@ struct ReadoutCase {
   std::map<std::string, std::uint32_t> stored;
   int algorithm, size, opacity, speed, colour;  // shown, and the settings
 };
+void PrintTo(const ReadoutCase& c, std::ostream* os) { *os << c.what; }
 
 class SettingsWindowReadouts : public ::testing::TestWithParam<ReadoutCase> {};
 

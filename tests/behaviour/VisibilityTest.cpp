@@ -58,6 +58,8 @@ struct UnseenCase {
   bool midWipe;      // false: in the middle of a pattern
   bool bySession;    // false: every display off
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const UnseenCase& c, std::ostream* os) { *os << c.name; }
 
 class WhileUnseen : public ::testing::TestWithParam<UnseenCase> {};
 

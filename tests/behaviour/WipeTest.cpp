@@ -27,6 +27,8 @@ struct ExitCase {
   int steps;    // strip ticks until the program ends
   int lastTop;  // the strip's top at that step
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 
 class RunModeExit : public ::testing::TestWithParam<ExitCase> {};
 
@@ -73,6 +75,7 @@ struct DpiStepCase {
   int dpi;
   int step;  // the strip's height and how far it moves at each tick
 };
+void PrintTo(const DpiStepCase& c, std::ostream* os) { *os << c.dpi << " DPI"; }
 
 class WipeStepForDpiTest : public ::testing::TestWithParam<DpiStepCase> {};
 
@@ -92,6 +95,7 @@ struct ScaledExitCase {
   int step;
   int steps;  // strip ticks until the program ends on a 1080-row monitor
 };
+void PrintTo(const ScaledExitCase& c, std::ostream* os) { *os << c.dpi << " DPI"; }
 
 class ScaledExit : public ::testing::TestWithParam<ScaledExitCase> {};
 

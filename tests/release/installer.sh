@@ -36,7 +36,7 @@ x86_64-w64-mingw32-gcc -municode -O2 -s -o "$probe" "$root/tests/release/install
 # Wine names the profile folder after USER when it makes the prefix.
 export USER="Ann Smith"
 profile='C:\users\Ann Smith'
-source "$root/scripts/wine-env.sh"
+source "$root/tests/shell/wine.sh"
 rm -rf "$work/wine"
 cleanup() { local rc=$?; wine_stop; rm -rf "$tmp"; exit $rc; }
 trap cleanup EXIT

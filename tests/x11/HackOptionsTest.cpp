@@ -12,6 +12,7 @@
 #include "app/x11/HackOptions.h"
 #include "platform/x11/X11Platform.h"
 #include "settings/SettingsStore.h"
+#include "tests/CasePrinting.h"
 
 namespace ollindra::x11 {
 namespace {
@@ -52,6 +53,8 @@ struct ParseCase {
   std::uint64_t windowId;
   Values values;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << testing::Words(c.args); }
 
 class Parse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -213,6 +216,7 @@ struct BadCase {
   std::vector<std::string> args;
   const char* said;  // part of the message
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << testing::Words(c.args); }
 
 class Bad : public ::testing::TestWithParam<BadCase> {};
 

@@ -12,10 +12,10 @@
 #   source package, in a third folder), byte for byte the same;
 #   the installer under Wine (installer.sh) and the package on this machine
 #   under the real XScreenSaver daemon (deb.sh).
-#   run.sh WORK X11_PROBE [--reuse]   (WORK: a folder for the two releases;
-#                                     --reuse: the first one made before)
+#   end_to_end.sh WORK X11_PROBE [--reuse]
+#     WORK: a folder for the two releases; --reuse: the first one made before
 set -Eeuo pipefail
-trap 'echo "FAIL: run.sh:$LINENO: \"$BASH_COMMAND\" exited with $?" >&2' ERR
+trap 'echo "FAIL: end_to_end.sh:$LINENO: \"$BASH_COMMAND\" exited with $?" >&2' ERR
 root=$(cd "$(dirname "$0")/../.." && pwd)
 mkdir -p "$1"
 work=$(realpath "$1") probe=$(realpath "$2") reuse=${3:-}
