@@ -14,7 +14,7 @@ seconds=${2:-60}
 build=$(cd "$(dirname "$scr")/../.." && pwd)
 floor=$build/bench/wine/ollindra-draw-floor.exe
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/wine-env.sh"
+source "$root/tests/shell/wine.sh"
 
 running=""
 cleanup() {
@@ -57,9 +57,9 @@ measure() {
   [ -n "$pid" ] || { echo "$label did not start" >&2; exit 1; }
   sleep 5
   local t0 c0 x0 t1 c1 x1 hwm
-  t0=$(date +%s.%N); c0=$(cpu "$pid"); x0=$(cpu "$OLLINDRA_XVFB_PID")
+  t0=$(date +%s.%N); c0=$(cpu "$pid"); x0=$(cpu "$XSERVER_PID")
   sleep "$seconds"
-  t1=$(date +%s.%N); c1=$(cpu "$pid"); x1=$(cpu "$OLLINDRA_XVFB_PID")
+  t1=$(date +%s.%N); c1=$(cpu "$pid"); x1=$(cpu "$XSERVER_PID")
   hwm=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status")
   kill -0 "$pid" 2>/dev/null || { echo "$label ended early" >&2; exit 1; }
   # The saver ends on a key (after its wipe); the floor programs are killed.

@@ -131,7 +131,7 @@ class Run {
       // The settings window creates the saver inside its own creation.
       forms_ = std::make_unique<sim::SimForms>(*desk_);
       settings_ = std::make_unique<SettingsWindow>(*store_, *desk_, *forms_);
-      saver_ = &settings_->Saver();
+      saver_ = &dynamic_cast<SaverWindow&>(settings_->Saver());
     } else {
       ownSaver_ = std::make_unique<SaverWindow>(*store_, *desk_);
       saver_ = ownSaver_.get();
@@ -261,18 +261,20 @@ class Run {
   }
 
   void CheckBetweenEvents() {
-    const SnowField& f = saver_->Field();
+    const SnowField& f = saver_->Monitors().Leader().Field();
     FUZZ_CHECK(f.Phase >= 0 && f.Phase <= 4, "Phase %d", f.Phase);
     FUZZ_CHECK(desk_->Reg().OpenKeyCount() == 0, "a registry key left open");
     FUZZ_CHECK(desk_->Memory().LiveBitmaps() == 1 && desk_->Memory().LiveGraphics() == 1,
                "%d bitmaps and %d graphics alive", desk_->Memory().LiveBitmaps(), desk_->Memory().LiveGraphics());
     FUZZ_CHECK(f.FlakeBitmap->Width() == f.CellSize && f.FlakeBitmap->Height() == f.FlakeSize, "sprite bitmap size");
-    FUZZ_CHECK(desk_->LiveStrips() == saver_->StripCount() && desk_->LiveTimers() == 1 + saver_->StripCount(),
-               "%d strips, %d timers, %d strips held", desk_->LiveStrips(), desk_->LiveTimers(), saver_->StripCount());
+    FUZZ_CHECK(desk_->LiveStrips() == saver_->Monitors().StripCount() &&
+                   desk_->LiveTimers() == 1 + saver_->Monitors().StripCount(),
+               "%d strips, %d timers, %d strips held", desk_->LiveStrips(), desk_->LiveTimers(),
+               saver_->Monitors().StripCount());
     if (!desk_->LoopEnded())
-      FUZZ_CHECK(saver_->SnowTimer().Enabled() == (saver_->CurrentStrip() == nullptr),
+      FUZZ_CHECK(saver_->SnowTimer().Enabled() == (saver_->Monitors().Leader().CurrentStrip() == nullptr),
                  "snow timer %s while %s wipe is awaited", saver_->SnowTimer().Enabled() ? "on" : "off",
-                 saver_->CurrentStrip() ? "a" : "no");
+                 saver_->Monitors().Leader().CurrentStrip() ? "a" : "no");
   }
 
   void PlayEvents() {
@@ -284,8 +286,8 @@ class Run {
         case 0: case 1: case 2: case 3:
           for (int i = 0; i <= arg && timerEvents < kMaxTimerEvents; ++i, ++timerEvents) {
             // Counted as if the snow timer came next, which it may.
-            if (saver_->Field().Phase == 0 && saver_->SnowTimer().Enabled()) {
-              const long long side = saver_->Field().FlakeSize + 1;
+            if (saver_->Monitors().Leader().Field().Phase == 0 && saver_->SnowTimer().Enabled()) {
+              const long long side = saver_->Monitors().Leader().Field().FlakeSize + 1;
               if (budget_ < side * side) break;
               budget_ -= side * side;
             }
@@ -393,15 +395,16 @@ class Run {
     const std::uint64_t start = desk_->NowMs();
     if (!desk_->LoopEnded()) {
       const bool ended = desk_->AdvanceUntil(
-          [this] { return desk_->LoopEnded() || saver_->CurrentStrip() == nullptr; }, limit);
+          [this] { return desk_->LoopEnded() || saver_->Monitors().Leader().CurrentStrip() == nullptr; }, limit);
       FUZZ_CHECK(ended, "the wipe still runs %llu ms after the last event", static_cast<unsigned long long>(limit));
     }
     if (!desk_->LoopEnded()) {
       desk_->afterEvent = nullptr;
       saver_->SnowTimer().SetEnabled(false);
-      const bool gone = desk_->AdvanceUntil([this] { return desk_->LoopEnded() || saver_->StripCount() == 0; },
-                                            start + limit - desk_->NowMs());
-      FUZZ_CHECK(gone, "%d strips still move %llu ms after the last event", saver_->StripCount(),
+      const bool gone =
+          desk_->AdvanceUntil([this] { return desk_->LoopEnded() || saver_->Monitors().StripCount() == 0; },
+                              start + limit - desk_->NowMs());
+      FUZZ_CHECK(gone, "%d strips still move %llu ms after the last event", saver_->Monitors().StripCount(),
                  static_cast<unsigned long long>(limit));
       saver_->SnowTimer().SetEnabled(true);
       desk_->afterEvent = [this] { CheckBetweenEvents(); };

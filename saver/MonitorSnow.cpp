@@ -2,13 +2,13 @@
 
 #include <utility>
 
-#include "saver/SaverWindow.h"
+#include "saver/MonitorSet.h"
 
 namespace ollindra {
 
-MonitorSnow::MonitorSnow(SaverWindow& saver, std::unique_ptr<Screen> screen, const PixelRect& rect,
+MonitorSnow::MonitorSnow(MonitorSetEvents& events, std::unique_ptr<Screen> screen, const PixelRect& rect,
                          const Settings& settings)
-    : saver_(saver), screen_(std::move(screen)), left_(rect.left), top_(rect.top) {
+    : events_(events), screen_(std::move(screen)), left_(rect.left), top_(rect.top) {
   field_.Settings = &settings;
   field_.Display = screen_.get();
 }
@@ -23,7 +23,7 @@ std::unique_ptr<Screen> MonitorSnow::MoveTo(std::unique_ptr<Screen> screen, cons
   return screen;
 }
 
-void MonitorSnow::UpScreen() { saver_.UpScreen(*this); }
+void MonitorSnow::UpScreen() { events_.UpScreen(*this); }
 
 std::uint64_t MonitorStreamSeed(std::uint64_t startSeed, int stream) {
   // The finaliser of MurmurHash3 over the seed moved by an odd multiple of

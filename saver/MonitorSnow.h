@@ -1,10 +1,10 @@
-// MonitorSnow: the snow of one monitor. The saver keeps one per monitor, all
-// alike: each owns the screen the platform gives for its monitor (whose
-// drawing lands inside it) and a snow field laid out by the same rules from
-// that monitor's size, following the saver's one Settings value. Each is
-// the tick host of its own field: its completed pattern lays it out anew and
-// wipes its monitor with strips of its own. The saver's one snow timer steps
-// them all.
+// MonitorSnow: the snow of one monitor. The monitor set (MonitorSet) keeps
+// one per monitor, all alike: each owns the screen the platform gives for
+// its monitor (whose drawing lands inside it) and a snow field laid out by
+// the same rules from that monitor's size, following the saver's one
+// Settings value. Each is the tick host of its own field: its completed
+// pattern goes to the saver, which lays it out anew and wipes its monitor
+// with strips of its own. The saver's one snow timer steps them all.
 #pragma once
 
 #include <cstdint>
@@ -17,14 +17,16 @@
 
 namespace ollindra {
 
-class SaverWindow;
+class MonitorSetEvents;
 class WipeStrip;
 
 class MonitorSnow final : public TickHost {
  public:
   // The monitor at `rect`, drawn on `screen`; its field follows `settings`,
-  // which must outlive it.
-  MonitorSnow(SaverWindow& saver, std::unique_ptr<Screen> screen, const PixelRect& rect, const Settings& settings);
+  // and its completed pattern goes to `events` (the saver); both must
+  // outlive it.
+  MonitorSnow(MonitorSetEvents& events, std::unique_ptr<Screen> screen, const PixelRect& rect,
+              const Settings& settings);
   ~MonitorSnow() override;
   MonitorSnow(const MonitorSnow&) = delete;
   MonitorSnow& operator=(const MonitorSnow&) = delete;
@@ -47,11 +49,11 @@ class MonitorSnow final : public TickHost {
   void SetCurrentStrip(WipeStrip* strip) { currentStrip_ = strip; }
 
   // A completed pattern (the frame tick calls it): the saver lays this
-  // field out anew and wipes this monitor.
+  // field out anew and wipes this monitor (MonitorSetEvents::UpScreen).
   void UpScreen() override;
 
   // Whether this field sat out the last tick to keep its phase-0 tick apart
-  // from another field's (SaverWindow::OnSnowTimer), and how many ticks it
+  // from another field's (MonitorSet::Step), and how many ticks it
   // has sat out so far.
   bool Waited() const { return waited_; }
   int WaitedTicks() const { return waitedTicks_; }
@@ -61,7 +63,7 @@ class MonitorSnow final : public TickHost {
   }
 
  private:
-  SaverWindow& saver_;
+  MonitorSetEvents& events_;
   // Declared before the field, so the field's graphics object and bitmap go
   // before the screen they were made by.
   std::unique_ptr<Screen> screen_;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "saver/MonitorSet.h"
 #include "saver/MonitorSnow.h"
-#include "saver/SaverWindow.h"
 
 namespace ollindra {
 
-WipeStrip::WipeStrip(SaverWindow& saver, MonitorSnow& monitor, Platform& platform)
-    : saver_(saver), monitor_(monitor), platform_(platform), window_(platform.NewStrip()) {
+WipeStrip::WipeStrip(MonitorSet& set, MonitorSnow& monitor, Platform& platform, std::uint32_t interval)
+    : set_(set), monitor_(monitor), platform_(platform), interval_(interval), window_(platform.NewStrip()) {
   timer_ = platform_.NewTimer(kStripTimerDesignInterval, [this] { OnStripTimer(); });
   StartUp();
 }
@@ -27,7 +27,7 @@ void WipeStrip::StartUp() {
   step_ = WipeStepForDpi(platform_.MonitorDpi({monitor_.Left(), monitor_.Top(), width, monitor_.GetScreen().Height()}));
   window_->SetBounds(monitor_.Left(), monitor_.Top(), width, step_);
   window_->Show();
-  timer_->SetInterval(saver_.StripInterval());
+  timer_->SetInterval(interval_);
 }
 
 int WipeStrip::Top() const { return window_->Top() - monitor_.Top(); }
@@ -66,15 +66,15 @@ void WipeStrip::CopyBandBelow() {
 
 bool WipeStrip::PastBottom() const { return Top() >= monitor_.GetScreen().Height(); }
 
-void WipeStrip::EndWipe() { saver_.EndWipe(monitor_); }
+void WipeStrip::EndWipe() { set_.EndWipe(monitor_); }
 
 // This runs inside the strip's own tick, so the strip is only handed back
-// here; the saver releases it once the tick has returned.
+// here; the set releases it once the tick has returned.
 void WipeStrip::Finish() {
   finished_ = true;
   timer_->SetEnabled(false);
   window_->Close();
-  saver_.StripFinished(*this);
+  set_.StripFinished(*this);
 }
 
 }  // namespace ollindra

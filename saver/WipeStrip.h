@@ -13,8 +13,8 @@
 
 namespace ollindra {
 
+class MonitorSet;
 class MonitorSnow;
-class SaverWindow;
 
 // The strip's height, and the length of its step, at 96 DPI.
 constexpr int kStripHeight = 10;
@@ -29,21 +29,22 @@ constexpr int kBaseDpi = 96;
 // (a DPI beyond 9600).
 int WipeStepForDpi(int dpi);
 // The strip timer's design interval, used only until StartUp sets the
-// saver's strip interval.
+// strip's own.
 constexpr std::uint32_t kStripTimerDesignInterval = 15;
 
 class WipeStrip {
  public:
   // Creates the window and its timer, then runs StartUp. The strip sweeps
-  // `monitor` and takes its step interval from the saver.
-  WipeStrip(SaverWindow& saver, MonitorSnow& monitor, Platform& platform);
+  // `monitor`, one step every `interval` ms, and tells `set` (which owns
+  // it) when it ends its monitor's wipe and when it has finished.
+  WipeStrip(MonitorSet& set, MonitorSnow& monitor, Platform& platform, std::uint32_t interval);
   ~WipeStrip();
   WipeStrip(const WipeStrip&) = delete;
   WipeStrip& operator=(const WipeStrip&) = delete;
 
   // The monitor's full width, its step high (WipeStepForDpi of the
-  // monitor's DPI now), at its top; shown; steps every
-  // SaverWindow::StripInterval() as it is now.
+  // monitor's DPI now), at its top; shown; steps every `interval` ms, as
+  // the strip was made.
   void StartUp();
 
   // One step: move down, refresh (current strip only), and at the bottom
@@ -73,9 +74,10 @@ class WipeStrip {
   void EndWipe();
   void Finish();
 
-  SaverWindow& saver_;
+  MonitorSet& set_;
   MonitorSnow& monitor_;
   Platform& platform_;
+  std::uint32_t interval_;
   std::unique_ptr<StripWindow> window_;
   std::unique_ptr<Timer> timer_;
   int step_ = kStripHeight;

@@ -3,7 +3,9 @@
 # release need, and only those that are missing. Needs root (or sudo).
 #   bash scripts/deps.sh          everything
 #   bash scripts/deps.sh --hack   only the lean build of the X11 hack: a
-#                                 compiler, CMake, Xlib, RENDER, RandR and Xext (DPMS)
+#                                 compiler, CMake, Xlib, RENDER, RandR and Xext
+#                                 (DPMS): the Debian package's build
+#                                 dependencies, as its control file lists them
 #   bash scripts/deps.sh --wayland  only the lean build of ollindra-wayland: a
 #                                 compiler, CMake, pkg-config, libwayland-client
 #                                 and wayland-scanner, wayland-protocols, xkbcommon
@@ -18,17 +20,27 @@ packages=(
   libx11-dev libxrender-dev libxrandr-dev libxext-dev xscreensaver xrestop libxml2-utils man-db procps
   # Xorg with the dummy driver and xrandr: several monitors for Wine
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
-  # The release: the Windows installer, signing, the zip, the Debian package
-  nsis osslsigncode openssl zip unzip dpkg-dev lintian
+  # The release: the Windows installer, signing, the zip, the Debian packages
+  nsis osslsigncode openssl zip unzip dpkg-dev debhelper lintian
   # ollindra-wayland, and its tests: a headless sway, its desktop colour,
-  # screenshots and keys; KDE's compositor for its own test
+  # screenshots and keys; KDE's compositor, its service cache and the D-Bus
+  # library for its own test
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
   sway swaybg grim wtype kwin-wayland libkf5service-bin libcap2-bin dbus-x11 libdbus-1-dev
 )
-case "${1:-}" in
-  --hack) packages=(cmake ninja-build g++ libx11-dev libxrender-dev libxrandr-dev libxext-dev) ;;
-  --wayland) packages=(cmake ninja-build g++ pkg-config libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev) ;;
-esac
+if [ "${1:-}" = "--hack" ]; then
+  # Build-Depends of packaging/debian/control, without the versions and
+  # debhelper (the packages' own tool), and the compiler Debian takes for
+  # granted there.
+  control=$(dirname "$0")/../packaging/debian/control
+  mapfile -t packages < <(
+    awk '/^Build-Depends:/ { on = 1; sub(/^Build-Depends:/, "") } on && /^[A-Za-z-]+:/ { exit } on' "$control" |
+      tr ',' '\n' | sed 's/([^)]*)//; s/[[:space:]]//g' | grep -v -e '^$' -e '^debhelper-compat$')
+  packages+=(g++)
+fi
+if [ "${1:-}" = "--wayland" ]; then
+  packages=(cmake ninja-build g++ pkg-config libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev)
+fi
 
 # KDE's compositor carries a file capability (cap_sys_resource) that a
 # container may not grant: there it cannot even start ("Operation not

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Makes a release of the last commit in dist/ (or --out DIR):
-#   ollindra-VERSION-setup.exe          the Windows installer (NSIS; 32- and 64-bit Windows)
+#   ollindra-VERSION-setup.exe          the Windows installer (NSIS; x64, x86 and Arm Windows)
 #   ollindra-VERSION-windows.zip        both .scr files, INSTALL.txt, the licence
-#   ollindra_VERSION_amd64.deb          the XScreenSaver hack for Debian
+#   ollindra_VERSION.dsc, ollindra_VERSION.tar.xz
+#                                       the Debian source package
+#   ollindra_VERSION_amd64.deb          the XScreenSaver hack for Debian, built from it
 #   SHA256SUMS                          over all of them
-# The commit is exported into a folder of its own and built there with fresh
-# build folders, the times taken from the commit (SOURCE_DATE_EPOCH), so two
-# releases of one commit are the same byte for byte.
+# VERSION is the newest dated release in CHANGELOG.md. The commit is exported
+# into a folder of its own and built there with fresh build folders, the
+# times taken from the commit (SOURCE_DATE_EPOCH; the Debian packages take
+# theirs from their changelog, as every Debian package does), so two
+# releases of one commit are the same byte for byte. The Debian build's
+# other outputs (the .changes and .buildinfo, and the -dbgsym package of
+# debug symbols, which a rebuild of the source package makes again
+# identically) stay in WORK/deb.
 #
 # With OLLINDRA_SIGN_PFX (a PKCS#12 code-signing certificate) and
 # OLLINDRA_SIGN_PASSWORD set, both .scr files, the installer and its
@@ -16,11 +23,14 @@
 # Options:
 #   --out DIR        where the release goes (default: dist)
 #   --work DIR       the exported commit and its build folders (default: build/release)
-#   --only PARTS     some of scr64,scr32,installer,zip,deb (comma-separated;
-#                    the installer and the zip need both .scr files)
+#   --only PARTS     some of scr64,scr32,installer,zip,deb,debsrc (comma-
+#                    separated; the installer and the zip need both .scr
+#                    files; deb makes the source package and the binary one,
+#                    debsrc the source package alone)
 #   --test-installer also the 64-bit twin of the installer, built from the
-#                    same script, in the work folder (WORK/test/): for Wine,
-#                    which runs only 64-bit programs on some machines
+#                    same script with its test hooks, in the work folder
+#                    (WORK/test/): for Wine, which runs only 64-bit programs
+#                    on some machines
 #   --allow-dirty    go on when the work tree has uncommitted changes (they
 #                    are not in the release: it is built from the commit)
 set -euo pipefail
@@ -56,8 +66,6 @@ fi
 
 bash scripts/deps.sh
 
-version=$(sed -nE 's/^project\(Ollindra VERSION ([0-9]+\.[0-9]+\.[0-9]+).*/\1/p' CMakeLists.txt)
-[ -n "$version" ] || { echo "release.sh: no version in CMakeLists.txt's project()" >&2; exit 1; }
 commit=$(git rev-parse HEAD)
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct HEAD)}
 export TZ=UTC LC_ALL=C.UTF-8
@@ -70,6 +78,7 @@ src=$work/src
 rm -rf "$src" "$work/stage"
 mkdir -p "$src" "$work/stage"
 git archive --format=tar "$commit" | tar -x -C "$src"
+read -r version _ < <(cmake -P "$src/cmake/Release.cmake")
 rm -f "$out"/ollindra-* "$out"/ollindra_* "$out/SHA256SUMS"
 echo "== Ollindra $version, commit ${commit:0:12}, dated $(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%dT%H:%M:%SZ)"
 
@@ -127,7 +136,7 @@ if want installer; then
   made+=("$installer")
   if [ $test_installer = 1 ]; then
     mkdir -p "$work/test"
-    makensis "${nsis[@]}" -DTARGET_AMD64 -DOUTFILE="$work/test/ollindra-$version-setup-amd64.exe" \
+    makensis "${nsis[@]}" -DTARGET_AMD64 -DTEST_HOOKS -DOUTFILE="$work/test/ollindra-$version-setup-amd64.exe" \
              "$src/packaging/windows/ollindra.nsi"
   fi
 fi
@@ -141,27 +150,42 @@ if want zip; then
   cp "$scr64" "$z/64-bit/ollindra.scr"
   cp "$scr32" "$z/32-bit/ollindra.scr"
   sed "s/@VERSION@/$version/g; s/\$/\r/" "$src/packaging/windows/INSTALL.txt" >"$z/INSTALL.txt"
-  if [ -f "$src/LICENSE" ]; then
-    sed 's/$/\r/' "$src/LICENSE" >"$z/LICENSE.txt"
-  else
-    echo "note: the project has no LICENSE file: the zip goes without one"
-  fi
+  sed 's/$/\r/' "$src/LICENSE" >"$z/LICENSE.txt"
   find "$z" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
   rm -f "$out/$name-windows.zip"
   (cd "$work/stage/zip" && find "$name" -print | sort | zip -X -D -q -9 "$out/$name-windows.zip" -@)
   made+=("$name-windows.zip")
 fi
 
-if want deb; then
-  echo "== the Debian package"
-  # Hardened as Debian builds its packages (the optimisation stays the
-  # project's own, as every other build of the hack has it).
-  hardening="-D_FORTIFY_SOURCE=2 -fstack-protector-strong -fstack-clash-protection -fcf-protection"
-  build hack ollindra_x11 -DOLLINDRA_LAB=OFF -DCMAKE_INSTALL_PREFIX=/usr \
-    -DCMAKE_C_FLAGS="$map $hardening" -DCMAKE_CXX_FLAGS="$map $hardening" \
-    -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro,-z,now"
-  deb=$(bash "$src/packaging/debian/make-deb.sh" "$src" "$work/hack" "$work/stage/deb" "$version" "$out")
-  made+=("$deb")
+if want deb || want debsrc; then
+  echo "== the Debian packages"
+  # The source package is the commit with its Debian directory where Debian
+  # looks for it and a changelog made from CHANGELOG.md; dpkg-buildpackage
+  # builds it as it builds any package (debhelper, dpkg-buildflags'
+  # hardening, every time from the changelog's date).
+  deb_work=$work/deb
+  rm -rf "$deb_work"
+  tree=$deb_work/ollindra-$version
+  mkdir -p "$deb_work"
+  cp -a "$src" "$tree"
+  mv "$tree/packaging/debian" "$tree/debian"
+  maintainer=${OLLINDRA_MAINTAINER:-$(sed -n 's/^Maintainer: *//p' "$tree/debian/control")}
+  awk -v m="$maintainer" '/^Maintainer:/ { print "Maintainer: " m; next } { print }' \
+    "$src/packaging/debian/control" >"$tree/debian/control"
+  bash "$src/packaging/debian-changelog.sh" "$src/CHANGELOG.md" "$maintainer" >"$tree/debian/changelog"
+  debs=("ollindra_$version.dsc" "ollindra_$version.tar.xz")
+  dpkg_build=(dpkg-buildpackage -us -uc -j"$jobs")
+  if want deb; then
+    debs+=("ollindra_${version}_$(dpkg --print-architecture).deb")
+  else
+    dpkg_build+=(-S)
+  fi
+  (cd "$tree" && env -u SOURCE_DATE_EPOCH "${dpkg_build[@]}") >"$deb_work/build.log" 2>&1 ||
+    { tail -40 "$deb_work/build.log" >&2; echo "release.sh: dpkg-buildpackage failed (all of it in $deb_work/build.log)" >&2; exit 1; }
+  for f in "${debs[@]}"; do
+    cp "$deb_work/$f" "$out/$f"
+    made+=("$f")
+  done
 fi
 
 (cd "$out" && sha256sum "${made[@]}" >SHA256SUMS)

@@ -18,6 +18,8 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 bash scripts/deps.sh
+# The X server and the Wine prefix, made as the tests make them.
+source tests/shell/wine.sh
 
 if [ "${1:-}" = "--sim" ]; then
   shift
@@ -47,15 +49,9 @@ if [ "${1:-}" = "--x11" ]; then
   # No display: a virtual one of our own (Xvfb picks a free number).
   rm -rf out/run
   mkdir -p out/run
-  fifo=$(mktemp -u "${TMPDIR:-/tmp}/ollindra-run.XXXXXX")
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -br -noreset 3>"$fifo" </dev/null >/dev/null 2>&1 &
-  xvfb=$!
   hack_pid=""
-  trap '[ -n "$hack_pid" ] && kill "$hack_pid" 2>/dev/null; kill "$xvfb" 2>/dev/null; rm -f "$fifo"' EXIT
-  read -r n <"$fifo"
-  export DISPLAY=":$n"
-  until xdpyinfo >/dev/null 2>&1; do sleep 0.1; done
+  trap 'stop_pid "$hack_pid"; xserver_stop' EXIT
+  xserver_start_xvfb 1280x800 -br -noreset || exit 1
   seconds=${OLLINDRA_RUN_SECONDS:-20}
   echo "No display: ollindra ${args[*]} runs in a virtual 1280x800 screen ($DISPLAY) for $seconds s."
   "$hack" "${args[@]}" </dev/null &
@@ -90,17 +86,17 @@ scr=$root/$build/app/scr/ollindra.scr
 mode=${1:-/s}
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-  export WINEPREFIX=$root/build/run-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  [ -f "$WINEPREFIX/system.reg" ] || { mkdir -p "$WINEPREFIX"; wineboot -i </dev/null >/dev/null 2>&1 || true; }
+  # On the display as it is: no virtual desktop.
+  wine_use_prefix "$root/build/run-prefix"
+  trap wine_server_stop EXIT
+  wine_prefix_ensure || exit 1
   echo "Ollindra runs on $DISPLAY: press Escape to stop it (Ctrl+C here ends it at once)."
-  trap 'wineserver -k 2>/dev/null || true' EXIT
   wine "$scr" "$mode"
   exit 0
 fi
 
-source scripts/wine-env.sh
 trap wine_stop EXIT
-wine_start "$root/build/win64"
+wine_start "$root/build/win64" || exit 1
 rm -rf out/run
 mkdir -p out/run
 seconds=${OLLINDRA_RUN_SECONDS:-20}

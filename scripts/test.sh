@@ -46,7 +46,7 @@ configure_and_build build/win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FIL
 
 echo "== Windows x86_64 build and tests under Wine"
 configure_and_build build/win64 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake"
-source scripts/wine-env.sh
+source tests/shell/wine.sh
 trap wine_stop EXIT
 wine_start "$root/build/win64"
 ctest --test-dir build/win64 --output-on-failure
@@ -57,4 +57,4 @@ ctest --test-dir build/win64 --output-on-failure
 # installer under Wine (a prefix of its own) and the .deb under the daemon.
 echo "== release: installer, zip and Debian package, built twice"
 wine_stop
-bash tests/release/run.sh build/release-test build/native/tests/x11/ollindra-x11-probe
+bash tests/release/end_to_end.sh build/release-test build/native/tests/x11/ollindra-x11-probe

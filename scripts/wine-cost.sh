@@ -114,7 +114,7 @@ else
   scrs+=("$out/work/app/scr/ollindra.scr")
 fi
 
-source "$root/scripts/wine-env.sh"
+source "$root/tests/shell/wine.sh"
 # The desktop's size is the prefix's, set when the prefix is made.
 wine_start "$out/wine-1920x1080" 1920x1080
 server=""
@@ -157,9 +157,9 @@ measure() {
   sleep "$warmup"
   local rest t0 t1 s0 s1 w0 w1 o0 o1 x0 x1
   mapfile -t rest < <(others)
-  t0=$(date +%s.%N) s0=$(ticks "$saver") w0=$(ticks "$server") o0=$(sum_ticks "${rest[@]}") x0=$(ticks "$OLLINDRA_XVFB_PID")
+  t0=$(date +%s.%N) s0=$(ticks "$saver") w0=$(ticks "$server") o0=$(sum_ticks "${rest[@]}") x0=$(ticks "$XSERVER_PID")
   sleep "$seconds"
-  t1=$(date +%s.%N) s1=$(ticks "$saver") w1=$(ticks "$server") o1=$(sum_ticks "${rest[@]}") x1=$(ticks "$OLLINDRA_XVFB_PID")
+  t1=$(date +%s.%N) s1=$(ticks "$saver") w1=$(ticks "$server") o1=$(sum_ticks "${rest[@]}") x1=$(ticks "$XSERVER_PID")
   kill -0 "$saver" 2>/dev/null || { echo "${names[$i]}: the saver ended during the run" >&2; return 1; }
   # Ended from outside: the exit wipe is no part of the cost.
   kill "$running" 2>/dev/null || true

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/Geometry.h"
 #include "settings/SettingsTable.h"
 
 namespace ollindra {
@@ -85,7 +84,7 @@ void SettingsWindow::AddControl(const ControlDesign& c) {
 void SettingsWindow::StartUp() {
   // First: the saver window's creation completes before this one's, which
   // makes it the main window. It loads the settings and starts the snow.
-  saver_ = std::make_unique<SaverWindow>(store_, platform_);
+  saver_ = MakeSaverWindow(store_, platform_);
   PlaceWindow();
   // In this order. A bar whose position changes calls its handler, which
   // finds the setting equal and does nothing, unless the stored value lay
@@ -122,23 +121,18 @@ void SettingsWindow::SliderChange(const SettingRow& row) {
   TrackBar& bar = SliderFor(row);
   std::uint8_t& setting = Current().*row.byte;
   if (setting == bar.Position()) return;
-  StopSnow();
   setting = LowByte(bar.Position());
-  saver_->Field().Phase = 0;
-  saver_->UpAlgorithm();
-  WipeIfIdle();
+  saver_->ApplyPatternSetting();
   ShowValues();
 }
 
 void SettingsWindow::OnSizeChange() {
   if (Current().Size == SizeSlider().Position()) return;
-  StopSnow();
   Current().Size = LowByte(SizeSlider().Position());
   // New geometry, Phase 0, a new layout, and a new graphics object and
   // bitmap of the new size, on every monitor; the frame tick renders the
   // sprite again.
-  saver_->ChangeSize();
-  WipeIfIdle();
+  saver_->ApplySize();
   ShowValues();
 }
 
@@ -147,7 +141,7 @@ void SettingsWindow::OnSizeChange() {
 void SettingsWindow::OnSpeedChange() {
   const std::uint8_t position = LowByte(SpeedSlider().Position());
   if (Current().Fast != position) Current().Fast = position;
-  saver_->SnowTimer().SetInterval(SnowTimerInterval(Current().Fast));
+  saver_->ApplySpeed();
   ShowValues();
 }
 
@@ -155,12 +149,7 @@ void SettingsWindow::OnAnyKeyClick() { Current().Key_Exit = AnyKeyBox().Checked(
 
 void SettingsWindow::OnRandomClick() { Current().Rands_Algorithm = RandomBox().Checked(); }
 
-void SettingsWindow::OnUpScreenClick() {
-  StopSnow();
-  saver_->Field().Phase = 0;
-  saver_->UpAlgorithm();
-  saver_->StartSettingsWipe();
-}
+void SettingsWindow::OnUpScreenClick() { saver_->LayOutAndWipe(); }
 
 // A failed write shows its error box inside the store; the window goes on.
 void SettingsWindow::OnSaveClick() { store_.Save(Current()); }
@@ -176,14 +165,6 @@ bool SettingsWindow::HandleKey(Key key) {
 void SettingsWindow::Close() {
   OnCloseClick();
   window_->Hide();
-}
-
-void SettingsWindow::StopSnow() { saver_->SnowTimer().SetEnabled(false); }
-
-// While a wipe of this window runs, its end switches the snow back on and
-// no second strip is needed.
-void SettingsWindow::WipeIfIdle() {
-  if (!saver_->SettingsWipeRunning()) saver_->StartSettingsWipe();
 }
 
 }  // namespace ollindra

@@ -10,11 +10,14 @@
 // the saver's window is the application's main window: the program ends when
 // the saver finishes, which happens when a wipe ends while an exit is pending.
 // Closing this window only starts that wipe and hides it. The sliders and
-// boxes change the saver's settings value, which every snow field reads;
-// "Save Settings" hands it to the store the saver was given.
+// boxes change the saver's settings value, which every snow field reads, and
+// have the saver apply the change; "Save Settings" hands the value to the
+// store the saver was given.
 //
-// It stands above the saver (saver/), which it creates and drives; the
-// settings table and store (settings/) lie below both.
+// It stands above the saver (saver/), which it creates and drives through
+// the narrow RunningSaver (saver/RunningSaver.h): the settings, a change
+// applied, the exit wipe, the layout observer; never the saver's timer or
+// fields. The settings table and store (settings/) lie below both.
 #pragma once
 
 #include <array>
@@ -24,7 +27,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Platform.h"
-#include "saver/SaverWindow.h"
+#include "saver/RunningSaver.h"
 #include "settings/SettingsTable.h"
 
 namespace ollindra {
@@ -68,17 +71,18 @@ class SettingsWindow final : public FormEvents {
   // controls and switches the saver to settings mode.
   void StartUp();
   // Algorithm, Transparent, Color_s: a new layout and a wipe if none of this
-  // window's wipes runs.
+  // window's wipes runs (RunningSaver::ApplyPatternSetting).
   void OnAlgorithmChange();
   void OnOpacityChange();
   void OnColorChange();
-  // Size: new geometry, layout and drawing objects, and a wipe if idle.
+  // Size: new geometry, layout and drawing objects, and a wipe if idle
+  // (RunningSaver::ApplySize).
   void OnSizeChange();
-  // Fast: only the snow timer's interval.
+  // Fast: only the snow timer's interval (RunningSaver::ApplySpeed).
   void OnSpeedChange();
   void OnAnyKeyClick();  // Key_Exit
   void OnRandomClick();  // Rands_Algorithm
-  void OnUpScreenClick();  // "UpScreen": a new layout and a wipe, always
+  void OnUpScreenClick();  // "UpScreen": a new layout and a wipe, always (LayOutAndWipe)
   void OnSaveClick();      // "Save Settings"
   // "Close", and the start of every close: the exit wipe, at the interval
   // it finds; the saver ends when it does.
@@ -91,7 +95,8 @@ class SettingsWindow final : public FormEvents {
   void Close();
 
   // --- Components -------------------------------------------------------------
-  SaverWindow& Saver() { return *saver_; }
+  // The saver it created (a SaverWindow), as this window drives it.
+  RunningSaver& Saver() { return *saver_; }
   FormWindow& Window() { return *window_; }
   TrackBar& AlgorithmSlider() { return SliderFor(kAlgorithmSetting); }
   TrackBar& SizeSlider() { return SliderFor(kSizeSetting); }
@@ -121,13 +126,11 @@ class SettingsWindow final : public FormEvents {
   // The one behaviour of the algorithm, opacity and colour sliders.
   void SliderChange(const SettingRow& setting);
   static std::size_t RowIndex(const SettingRow& setting) { return static_cast<std::size_t>(&setting - kSettings.data()); }
-  void StopSnow();
-  void WipeIfIdle();
 
   SettingsStore& store_;
   Platform& platform_;
   std::unique_ptr<FormWindow> window_;
-  std::unique_ptr<SaverWindow> saver_;
+  std::unique_ptr<RunningSaver> saver_;
   // By the row of the setting they show, as in kSettings; owned by window_.
   std::array<TrackBar*, kSettings.size()> sliders_{};
   std::array<CheckBox*, kSettings.size()> boxes_{};

@@ -180,12 +180,12 @@ struct SaverRig : DesktopRig {
 
   SaverWindow& Saver() { return *saver; }
   // The leading monitor's field, and the settings every field reads.
-  SnowField& Field() { return saver->Field(); }
+  SnowField& Field() { return saver->Monitors().Leader().Field(); }
   Settings& CurrentSettings() { return saver->CurrentSettings(); }
 
   // Runs until the current strip has finished (or the program ended).
   bool RunWipeToEnd(std::uint64_t limitMs = 60000) {
-    return desk.AdvanceUntil([this] { return saver->CurrentStrip() == nullptr; }, limitMs);
+    return desk.AdvanceUntil([this] { return saver->Monitors().Leader().CurrentStrip() == nullptr; }, limitMs);
   }
 };
 
@@ -215,16 +215,16 @@ struct MonitorsTickRig : SaverRig {
   // so the primary is then in another phase), or none.
   enum class PhaseZero { Primary, Second, None };
   bool Next(PhaseZero which) const {
-    const bool primary = saver->Field().Phase == 0;
-    const bool second =
-        saver->MonitorCount() > 1 && saver->Monitor(1).Field().Phase == 0 && !saver->Monitor(1).CurrentStrip();
+    const bool primary = saver->Monitors().Leader().Field().Phase == 0;
+    const bool second = saver->Monitors().Count() > 1 && saver->Monitors().At(1).Field().Phase == 0 &&
+                        !saver->Monitors().At(1).CurrentStrip();
     switch (which) {
       case PhaseZero::Primary: return primary;
       case PhaseZero::Second: return second && !primary;
       case PhaseZero::None: break;
     }
-    for (int i = 0; i < saver->MonitorCount(); ++i)
-      if (saver->Monitor(i).Field().Phase == 0) return false;
+    for (int i = 0; i < saver->Monitors().Count(); ++i)
+      if (saver->Monitors().At(i).Field().Phase == 0) return false;
     return true;
   }
 };
@@ -233,7 +233,8 @@ struct MonitorsTickRig : SaverRig {
 // wipes are run to their end on the desktop's clock first, as in the saver.
 inline void TickUntil(MonitorsTickRig& rig, MonitorsTickRig::PhaseZero which) {
   for (;;) {
-    if (rig.saver->Wiping()) rig.desk.AdvanceUntil([&rig] { return !rig.saver->Wiping(); }, 600000);
+    if (rig.saver->Monitors().Wiping())
+      rig.desk.AdvanceUntil([&rig] { return !rig.saver->Monitors().Wiping(); }, 600000);
     if (rig.Next(which)) return;
     rig.Tick();
   }
@@ -257,8 +258,10 @@ struct SettingsRig : DesktopRig {
     return *settings;
   }
 
-  SaverWindow& Saver() { return settings->Saver(); }
-  SnowField& Field() { return Saver().Field(); }
+  // The saver the window made, whole (the window itself sees it only as a
+  // RunningSaver).
+  SaverWindow& Saver() { return dynamic_cast<SaverWindow&>(settings->Saver()); }
+  SnowField& Field() { return Saver().Monitors().Leader().Field(); }
   Settings& CurrentSettings() { return Saver().CurrentSettings(); }
   sim::SimForm& Form() { return *forms.Last(); }
   static sim::SimTrackBar& Bar(TrackBar& bar) { return dynamic_cast<sim::SimTrackBar&>(bar); }
@@ -268,7 +271,7 @@ struct SettingsRig : DesktopRig {
 
   // Runs until no wipe runs (or the program ended).
   bool RunWipeToEnd(std::uint64_t limitMs = 60000) {
-    return desk.AdvanceUntil([this] { return Saver().CurrentStrip() == nullptr; }, limitMs);
+    return desk.AdvanceUntil([this] { return Saver().Monitors().Leader().CurrentStrip() == nullptr; }, limitMs);
   }
 };
 

@@ -285,7 +285,7 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
   bool wiping = false;
   desk.afterEvent = [&] {
-    const bool now = saver->Wiping();
+    const bool now = saver->Monitors().Wiping();
     if (now != wiping) shoot(now ? "wipe-start" : "wipe-end");
     wiping = now;
   };

@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "OllindraVersion.h"
-#include "app/x11/FrameRateReadout.h"
 #include "app/x11/HackOptions.h"
 #include "platform/x11/ImageLoader.h"
 #include "platform/x11/X11Platform.h"
@@ -48,16 +47,16 @@ int UsageFailure(const std::string& message) {
 }
 
 // Runs the saver to its end with the settings the command line gave; the
-// signal that stopped it, or 0. The saver (its strips, its fields' graphics
-// and bitmaps) goes while the window they draw on still exists.
-int RunSaver(XConnection& x, X11Platform& platform, const HackOptions& options) {
+// signal that stopped it, or 0. With -fps the read-out counts the snow's
+// steps. The saver (its strips, its fields' graphics and bitmaps) goes while
+// the window they draw on still exists.
+int RunSaver(X11Platform& platform, const HackOptions& options) {
   FixedSettingsStore store(options.settings);
-  std::unique_ptr<FrameRatePlatform> readout;
-  if (options.fps) readout = std::make_unique<FrameRatePlatform>(x, platform);
-  Platform& used = readout ? static_cast<Platform&>(*readout) : platform;
+  FrameRateOverlay* readout = options.fps ? &platform.ShowFrameRate() : nullptr;
   {
-    SaverWindow saver(store, used);
-    used.RunMessageLoop();
+    SaverWindow saver(store, platform);
+    if (readout) saver.SetStepObserver([readout] { readout->CountStep(); });
+    platform.RunMessageLoop();
   }
   return platform.StoppedBySignal();
 }
@@ -159,7 +158,7 @@ int Run(const std::vector<std::string>& args) {
       !platform->PutLoadedImage(LoaderProgram(), kImageLoadTimeoutMs)) {
     stopSignal = platform->StoppedBySignal();
   } else {
-    stopSignal = RunSaver(*x, *platform, options);
+    stopSignal = RunSaver(*platform, options);
   }
   platform.reset();
   x.reset();

@@ -1,6 +1,4 @@
 // The target's background from the image loader, before the snow starts.
-#include <poll.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -8,6 +6,13 @@
 #include "platform/x11/X11Platform.h"
 
 namespace ollindra::x11 {
+
+namespace {
+
+// Without a descriptor for the loader's end, a look this often.
+constexpr std::uint64_t kLoaderLookUs = 50000;
+
+}  // namespace
 
 bool X11Platform::PutLoadedImage(const std::string& program, int timeoutMs) {
   Display* dpy = x_.Dpy();
@@ -19,8 +24,7 @@ bool X11Platform::PutLoadedImage(const std::string& program, int timeoutMs) {
     found = XGetWindowAttributes(dpy, target, &attributes) != 0 && !trap.Failed();
   }
   if (!found) {
-    targetGone_ = true;
-    EndLoop();
+    TargetGone();
     return false;
   }
   const unsigned long black = BlackPixelOfScreen(attributes.screen);
@@ -43,50 +47,40 @@ bool X11Platform::PutLoadedImage(const std::string& program, int timeoutMs) {
   LoaderRun run;
   bool loaded = false;
   if (run.Start(program, {window, picture})) {
-    const std::uint64_t deadline = NowUs() + static_cast<std::uint64_t>(std::max(timeoutMs, 0)) * 1000;
-    while (!loopEnded_) {
-      while (!loopEnded_ && XPending(dpy) > 0) {
-        XEvent event;
-        XNextEvent(dpy, &event);
-        HandleEvent(event);
-        CheckErrors();
-      }
-      if (loopEnded_) break;
+    const std::uint64_t deadline = loop_.NowUs() + static_cast<std::uint64_t>(std::max(timeoutMs, 0)) * 1000;
+    // The loader's end wakes the loop as an event of its own.
+    const posix::EventLoop::SourceId end = loop_.AddSource({run.EndFd(), nullptr, nullptr});
+    while (!loop_.Ended()) {
       if (run.Poll()) {
         loaded = run.Succeeded();
         break;
       }
-      const std::uint64_t now = NowUs();
+      const std::uint64_t now = loop_.NowUs();
       if (now >= deadline) break;
-      XFlush(dpy);
-      if (QLength(dpy) > 0) continue;
-      // Without a descriptor for the loader's end, a look every 50 ms.
-      int waitMs = static_cast<int>(std::min<std::uint64_t>((deadline - now + 999) / 1000, 60000));
-      if (run.EndFd() < 0) waitMs = std::min(waitMs, 50);
-      pollfd fds[3] = {{ConnectionNumber(dpy), POLLIN, 0}, {signalPipe_[0], POLLIN, 0}, {run.EndFd(), POLLIN, 0}};
-      poll(fds, 3, waitMs);  // negative descriptors are left out
-      if (signalPipe_[0] >= 0 && (fds[1].revents & POLLIN)) TakeStopSignal();
+      loop_.Step(run.EndFd() < 0 ? std::min(deadline, now + kLoaderLookUs) : deadline);
+      CheckErrors();
     }
+    loop_.RemoveSource(end);
     run.Stop();
   } else {
     std::fprintf(stderr, "ollindra: cannot run %s\n", program.c_str());
   }
 
-  if (!loopEnded_) {
+  if (!loop_.Ended()) {
     if (loaded) {
       XSetWindowBackgroundPixmap(dpy, target, pixmap);
     } else {
       XSetWindowBackground(dpy, target, black);
     }
     XClearWindow(dpy, target);
-  } else if (stopSignal_ && !targetGone_) {
+  } else if (loop_.StopSignal() && !targetGone_) {
     // Stopped meanwhile: whatever the loader drew on the window goes.
     XClearArea(dpy, target, 0, 0, 0, 0, False);
   }
   XFreePixmap(dpy, pixmap);  // the window keeps it as its background
   XFlush(dpy);
   CheckErrors();
-  return !loopEnded_;
+  return !loop_.Ended();
 }
 
 }  // namespace ollindra::x11

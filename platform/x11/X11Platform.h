@@ -1,36 +1,30 @@
 // The window system of the XScreenSaver hack: Xlib and RENDER behind the
-// platform interfaces, with one poll loop for X events, timers and signals.
+// platform interfaces, on the Linux programs' event loop (X events, timers
+// and signals in one poll()).
 //
-// - The screen is the target window: one of the hack's own (-window), the
-//   root or the daemon's window (-root), or a given one (-window-id). Snow is
-//   drawn onto it with RENDER.
+// - The screen is the target window (platform/x11/DrawTarget.h): one of the
+//   hack's own (-window), the root or the daemon's window (-root), or a
+//   given one (-window-id). Snow is drawn onto it with RENDER.
 // - The root drawn on by hand has a field per monitor (RandR's monitors,
 //   the primary first and at (0, 0) in screen coordinates); every other
 //   target is one monitor, the size of the window.
-// - A wipe strip is a child window of the target. When it moves on or
-//   closes, the X server repaints the band it leaves with the target's
-//   background (its background colour or pixmap), which removes the snow
-//   there, as windows beneath repaint on Windows. A window of another
-//   client (-window-id) gets a black background first: many toolkits leave
-//   theirs None, which the server never repaints. On the root the
-//   strip is no window (one would sweep over every other client's window):
-//   it clears the band it leaves from the root's background and draws the
-//   band below it onto the root, where the clients' windows clip it, as
-//   they clip the snow.
+// - A wipe strip is a child window of the target (X11StripWindow); on the
+//   root it is a band drawn on the root itself (X11RootStrip).
 // - A target whose size changes, or a root whose monitors change, has its
 //   fields laid out anew (SaverWindowEvents::OnDisplayChange), once for
 //   the changes that come together.
-// - Timers run on the monotonic clock: the loop sleeps in poll() until the
-//   next one is due or an X event or a signal arrives. Due timers fire in
-//   time order, those due together in creation order; a late timer ticks
-//   once, then one interval on.
-// - While the display sleeps (DPMS standby, suspend or off, looked up about
-//   once a second), the timers are held where they stand and nothing is
-//   drawn; at power-up they go on from there. The saver window hears of it
-//   as a visibility change.
+// - Timers run on the monotonic clock (platform/posix/EventLoop.h): due
+//   timers fire in time order, those due together in creation order; a late
+//   timer ticks once, then one interval on.
+// - The display's power state (DPMS) is looked up about once a second; the
+//   saver window hears of a change as a change of visibility, and holds its
+//   own timers while the display sleeps. With every timer stopped the loop
+//   sleeps but for that look.
 // - Under the daemon, before the snow, the picture the user's preferences
 //   give hacks can be put on the target as its background (PutLoadedImage),
 //   so the wipe sweeps back to it.
+// - With -fps a read-out of the snow's steps a second stands in the lower
+//   left corner (ShowFrameRate).
 // - SIGTERM and SIGINT (the daemon's way to stop a hack, and Ctrl+C) end the
 //   loop at once, without a wipe; the snow on a window that is not the
 //   hack's own is cleared in one request before it goes.
@@ -39,7 +33,6 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,37 +40,17 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/posix/EventLoop.h"
+#include "platform/x11/DisplayPower.h"
+#include "platform/x11/DrawTarget.h"
+#include "platform/x11/FrameRateOverlay.h"
 #include "platform/x11/RenderScreen.h"
+#include "platform/x11/X11Keys.h"
 #include "platform/x11/XConnection.h"
 
 namespace ollindra::x11 {
 
-class X11Timer;
-class X11Strip;
 class X11SaverWindow;
-
-// The size of the hack's own window when nothing else is asked for.
-constexpr int kOwnWindowWidth = 800;
-constexpr int kOwnWindowHeight = 600;
-
-// Where the hack draws.
-struct DrawTarget {
-  enum Kind {
-    OwnWindow,  // a new top-level window, titled "Ollindra"; it takes keys
-    Existing,   // the window given in `window` (the root, the daemon's, any)
-  } kind = OwnWindow;
-  Window window = None;
-  // A window of another client (-window-id): it gets a black background,
-  // since its own may be None, which X cannot tell and the wipe needs.
-  bool givesBackground = false;
-  // The own window's place on the root and its size; with `placed` the
-  // window manager is told the user chose the place (else it picks one).
-  PixelRect own{0, 0, kOwnWindowWidth, kOwnWindowHeight};
-  bool placed = false;
-};
-
-// An X11 key symbol as the behaviour's key: Escape, or any other.
-Key KeyOf(KeySym key);
 
 class X11Platform final : public Platform {
  public:
@@ -95,7 +68,9 @@ class X11Platform final : public Platform {
   // A monitor that covers the whole target draws through the target's
   // screen, whose size follows the window's.
   std::unique_ptr<Screen> NewMonitorScreen(const PixelRect& rect) override;
-  std::unique_ptr<Timer> NewTimer(std::uint32_t intervalMs, TimerHandler onTick) override;
+  std::unique_ptr<Timer> NewTimer(std::uint32_t intervalMs, TimerHandler onTick) override {
+    return loop_.NewTimer(intervalMs, std::move(onTick));
+  }
   std::unique_ptr<StripWindow> NewStrip() override;
   std::unique_ptr<MainWindow> NewSaverWindow(SaverWindowEvents& events) override;
   // X has no desktops of that kind: the hack always draws on the user's own
@@ -106,14 +81,14 @@ class X11Platform final : public Platform {
   // X has no such flag; the daemon knows it runs a hack.
   void SetScreenSaverRunning(bool) override {}
   std::uint64_t ClockSeed() override;
-  void RunLater(std::function<void()> task) override { posted_.push_back(std::move(task)); }
+  void RunLater(std::function<void()> task) override { loop_.RunLater(std::move(task)); }
   // Returns 0 when the saver window closed, or the target window went away.
   int RunMessageLoop() override;
 
   // SIGTERM and SIGINT end the loop from now on (call once, before it runs).
-  void CatchStopSignals();
+  void CatchStopSignals() { loop_.CatchStopSignals(); }
   // The signal that ended the loop, or 0.
-  int StoppedBySignal() const { return stopSignal_; }
+  int StoppedBySignal() const { return loop_.StopSignal(); }
 
   // Runs the image loader `program` WINDOW PIXMAP onto a pixmap the size of
   // the target, then makes that pixmap the target's background and clears
@@ -122,33 +97,28 @@ class X11Platform final : public Platform {
   // runs. False when the loop ended meanwhile (a signal, the target gone).
   bool PutLoadedImage(const std::string& program, int timeoutMs);
 
+  // The frame-rate read-out, made on the first call and drawn from then on
+  // after every step of the loop that ticked a timer; the read-out counts
+  // the steps it is told of.
+  FrameRateOverlay& ShowFrameRate();
+
   Window Target() const { return screen_.Target(); }
 
  private:
-  friend class X11Timer;
-  friend class X11Strip;
-  friend class X11RootStrip;
-  friend class X11SaverWindow;
+  X11Platform(XConnection& x, const OpenedTarget& target, std::optional<std::uint64_t> seed);
 
-  X11Platform(XConnection& x, Window target, bool own, int width, int height, unsigned long stripPixel,
-              std::optional<std::uint64_t> seed);
-
-  std::uint64_t NowUs() const;
+  // The display server's descriptor as a source of the loop: what Xlib has
+  // read is dispatched before each wait, and what came during it after.
+  void PrepareEvents();
+  void DispatchEvents();
   void HandleEvent(XEvent& event);
-  void FireDueTimers();
-  int MsUntilNextTimer() const;
-  void RunPosted();
   void CheckErrors();
-  // Looks up the display's power state when it is due; holds the timers
-  // while it sleeps and releases them when it wakes.
-  void CheckDisplayPower();
-  void HoldTimers();
-  void ReleaseTimers();
-  // How long the loop may sleep: until the next timer or power check.
-  int MsUntilNextWake() const;
-  // Reads the signal pipe after poll() said it is readable: the loop ends.
-  void TakeStopSignal();
-  void EndLoop() { loopEnded_ = true; }
+  // Looks up the display's power state when it is due and tells the saver
+  // window of a change; the time of the next look, if the server reports
+  // the power state.
+  std::optional<std::uint64_t> CheckDisplayPower();
+  // The target window went away: the loop ends.
+  void TargetGone();
   // The monitors of the root read anew (root coordinates); whether they
   // changed.
   bool ReadMonitors();
@@ -163,18 +133,13 @@ class X11Platform final : public Platform {
   RenderScreen screen_;
   bool ownWindow_;
   unsigned long stripPixel_;
-  Atom deleteWindow_ = None;
+  Atom deleteWindow_;
   std::optional<std::uint64_t> seed_;
 
-  std::uint64_t nextTimerId_ = 0;
-  std::vector<X11Timer*> timers_;  // live, in creation order
+  posix::EventLoop loop_;
   X11SaverWindow* saverWindow_ = nullptr;
-  std::deque<std::function<void()>> posted_;
-  bool loopEnded_ = false;
   bool targetGone_ = false;
   unsigned long errorsSeen_ = 0;
-  int stopSignal_ = 0;
-  int signalPipe_[2] = {-1, -1};
   // The root's monitors, in root coordinates, the primary first; empty for
   // a target that is not the root.
   std::vector<PixelRect> monitors_;
@@ -184,10 +149,10 @@ class X11Platform final : public Platform {
   bool displayChangeSeen_ = false;
   int laidOutWidth_ = 0;
   int laidOutHeight_ = 0;
-  bool displayPower_ = false;  // the server reports the display's power state
-  bool held_ = false;          // the display sleeps: timers held
-  std::uint64_t heldSinceUs_ = 0;
+  DisplayPower power_;
+  bool seen_ = true;  // as last told to the saver window
   std::uint64_t nextPowerCheckUs_ = 0;
+  std::unique_ptr<FrameRateOverlay> overlay_;
 };
 
 }  // namespace ollindra::x11

@@ -14,6 +14,7 @@
 #include "backdrop/Backdrop.h"
 #include "platform/sim/SimControls.h"
 #include "settingswindow/SettingsWindow.h"
+#include "tests/CasePrinting.h"
 #include "tests/Rigs.h"
 
 namespace ollindra::testing {
@@ -70,6 +71,8 @@ struct DesktopCase {
   const char* name;
   bool backdrop;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const DesktopCase& c, std::ostream* os) { *os << testing::Quoted(c.name); }
 
 class DesktopNameTest : public ::testing::TestWithParam<DesktopCase> {};
 
@@ -205,6 +208,9 @@ struct ColourCase {
   std::optional<std::string> background;  // the "Background" value; none: missing
   Argb colour;
 };
+void PrintTo(const ColourCase& c, std::ostream* os) {
+  *os << (c.background ? testing::Quoted(*c.background) : std::string("missing"));
+}
 
 class BackdropColourTest : public ::testing::TestWithParam<ColourCase> {};
 
@@ -291,7 +297,7 @@ TEST(BackdropRead, ASlowReadShowsTheColourFirstAndAnswersKeysMeanwhile) {
   EXPECT_GT(rig.Field().Phase + rig.Field().CurRow + rig.Field().CurCol, 0);  // the snow runs
   rig.desk.PressKey(Key::Escape);
   EXPECT_TRUE(saver.ExitPending());
-  ASSERT_NE(saver.CurrentStrip(), nullptr);
+  ASSERT_NE(saver.Monitors().Leader().CurrentStrip(), nullptr);
 
   ASSERT_TRUE(rig.desk.FinishWallpaperRead());
   EXPECT_TRUE(saver.Backdrops()[0]->ShowsPicture());
@@ -352,6 +358,20 @@ struct StoredStyleCase {
   std::optional<RegistryValue> tileWallpaper;
   WallpaperStyle style;
 };
+// A stored value as the registry editor would show it, a long text cut short.
+std::string Shown(const std::optional<RegistryValue>& v) {
+  if (!v) return "missing";
+  if (v->type == kRegDword && v->data.size() == 4)
+    return "dword " + std::to_string(v->data[0] | v->data[1] << 8 | v->data[2] << 16 | v->data[3] << 24);
+  if (v->type != kRegSz) return "type " + std::to_string(v->type);
+  std::string text(v->data.begin(), v->data.end());
+  if (!text.empty() && text.back() == '\0') text.pop_back();
+  if (text.size() > 16) return testing::Quoted(text.substr(0, 12)) + "... (" + std::to_string(text.size()) + ")";
+  return testing::Quoted(text);
+}
+void PrintTo(const StoredStyleCase& c, std::ostream* os) {
+  *os << "style " << Shown(c.wallpaperStyle) << ", tile " << Shown(c.tileWallpaper);
+}
 
 RegistryValue Sz(const std::string& text) {
   std::vector<std::uint8_t> data(text.begin(), text.end());
@@ -412,17 +432,21 @@ TEST(Backdrop, TheWipeRestoresTheBackdropExactly) {
   rig.desk.AdvanceMs(4000);
   ASSERT_NE(rig.desk.Screenshot(), backdrop) << "no snow fell";
 
-  saver.UpScreen(saver.Monitor(0));  // a new layout and a wipe
-  ASSERT_NE(saver.CurrentStrip(), nullptr);
-  rig.desk.AdvanceUntil([&] { return saver.CurrentStrip() && saver.CurrentStrip()->Top() >= 200; }, 10000);
+  saver.UpScreen(saver.Monitors().At(0));  // a new layout and a wipe
+  ASSERT_NE(saver.Monitors().Leader().CurrentStrip(), nullptr);
+  rig.desk.AdvanceUntil(
+      [&] {
+        return saver.Monitors().Leader().CurrentStrip() && saver.Monitors().Leader().CurrentStrip()->Top() >= 200;
+      },
+      10000);
   // Above the strip the wallpaper is back, row for row.
   const std::vector<Argb> halfway = rig.desk.Screenshot();
-  const int top = saver.CurrentStrip()->Top();
+  const int top = saver.Monitors().Leader().CurrentStrip()->Top();
   for (int y = 0; y < top; ++y)
     for (int x = 0; x < 640; ++x)
       ASSERT_EQ(halfway[y * 640 + x], backdrop[y * 640 + x]) << x << "," << y;
 
-  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return saver.CurrentStrip() == nullptr; }, 10000));
+  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return saver.Monitors().Leader().CurrentStrip() == nullptr; }, 10000));
   EXPECT_EQ(rig.desk.Screenshot(), backdrop);
 }
 
@@ -451,7 +475,7 @@ TEST(Backdrop, SettingsModeLaysItToo) {
   desk.Reg().SetString(kColourSettingsPath, "Background", "10 20 30");
   rig.Start();
   std::unique_ptr<SettingsWindow>& settings = rig.settings;
-  EXPECT_EQ(settings->Saver().Backdrops().size(), 1u);
+  EXPECT_EQ(rig.Saver().Backdrops().size(), 1u);
   EXPECT_EQ(desk.ScreenshotPixel(100, 50), kUserColour);
   settings.reset();
   EXPECT_EQ(desk.LiveBackdrops(), 0);

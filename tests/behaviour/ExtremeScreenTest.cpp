@@ -21,6 +21,8 @@ struct ExtremeCase {
   bool manyRingSlots = false;  // the rings need more than 201 slots
   bool nativeOnly = false;     // too slow for the sanitizer build
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const ExtremeCase& c, std::ostream* os) { *os << c.name; }
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
@@ -59,7 +61,8 @@ TEST_P(ExtremeScreen, APatternItsWipeAndAnEscapeExit) {
   }
 
   // The pattern runs to completion, which starts a wipe on its own.
-  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return saver.CurrentStrip() != nullptr; }, 60ull * 60 * 1000))
+  ASSERT_TRUE(
+      rig.desk.AdvanceUntil([&] { return saver.Monitors().Leader().CurrentStrip() != nullptr; }, 60ull * 60 * 1000))
       << "the pattern never completed";
   EXPECT_FALSE(saver.SnowTimer().Enabled());
   EXPECT_EQ(rig.desk.Memory().LiveGraphics(), 1);

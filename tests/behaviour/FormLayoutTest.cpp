@@ -56,6 +56,8 @@ struct ScaleCase {
   int clientWidth, clientHeight;
   PixelRect sizeSlider, sizeReadout, algorithmReadout, closeButton, sizeLabel;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.dpi << " DPI"; }
 
 class SettingsLayoutAtScale : public ::testing::TestWithParam<ScaleCase> {};
 
@@ -105,6 +107,7 @@ struct GrowCase {
   int dpi;
   PixelRect expected;
 };
+void PrintTo(const GrowCase& c, std::ostream* os) { *os << c.what; }
 
 class LayoutGrowth : public ::testing::TestWithParam<GrowCase> {};
 

@@ -13,6 +13,7 @@
 #include "engine/SnowField.h"
 #include "platform/sim/MemoryScreen.h"
 #include "preview/PreviewEngine.h"
+#include "tests/CasePrinting.h"
 #include "tests/Rigs.h"
 #include "tests/behaviour/PngPicture.h"
 
@@ -140,6 +141,8 @@ struct BadCase {
   std::vector<std::string> words;
   const char* named;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const BadCase& c, std::ostream* os) { *os << testing::Words(c.words); }
 
 class LabPreviewBadArgumentsTest : public ::testing::TestWithParam<BadCase> {};
 

@@ -13,6 +13,7 @@
 
 #include "app/lab/Lab.h"
 #include "settings/SettingsTable.h"
+#include "tests/CasePrinting.h"
 #include "tests/Rigs.h"
 
 namespace ollindra::lab {
@@ -26,6 +27,8 @@ struct TicksCase {
   int code;
   std::string out;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const TicksCase& c, std::ostream* os) { *os << testing::Words(c.args); }
 
 class LabTicksTest : public ::testing::TestWithParam<TicksCase> {};
 

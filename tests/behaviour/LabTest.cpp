@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/lab/Lab.h"
+#include "tests/CasePrinting.h"
 #include "tests/Rigs.h"
 #include "tests/behaviour/PngPicture.h"
 
@@ -42,6 +43,8 @@ struct GeometryCase {
   const char* size;
   const char* expected;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const GeometryCase& c, std::ostream* os) { *os << c.screen << " size " << c.size; }
 
 class LabGeometryTest : public ::testing::TestWithParam<GeometryCase> {};
 
@@ -91,6 +94,7 @@ struct FlakeCase {
   std::vector<std::string> extra;
   std::vector<std::string> expectedLines;
 };
+void PrintTo(const FlakeCase& c, std::ostream* os) { *os << testing::Words(c.extra); }
 
 class LabFlakeCaseTest : public ::testing::TestWithParam<FlakeCase> {};
 
@@ -167,6 +171,7 @@ struct PatternCase {
   std::size_t slots;  // lines printed
   std::vector<std::string> expectedLines;
 };
+void PrintTo(const PatternCase& c, std::ostream* os) { *os << "algorithm " << c.algorithm; }
 
 class LabPatternTest : public ::testing::TestWithParam<PatternCase> {};
 
@@ -255,6 +260,7 @@ struct BadCase {
   std::vector<std::string> words;
   const char* named;  // the text the error line must contain
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << testing::Words(c.words); }
 
 class LabBadArgumentsTest : public ::testing::TestWithParam<BadCase> {};
 

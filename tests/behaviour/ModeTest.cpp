@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Mode.h"
+#include "tests/CasePrinting.h"
 
 namespace ollindra {
 namespace {
@@ -13,6 +14,8 @@ struct ModeCase {
   std::string argument;
   RunMode mode;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << testing::Quoted(c.argument); }
 
 class ModeTest : public ::testing::TestWithParam<ModeCase> {};
 
@@ -46,6 +49,7 @@ struct SplitCase {
   std::string line;
   std::vector<std::string> arguments;
 };
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << testing::Quoted(c.line); }
 
 class SplitTest : public ::testing::TestWithParam<SplitCase> {};
 

@@ -72,6 +72,8 @@ struct LayoutCase {
   const char* name;
   Layout monitors;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class EveryMonitor : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -86,26 +88,26 @@ TEST_P(EveryMonitor, ShowsWhatASaverOfItsOwnShows) {
   SaverRig rig(layout);
   rig.StoreSettings(kGridFast);
   SaverWindow& saver = rig.Start();
-  ASSERT_EQ(saver.MonitorCount(), static_cast<int>(layout.size()));
+  ASSERT_EQ(saver.Monitors().Count(), static_cast<int>(layout.size()));
   bool wiped = false;
-  rig.desk.afterEvent = [&] { wiped = wiped || saver.Wiping(); };
+  rig.desk.afterEvent = [&] { wiped = wiped || saver.Monitors().Wiping(); };
   rig.desk.AdvanceMs(kBeforeAnyWipeMs);
   rig.desk.afterEvent = nullptr;
   ASSERT_FALSE(wiped) << "a pattern completed too early for this test";
   EXPECT_EQ(StrayPixels(rig.desk), 0);
 
-  for (int i = 0; i < saver.MonitorCount(); ++i) {
+  for (int i = 0; i < saver.Monitors().Count(); ++i) {
     const PixelRect& m = layout[static_cast<std::size_t>(i)];
     SCOPED_TRACE(i);
-    EXPECT_EQ(saver.Monitor(i).Left(), m.left);
-    EXPECT_EQ(saver.Monitor(i).Top(), m.top);
+    EXPECT_EQ(saver.Monitors().At(i).Left(), m.left);
+    EXPECT_EQ(saver.Monitors().At(i).Top(), m.top);
     SaverRig alone(m.width, m.height, i == 0 ? kFixedSeed : MonitorStreamSeed(kFixedSeed, i));
     alone.StoreSettings(kGridFast);
     alone.Start();
-    const int waited = saver.Monitor(i).WaitedTicks();
+    const int waited = saver.Monitors().At(i).WaitedTicks();
     EXPECT_EQ(waited > 0, i > 0);  // the fields all start on a phase-0 tick
     alone.desk.AdvanceMs(kBeforeAnyWipeMs - 2u * waited);
-    const SnowField& f = saver.Monitor(i).Field();
+    const SnowField& f = saver.Monitors().At(i).Field();
     EXPECT_EQ(f.GridCols, alone.Field().GridCols);
     EXPECT_EQ(f.GridRows, alone.Field().GridRows);
     EXPECT_EQ(f.CellSize, alone.Field().CellSize);
@@ -114,7 +116,8 @@ TEST_P(EveryMonitor, ShowsWhatASaverOfItsOwnShows) {
     EXPECT_EQ(Differences(rig.desk, m, alone.desk), 0);
   }
   // The streams differ: no two fields drew the same parameters.
-  for (int i = 1; i < saver.MonitorCount(); ++i) EXPECT_NE(saver.Monitor(i).Field().ParamA, rig.Field().ParamA);
+  for (int i = 1; i < saver.Monitors().Count(); ++i)
+    EXPECT_NE(saver.Monitors().At(i).Field().ParamA, rig.Field().ParamA);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, EveryMonitor,
@@ -129,7 +132,7 @@ TEST(PhaseZeroTicks, TheFieldsKeepThemApart) {
   SaverRig rig(Layout{{0, 0, 1280, 800}, {1280, 0, 1280, 800}});
   rig.StoreSettings(kGridFast);
   SaverWindow& saver = rig.Start();
-  SnowField& second = saver.Monitor(1).Field();
+  SnowField& second = saver.Monitors().At(1).Field();
   int ticks = 0, both = 0, primaryOnes = 0, secondOnes = 0;
   int primaryBefore = 0, secondBefore = 0;
   rig.desk.afterEvent = [&] {
@@ -145,13 +148,13 @@ TEST(PhaseZeroTicks, TheFieldsKeepThemApart) {
   };
   rig.desk.AdvanceMs(4000);
   rig.desk.afterEvent = nullptr;
-  ASSERT_FALSE(saver.Wiping());
+  ASSERT_FALSE(saver.Monitors().Wiping());
   EXPECT_EQ(ticks, 2000);
   EXPECT_EQ(both, 0);
   EXPECT_EQ(primaryOnes, 400);
   EXPECT_EQ(secondOnes, 400);
-  EXPECT_EQ(saver.Monitor(1).WaitedTicks(), 1);
-  EXPECT_EQ(saver.Monitor(0).WaitedTicks(), 0);
+  EXPECT_EQ(saver.Monitors().At(1).WaitedTicks(), 1);
+  EXPECT_EQ(saver.Monitors().At(0).WaitedTicks(), 0);
 }
 
 // Half a minute of random patterns with wipes: the primary of three monitors
@@ -171,8 +174,8 @@ TEST(PrimaryMonitor, RunsAsTheOnlyMonitorWould) {
   std::vector<int> wipes(kThree.size(), 0);
   std::vector<const WipeStrip*> current(kThree.size(), nullptr);
   rig.desk.afterEvent = [&] {
-    for (int i = 0; i < saver.MonitorCount(); ++i) {
-      const WipeStrip* now = saver.Monitor(i).CurrentStrip();
+    for (int i = 0; i < saver.Monitors().Count(); ++i) {
+      const WipeStrip* now = saver.Monitors().At(i).CurrentStrip();
       if (now && now != current[i]) ++wipes[i];
       current[i] = now;
     }
@@ -187,8 +190,8 @@ TEST(PrimaryMonitor, RunsAsTheOnlyMonitorWould) {
     ASSERT_EQ(rig.Field().CurCol, alone.Field().CurCol);
     ASSERT_EQ(rig.Field().ParamA, alone.Field().ParamA);
     ASSERT_EQ(saver.SnowTimer().Enabled(), single.SnowTimer().Enabled());
-    ASSERT_EQ(saver.CurrentStrip() ? saver.CurrentStrip()->Top() : -1,
-              single.CurrentStrip() ? single.CurrentStrip()->Top() : -1);
+    ASSERT_EQ(saver.Monitors().Leader().CurrentStrip() ? saver.Monitors().Leader().CurrentStrip()->Top() : -1,
+              single.Monitors().Leader().CurrentStrip() ? single.Monitors().Leader().CurrentStrip()->Top() : -1);
     ASSERT_EQ(Differences(rig.desk, primary, alone.desk), 0);
   }
   rig.desk.afterEvent = nullptr;
@@ -206,7 +209,7 @@ TEST(MonitorsExit, EveryMonitorIsWipedAndTheLastStripEndsTheSaver) {
   const std::vector<Argb> before = rig.desk.Screenshot();
   SaverWindow& saver = rig.Start();
   rig.desk.AdvanceMs(1500);
-  ASSERT_FALSE(saver.Wiping());
+  ASSERT_FALSE(saver.Monitors().Wiping());
   for (const PixelRect& m : kThree) ASSERT_GT(CoveredPixels(rig.desk, m), 0);
 
   const std::uint64_t pressed = rig.desk.NowMs();
@@ -225,7 +228,7 @@ TEST(MonitorsExit, EveryMonitorIsWipedAndTheLastStripEndsTheSaver) {
 
   // The primary's strip (103 steps) ends first and does not end the saver.
   rig.desk.AdvanceMs(30u * 103);
-  EXPECT_EQ(saver.CurrentStrip(), nullptr);
+  EXPECT_EQ(saver.Monitors().Leader().CurrentStrip(), nullptr);
   EXPECT_TRUE(saver.IsOpen());
   EXPECT_FALSE(saver.SnowTimer().Enabled());
   rig.desk.AdvanceMs(30u * (137 - 103) - 1);
@@ -263,12 +266,12 @@ TEST(DisplayChange, FieldsFollowTheMonitorsAddedAndRemoved) {
   rig.StoreSettings({{"Fast", 50}, {"Size", 10}, {"Algorithm", 1}});
   SaverWindow& saver = rig.Start();
   rig.desk.AdvanceMs(1000);
-  ASSERT_EQ(saver.MonitorCount(), 2);
-  ASSERT_FALSE(saver.Wiping());
+  ASSERT_EQ(saver.Monitors().Count(), 2);
+  ASSERT_FALSE(saver.Monitors().Wiping());
   EXPECT_EQ(rig.desk.Memory().LiveBitmaps(), 2);
 
   rig.desk.SetMonitors({{0, 0, 1280, 800}});
-  EXPECT_EQ(saver.MonitorCount(), 1);
+  EXPECT_EQ(saver.Monitors().Count(), 1);
   EXPECT_EQ(rig.desk.Memory().LiveBitmaps(), 1);
   EXPECT_EQ(rig.desk.Memory().LiveGraphics(), 1);
   EXPECT_EQ(rig.desk.LiveStrips(), 1);  // the primary's wipe
@@ -280,13 +283,13 @@ TEST(DisplayChange, FieldsFollowTheMonitorsAddedAndRemoved) {
 
   const Layout grown{{0, 0, 1600, 900}, {-1024, -100, 1024, 768}, {1600, 0, 600, 1000}};
   rig.desk.SetMonitors(grown);
-  ASSERT_EQ(saver.MonitorCount(), 3);
+  ASSERT_EQ(saver.Monitors().Count(), 3);
   EXPECT_EQ(rig.Field().GridCols, 20);
   EXPECT_EQ(rig.Field().GridRows, 11);  // round(900 * 20 / 1600) = round(11.25)
   EXPECT_EQ(rig.Field().CellSize, 80);
-  EXPECT_EQ(saver.Monitor(2).Field().CellSize, 30);
+  EXPECT_EQ(saver.Monitors().At(2).Field().CellSize, 30);
   EXPECT_EQ(rig.desk.Strips().size(), 3u);
-  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return !saver.Wiping(); }, 60000));
+  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return !saver.Monitors().Wiping(); }, 60000));
   rig.desk.AdvanceMs(500);
   EXPECT_EQ(StrayPixels(rig.desk), 0);
   for (const PixelRect& m : grown) EXPECT_GT(CoveredPixels(rig.desk, m), 0);
@@ -310,11 +313,11 @@ TEST(DisplayChange, AChangeNoMessageAnnouncesIsFoundWithinSeconds) {
   rig.StoreSettings({{"Fast", 50}, {"Size", 10}, {"Algorithm", 1}});
   SaverWindow& saver = rig.Start();
   rig.desk.AdvanceMs(4100);  // two checks passed with the monitors unchanged
-  ASSERT_EQ(saver.MonitorCount(), 2);
+  ASSERT_EQ(saver.Monitors().Count(), 2);
 
   rig.desk.SetMonitorsUnannounced({{0, 0, 1280, 800}});
-  EXPECT_EQ(saver.MonitorCount(), 2);
-  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return saver.MonitorCount() == 1; }, 2000));
+  EXPECT_EQ(saver.Monitors().Count(), 2);
+  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return saver.Monitors().Count() == 1; }, 2000));
   EXPECT_EQ(rig.desk.NowMs(), 6000u);
   EXPECT_EQ(rig.desk.Memory().LiveGraphics(), 1);
   ASSERT_TRUE(rig.RunWipeToEnd());
@@ -324,8 +327,8 @@ TEST(DisplayChange, AChangeNoMessageAnnouncesIsFoundWithinSeconds) {
 
   // Back again, unannounced: both monitors snow again.
   rig.desk.SetMonitorsUnannounced(kLeftHigher);
-  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return saver.MonitorCount() == 2; }, 2000));
-  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return !saver.Wiping(); }, 60000));
+  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return saver.Monitors().Count() == 2; }, 2000));
+  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return !saver.Monitors().Wiping(); }, 60000));
   rig.desk.AdvanceMs(1000);
   for (const PixelRect& m : kLeftHigher) EXPECT_GT(CoveredPixels(rig.desk, m), 0);
   EXPECT_EQ(StrayPixels(rig.desk), 0);
@@ -339,7 +342,7 @@ TEST(DisplayChange, DuringTheExitWipeTheSaverStillEnds) {
   rig.desk.PressKey(Key::Escape);
   rig.desk.AdvanceMs(600);
   rig.desk.SetMonitors(kLeftHigher);
-  EXPECT_EQ(saver.MonitorCount(), 2);
+  EXPECT_EQ(saver.Monitors().Count(), 2);
   EXPECT_TRUE(rig.Saver().ExitPending());
   ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 60000));
   EXPECT_EQ(rig.desk.ClosedAtMs(), 1100u + 30u * 80);  // the primary's 800 rows now
@@ -354,25 +357,26 @@ TEST(MonitorsSettings, ChangesReachEveryField) {
   rig.StoreSettings();
   rig.Start();
   SaverWindow& saver = rig.Saver();
-  ASSERT_EQ(saver.MonitorCount(), 3);
+  ASSERT_EQ(saver.Monitors().Count(), 3);
   rig.desk.AdvanceMs(500);
 
   rig.Slider(kSizeSetting).Scroll(12);
-  for (int i = 0; i < saver.MonitorCount(); ++i) {
-    EXPECT_EQ(saver.Monitor(i).Field().Settings->Size, 12) << i;
-    EXPECT_EQ(saver.Monitor(i).Field().GridCols, 18) << i;
-    ASSERT_NE(saver.Monitor(i).CurrentStrip(), nullptr) << i;
-    EXPECT_EQ(saver.Monitor(i).CurrentStrip()->StepInterval(), 15u);
+  for (int i = 0; i < saver.Monitors().Count(); ++i) {
+    EXPECT_EQ(saver.Monitors().At(i).Field().Settings->Size, 12) << i;
+    EXPECT_EQ(saver.Monitors().At(i).Field().GridCols, 18) << i;
+    ASSERT_NE(saver.Monitors().At(i).CurrentStrip(), nullptr) << i;
+    EXPECT_EQ(saver.Monitors().At(i).CurrentStrip()->StepInterval(), 15u);
   }
-  EXPECT_EQ(saver.Monitor(2).Field().CellSize, 768 / 18);
+  EXPECT_EQ(saver.Monitors().At(2).Field().CellSize, 768 / 18);
 
   rig.Slider(kColorSetting).Scroll(4);
-  for (int i = 0; i < saver.MonitorCount(); ++i) EXPECT_EQ(saver.Monitor(i).Field().Settings->Color_s, 4) << i;
+  for (int i = 0; i < saver.Monitors().Count(); ++i)
+    EXPECT_EQ(saver.Monitors().At(i).Field().Settings->Color_s, 4) << i;
 
-  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return !saver.Wiping(); }, 60000));
+  ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return !saver.Monitors().Wiping(); }, 60000));
   ASSERT_TRUE(rig.Form().ClickButton("UpScreen"));
   EXPECT_EQ(rig.desk.LiveStrips(), 3);
-  for (int i = 0; i < saver.MonitorCount(); ++i) EXPECT_NE(saver.Monitor(i).CurrentStrip(), nullptr) << i;
+  for (int i = 0; i < saver.Monitors().Count(); ++i) EXPECT_NE(saver.Monitors().At(i).CurrentStrip(), nullptr) << i;
 
   rig.Form().PressKey(Key::Escape);  // closes the settings window: the exit wipe
   ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 60000));
@@ -422,7 +426,7 @@ TEST(MonitorsBackdrop, EveryMonitorGetsOne) {
 
   desk.AdvanceMs(3000);
   desk.PressKey(Key::Escape);
-  ASSERT_TRUE(desk.AdvanceUntil([&] { return !saver->Wiping(); }, 60000));
+  ASSERT_TRUE(desk.AdvanceUntil([&] { return !saver->Monitors().Wiping(); }, 60000));
   EXPECT_TRUE(backdropShown());
   for (const PixelRect& m : kLeftHigher)
     for (int y = m.top; y < m.top + m.height; y += 7)

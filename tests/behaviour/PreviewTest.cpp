@@ -123,6 +123,8 @@ struct OddWindow {
   int gridRows, cellSize, ringLast;
   int steps;  // flake steps to run through the layout and into the next series
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const OddWindow& w, std::ostream* os) { *os << w.width << "x" << w.height; }
 
 class PreviewOddWindowTest : public ::testing::TestWithParam<OddWindow> {};
 
@@ -269,6 +271,7 @@ struct BounceCase {
   int which;  // 0 = A, 1 = B, 2 = C
   long double start, drift;
 };
+void PrintTo(const BounceCase& c, std::ostream* os) { *os << "ABC"[c.which] << " from " << c.start; }
 
 class PreviewBounceTest : public ::testing::TestWithParam<BounceCase> {};
 

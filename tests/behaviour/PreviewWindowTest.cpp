@@ -15,6 +15,7 @@
 #include "platform/sim/SimPreviewWindow.h"
 #include "preview/PreviewEngine.h"
 #include "preview/PreviewWindow.h"
+#include "tests/CasePrinting.h"
 
 namespace ollindra::testing {
 namespace {

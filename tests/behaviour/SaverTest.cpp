@@ -35,7 +35,7 @@ TEST(SaverCreate, FirstRunStoresTheDefaultsAndTellsTheSystemTheSaverRuns) {
   EXPECT_EQ(rig.Field().GridCols, 28);
   EXPECT_EQ(rig.Field().GridRows, 16);
   // The field draws on its monitor's screen: the primary's, as wide and high.
-  EXPECT_EQ(rig.Field().Display, &saver.Monitor(0).GetScreen());
+  EXPECT_EQ(rig.Field().Display, &saver.Monitors().At(0).GetScreen());
   EXPECT_EQ(rig.Field().Display->Width(), rig.desk.GetScreen().Width());
   EXPECT_EQ(rig.Field().Display->Height(), rig.desk.GetScreen().Height());
   ASSERT_NE(rig.Field().FlakeBitmap, nullptr);
@@ -105,6 +105,8 @@ struct IntervalCase {
   std::uint32_t fast;
   std::uint32_t intervalMs;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const IntervalCase& c, std::ostream* os) { *os << "Fast " << c.fast; }
 
 class SnowTimerFollowsFast : public ::testing::TestWithParam<IntervalCase> {};
 
@@ -133,6 +135,9 @@ struct KeyCase {
   Key key;
   bool startsExit;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << (c.key == Key::Escape ? "Escape" : "another key") << (c.keyExit ? " with Key_Exit" : "");
+}
 
 class ExitKeys : public ::testing::TestWithParam<KeyCase> {};
 
@@ -174,7 +179,7 @@ TEST(SaverExit, TheSystemCloseCommandTakesTheSamePathAsAKey) {
 TEST(SaverExit, ARequestDuringAPatternWipeIsNeverLost) {
   SaverRig rig(640, 480);
   SaverWindow& saver = rig.Start();
-  saver.UpScreen(saver.Monitor(0));  // as a completed pattern does
+  saver.UpScreen(saver.Monitors().At(0));  // as a completed pattern does
   rig.desk.AdvanceMs(300);
   rig.desk.PressKey(Key::Escape);
   EXPECT_EQ(rig.desk.LiveStrips(), 2);
@@ -259,6 +264,7 @@ struct OddCase {
   std::map<std::string, std::uint32_t> settings;
   bool draws;
 };
+void PrintTo(const OddCase& c, std::ostream* os) { *os << c.name; }
 
 class OddInput : public ::testing::TestWithParam<OddCase> {};
 
@@ -302,7 +308,7 @@ TEST(SaverLongRun, TenMinutesOfRandomPatterns) {
   bool wiping = false;
   std::vector<int> patterns(13, 0);
   rig.desk.afterEvent = [&] {
-    const bool now = saver.CurrentStrip() != nullptr;
+    const bool now = saver.Monitors().Leader().CurrentStrip() != nullptr;
     if (now && !wiping) {
       ++wipes;
       ++patterns.at(rig.CurrentSettings().Algorithm);
@@ -318,7 +324,7 @@ TEST(SaverLongRun, TenMinutesOfRandomPatterns) {
   EXPECT_EQ(mostStrips, 1);
   EXPECT_GE(std::count_if(patterns.begin(), patterns.end(), [](int n) { return n > 0; }), 4);
   for (int p = 10; p <= 12; ++p) EXPECT_EQ(patterns[p], 0) << "pattern " << p;
-  EXPECT_EQ(rig.desk.LiveTimers(), saver.CurrentStrip() ? 2 : 1);
+  EXPECT_EQ(rig.desk.LiveTimers(), saver.Monitors().Leader().CurrentStrip() ? 2 : 1);
   EXPECT_EQ(rig.desk.ScreenSaverRunningCalls(), std::vector<bool>{true});
   EXPECT_TRUE(rig.desk.Errors().shown.empty());
 }

@@ -156,6 +156,8 @@ struct LoadCase {
   Seven loaded;     // in memory afterwards (switches as 0 / 1)
   bool writesBack;  // the defaults were applied and saved
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.label; }
 
 class LoadTest : public SettingsFixture, public ::testing::WithParamInterface<LoadCase> {};
 
@@ -241,6 +243,7 @@ struct UnreadableCase {
   std::function<void(MemoryRegistry&, const std::string& name)> spoil;
   const char* message;  // before the name
 };
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.label; }
 
 std::vector<std::uint8_t> Bytes(std::size_t n, std::uint8_t fill = 0x5A) { return std::vector<std::uint8_t>(n, fill); }
 

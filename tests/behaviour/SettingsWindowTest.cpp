@@ -119,6 +119,8 @@ TEST(SettingsWindowDesign, TrackBarRangesComeFromTheSettingsTable) {
 struct PlaceCase {
   int width, height;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 
 class SettingsWindowPlace : public ::testing::TestWithParam<PlaceCase> {};
 
@@ -176,6 +178,7 @@ struct StoredCase {
   const char* what;
   std::map<std::string, std::uint32_t> stored;
 };
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.what; }
 
 class SettingsWindowCreateEqual : public ::testing::TestWithParam<StoredCase> {};
 
@@ -236,6 +239,7 @@ struct AboveCase {
   int shown;
   bool wipes;
 };
+void PrintTo(const AboveCase& c, std::ostream* os) { *os << c.setting << " " << c.stored; }
 
 class SettingsWindowCreateAbove : public ::testing::TestWithParam<AboveCase> {};
 
@@ -258,8 +262,8 @@ TEST_P(SettingsWindowCreateAbove, TheBarsMaximumBecomesTheSetting) {
     EXPECT_FALSE(sameLayout);
     EXPECT_EQ(rig.desk.LiveStrips(), 1);
     EXPECT_EQ(rig.Saver().StripInterval(), 15u);
-    ASSERT_NE(rig.Saver().CurrentStrip(), nullptr);
-    EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 15u);
+    ASSERT_NE(rig.Saver().Monitors().Leader().CurrentStrip(), nullptr);
+    EXPECT_EQ(rig.Saver().Monitors().Leader().CurrentStrip()->StepInterval(), 15u);
     EXPECT_FALSE(rig.Saver().SnowTimer().Enabled());
     ASSERT_TRUE(rig.RunWipeToEnd());
     EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
@@ -356,6 +360,7 @@ struct SliderCase {
   const char* setting;
   int from, to, again;
 };
+void PrintTo(const SliderCase& c, std::ostream* os) { *os << c.setting << " " << c.from << " to " << c.to; }
 
 class SettingsWindowSlider : public ::testing::TestWithParam<SliderCase> {};
 
@@ -383,8 +388,8 @@ TEST_P(SettingsWindowSlider, ANewLayoutAndOneWipe) {
   EXPECT_NE(Targets(rig.Field()), before);
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
   EXPECT_EQ(rig.Saver().StripInterval(), 15u);
-  ASSERT_NE(rig.Saver().CurrentStrip(), nullptr);
-  EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 15u);
+  ASSERT_NE(rig.Saver().Monitors().Leader().CurrentStrip(), nullptr);
+  EXPECT_EQ(rig.Saver().Monitors().Leader().CurrentStrip()->StepInterval(), 15u);
 
   rig.desk.AdvanceMs(150);
   const auto second = Targets(rig.Field());
@@ -477,15 +482,15 @@ TEST(SettingsWindowSlider, DuringTheSaversOwnWipeASecondStripStarts) {
   rig.Start();
   ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LiveStrips() == 1; }, 60000));
   const std::uint64_t started = rig.desk.NowMs();
-  ASSERT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 30u);
+  ASSERT_EQ(rig.Saver().Monitors().Leader().CurrentStrip()->StepInterval(), 30u);
   ASSERT_EQ(rig.Saver().StripInterval(), 30u);
   rig.desk.AdvanceMs(60);
 
   rig.Slider(kColorSetting).Scroll(3);
   EXPECT_EQ(rig.desk.LiveStrips(), 2);
   EXPECT_EQ(rig.Saver().StripInterval(), 15u);
-  EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 15u);
-  EXPECT_EQ(rig.Saver().CurrentStrip()->Top(), 0);
+  EXPECT_EQ(rig.Saver().Monitors().Leader().CurrentStrip()->StepInterval(), 15u);
+  EXPECT_EQ(rig.Saver().Monitors().Leader().CurrentStrip()->Top(), 0);
 
   // 48 steps of 15 ms for the new strip, which ends the wipe.
   rig.desk.AdvanceMs(48 * 15 - 1);
@@ -620,11 +625,11 @@ TEST(SettingsWindowButtons, UpScreenTwiceStartsTwoStrips) {
   EXPECT_EQ(rig.Field().CurRow + rig.Field().CurCol + rig.Field().Phase, 0);
   EXPECT_FALSE(rig.Saver().SnowTimer().Enabled());
   EXPECT_EQ(rig.Saver().StripInterval(), 15u);
-  EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 15u);
+  EXPECT_EQ(rig.Saver().Monitors().Leader().CurrentStrip()->StepInterval(), 15u);
   rig.desk.AdvanceMs(300);
   ASSERT_TRUE(rig.Form().ClickButton("UpScreen"));
   EXPECT_EQ(rig.desk.LiveStrips(), 2);
-  EXPECT_EQ(rig.Saver().CurrentStrip()->Top(), 0);
+  EXPECT_EQ(rig.Saver().Monitors().Leader().CurrentStrip()->Top(), 0);
 
   rig.desk.AdvanceMs(80 * 15 - 300);  // the first strip ends silently
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
@@ -736,8 +741,8 @@ TEST(SettingsWindowClose, CloseButtonKeepsTheWindowUntilTheWipeEnds) {
   EXPECT_TRUE(rig.Saver().ExitPending());
   EXPECT_FALSE(rig.Saver().SnowTimer().Enabled());
   EXPECT_EQ(rig.Saver().StripInterval(), 30u);
-  ASSERT_NE(rig.Saver().CurrentStrip(), nullptr);
-  EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 30u);
+  ASSERT_NE(rig.Saver().Monitors().Leader().CurrentStrip(), nullptr);
+  EXPECT_EQ(rig.Saver().Monitors().Leader().CurrentStrip()->StepInterval(), 30u);
   EXPECT_TRUE(rig.Form().Visible());
 
   rig.desk.AdvanceMs(80 * 30 - 1);
@@ -760,7 +765,7 @@ TEST(SettingsWindowClose, CloseDuringASettingsWipeStepsAtItsInterval) {
   rig.desk.AdvanceMs(150);
   const std::uint64_t pressed = rig.desk.NowMs();
   ASSERT_TRUE(rig.Form().ClickButton("Close"));
-  EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 15u);
+  EXPECT_EQ(rig.Saver().Monitors().Leader().CurrentStrip()->StepInterval(), 15u);
   EXPECT_EQ(rig.desk.LiveStrips(), 2);
   ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.desk.LoopEnded(); }, 60000));
   EXPECT_EQ(rig.desk.ClosedAtMs(), pressed + 80 * 15);
@@ -770,6 +775,7 @@ struct CloseCase {
   const char* how;
   bool escape;  // else the close box
 };
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.how; }
 
 class SettingsWindowCloseNow : public ::testing::TestWithParam<CloseCase> {};
 
@@ -791,7 +797,7 @@ TEST_P(SettingsWindowCloseNow, HidesAtOnceAndEndsAfterTheWipe) {
   EXPECT_TRUE(rig.Saver().ExitPending());
   EXPECT_FALSE(rig.Saver().SnowTimer().Enabled());
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
-  EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 30u);
+  EXPECT_EQ(rig.Saver().Monitors().Leader().CurrentStrip()->StepInterval(), 30u);
   EXPECT_TRUE(rig.Saver().IsOpen());
 
   // A hidden window takes no input.
@@ -830,7 +836,7 @@ TEST(SettingsWindowKeys, EscapeOnTheSaverWindowWipesWithoutExit) {
   rig.desk.PressKey(Key::Escape);
   EXPECT_FALSE(rig.Saver().ExitPending());
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
-  EXPECT_EQ(rig.Saver().CurrentStrip()->StepInterval(), 30u);
+  EXPECT_EQ(rig.Saver().Monitors().Leader().CurrentStrip()->StepInterval(), 30u);
   EXPECT_TRUE(rig.Form().Visible());
   ASSERT_TRUE(rig.RunWipeToEnd());
   EXPECT_TRUE(rig.Saver().SnowTimer().Enabled());
@@ -960,6 +966,7 @@ struct ReadoutCase {
   std::map<std::string, std::uint32_t> stored;
   int algorithm, size, opacity, speed, colour;  // shown, and the settings
 };
+void PrintTo(const ReadoutCase& c, std::ostream* os) { *os << c.what; }
 
 class SettingsWindowReadouts : public ::testing::TestWithParam<ReadoutCase> {};
 
@@ -1031,7 +1038,8 @@ TEST(SettingsWindowReadouts, TheAlgorithmReadoutShowsEveryRandomPick) {
   std::set<int> picks;
   for (int pattern = 0; pattern < 8; ++pattern) {
     // The saver's own wipe: a pattern completed and the next one was laid out.
-    ASSERT_TRUE(rig.desk.AdvanceUntil([&] { return rig.Saver().CurrentStrip() != nullptr; }, 120000));
+    ASSERT_TRUE(
+        rig.desk.AdvanceUntil([&] { return rig.Saver().Monitors().Leader().CurrentStrip() != nullptr; }, 120000));
     EXPECT_EQ(rig.Saver().StripInterval(), 30u);
     EXPECT_EQ(rig.Slider(kAlgorithmSetting).ShownValue(), rig.CurrentSettings().Algorithm);
     EXPECT_EQ(rig.Slider(kAlgorithmSetting).Position(), bar);

@@ -27,6 +27,8 @@ struct TimerCase {
   void (*change)(Timer&);  // made at 25 ms on a 10 ms timer
   std::vector<std::uint64_t> ticks;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.name; }
 
 class SimTimerRules : public ::testing::TestWithParam<TimerCase> {};
 
@@ -173,6 +175,7 @@ struct LayoutCase {
   std::vector<PixelRect> monitors;  // as the desktop lists them
   PixelRect box;
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class SimMonitors : public ::testing::TestWithParam<LayoutCase> {};
 

@@ -134,7 +134,7 @@ TEST(SoakRunMode, HoursOfRandomPatternsLeaveNothingBehind) {
   ASSERT_EQ(watch.steady, (LiveCounts{1, 1, 0, 1}));
   std::vector<long long> patterns(13, 0);
   rig.desk.afterEvent = [&] {
-    const bool now = saver.CurrentStrip() != nullptr;
+    const bool now = saver.Monitors().Leader().CurrentStrip() != nullptr;
     if (now && !watch.wiping) ++patterns.at(rig.CurrentSettings().Algorithm);
     watch.After(now, Count(rig.desk));
   };

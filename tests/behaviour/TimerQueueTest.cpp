@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct LateCase {
   std::uint64_t firedAtUs;  // a 10 ms timer made at 0, due at 10000
   std::uint64_t nextDueUs;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
 
 class TimerQueueLateTick : public ::testing::TestWithParam<LateCase> {};
 

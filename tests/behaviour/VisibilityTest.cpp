@@ -58,6 +58,8 @@ struct UnseenCase {
   bool midWipe;      // false: in the middle of a pattern
   bool bySession;    // false: every display off
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const UnseenCase& c, std::ostream* os) { *os << c.name; }
 
 class WhileUnseen : public ::testing::TestWithParam<UnseenCase> {};
 
@@ -72,12 +74,12 @@ TEST_P(WhileUnseen, NothingIsDrawnAndTheSnowGoesOnWhereItStood) {
   Recorder paused;
   sim::SimDesktop& desk = paused.rig.desk;
   if (c.midWipe) {
-    ASSERT_TRUE(desk.AdvanceUntil([&] { return paused.rig.Saver().Wiping(); }, kRunMs));
+    ASSERT_TRUE(desk.AdvanceUntil([&] { return paused.rig.Saver().Monitors().Wiping(); }, kRunMs));
     desk.AdvanceMs(100);
-    ASSERT_TRUE(paused.rig.Saver().Wiping());
+    ASSERT_TRUE(paused.rig.Saver().Monitors().Wiping());
   } else {
     desk.AdvanceMs(1500);
-    ASSERT_FALSE(paused.rig.Saver().Wiping());
+    ASSERT_FALSE(paused.rig.Saver().Monitors().Wiping());
   }
   const std::uint64_t offAt = desk.NowMs();
   const std::vector<Argb> before = desk.Screenshot();
@@ -142,7 +144,7 @@ TEST(WhileUnseen, AKeyIsHandledButTheWipeWaits) {
   rig.desk.AdvanceMs(1000);
   rig.desk.SetDisplaysOn(false);
   rig.desk.PressKey(Key::Escape);
-  EXPECT_TRUE(rig.Saver().Wiping());
+  EXPECT_TRUE(rig.Saver().Monitors().Wiping());
   EXPECT_TRUE(rig.Saver().ExitPending());
   EXPECT_EQ(rig.desk.EnabledTimers(), 0);
   rig.desk.AdvanceMs(5000);

@@ -4,13 +4,10 @@
 
 #include <ostream>
 
+#include "tests/CasePrinting.h"
 #include "wallpaper/Wallpaper.h"
 
 namespace ollindra {
-
-std::ostream& operator<<(std::ostream& os, const PixelRect& r) {
-  return os << "{" << r.left << "," << r.top << " " << r.width << "x" << r.height << "}";
-}
 
 namespace {
 
@@ -122,6 +119,11 @@ struct PixelCase {
   bool shows;
   int pictureX, pictureY;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const PixelCase& c, std::ostream* os) {
+  *os << c.pictureWidth << "x" << c.pictureHeight << (c.placement.tiled ? " tiled at " : " at ") << c.placement.picture
+      << ", pixel " << c.x << "," << c.y;
+}
 
 class PicturePixelAtTest : public ::testing::TestWithParam<PixelCase> {};
 
@@ -176,6 +178,7 @@ struct CodesCase {
   bool tile;
   WallpaperStyle style;
 };
+void PrintTo(const CodesCase& c, std::ostream* os) { *os << "style " << c.wallpaperStyle << (c.tile ? " tiled" : ""); }
 
 class WallpaperCodesTest : public ::testing::TestWithParam<CodesCase> {};
 
@@ -214,6 +217,7 @@ struct DevicePathCase {
   const wchar_t* path;
   bool device;
 };
+void PrintTo(const DevicePathCase& c, std::ostream* os) { *os << testing::Quoted(c.path); }
 
 class WallpaperDevicePathTest : public ::testing::TestWithParam<DevicePathCase> {};
 

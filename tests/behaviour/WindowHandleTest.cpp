@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Mode.h"
+#include "tests/CasePrinting.h"
 
 namespace ollindra {
 namespace {
@@ -11,6 +12,8 @@ struct HandleCase {
   std::string text;
   std::int32_t handle;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const HandleCase& c, std::ostream* os) { *os << testing::Quoted(c.text); }
 
 class ParseWindowHandleTest : public ::testing::TestWithParam<HandleCase> {};
 

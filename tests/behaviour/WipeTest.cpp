@@ -27,6 +27,8 @@ struct ExitCase {
   int steps;    // strip ticks until the program ends
   int lastTop;  // the strip's top at that step
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 
 class RunModeExit : public ::testing::TestWithParam<ExitCase> {};
 
@@ -45,13 +47,13 @@ TEST_P(RunModeExit, EndsWhenTheStripReachesTheBottom) {
   rig.desk.PressKey(Key::Escape);
   EXPECT_TRUE(rig.Saver().ExitPending());
   EXPECT_FALSE(saver.SnowTimer().Enabled());
-  ASSERT_NE(saver.CurrentStrip(), nullptr);
-  EXPECT_EQ(saver.CurrentStrip()->StepInterval(), 30u);
+  ASSERT_NE(saver.Monitors().Leader().CurrentStrip(), nullptr);
+  EXPECT_EQ(saver.Monitors().Leader().CurrentStrip()->StepInterval(), 30u);
 
   rig.desk.AdvanceMs(30u * (c.steps - 1));
   EXPECT_FALSE(rig.desk.LoopEnded());
-  ASSERT_NE(saver.CurrentStrip(), nullptr);
-  EXPECT_EQ(saver.CurrentStrip()->Top(), c.lastTop - 10);
+  ASSERT_NE(saver.Monitors().Leader().CurrentStrip(), nullptr);
+  EXPECT_EQ(saver.Monitors().Leader().CurrentStrip()->Top(), c.lastTop - 10);
   EXPECT_EQ(rig.desk.ScreenSaverRunningCalls(), std::vector<bool>{true});
 
   rig.desk.AdvanceMs(30);
@@ -73,6 +75,7 @@ struct DpiStepCase {
   int dpi;
   int step;  // the strip's height and how far it moves at each tick
 };
+void PrintTo(const DpiStepCase& c, std::ostream* os) { *os << c.dpi << " DPI"; }
 
 class WipeStepForDpiTest : public ::testing::TestWithParam<DpiStepCase> {};
 
@@ -92,6 +95,7 @@ struct ScaledExitCase {
   int step;
   int steps;  // strip ticks until the program ends on a 1080-row monitor
 };
+void PrintTo(const ScaledExitCase& c, std::ostream* os) { *os << c.dpi << " DPI"; }
 
 class ScaledExit : public ::testing::TestWithParam<ScaledExitCase> {};
 
@@ -107,8 +111,8 @@ TEST_P(ScaledExit, TheStripStepsByTheMonitorsScale) {
   ASSERT_GT(RowsWithSnow(rig, 0, 1080), 0);
   const std::uint64_t pressed = rig.desk.NowMs();
   rig.desk.PressKey(Key::Escape);
-  ASSERT_NE(saver.CurrentStrip(), nullptr);
-  EXPECT_EQ(saver.CurrentStrip()->Step(), c.step);
+  ASSERT_NE(saver.Monitors().Leader().CurrentStrip(), nullptr);
+  EXPECT_EQ(saver.Monitors().Leader().CurrentStrip()->Step(), c.step);
   const std::vector<sim::SimStripState> strips = rig.desk.Strips();
   ASSERT_EQ(strips.size(), 1u);
   EXPECT_EQ((PixelRect{strips[0].left, strips[0].top, strips[0].width, strips[0].height}),
@@ -116,8 +120,8 @@ TEST_P(ScaledExit, TheStripStepsByTheMonitorsScale) {
 
   rig.desk.AdvanceMs(30u * (c.steps - 1));
   ASSERT_FALSE(rig.desk.LoopEnded());
-  EXPECT_EQ(saver.CurrentStrip()->Top(), c.step * (c.steps - 1));
-  EXPECT_LT(saver.CurrentStrip()->Top(), 1080);
+  EXPECT_EQ(saver.Monitors().Leader().CurrentStrip()->Top(), c.step * (c.steps - 1));
+  EXPECT_LT(saver.Monitors().Leader().CurrentStrip()->Top(), 1080);
   EXPECT_EQ(rig.desk.Strips().at(0).height, c.step);
   rig.desk.AdvanceMs(30);
   EXPECT_TRUE(rig.desk.LoopEnded());
@@ -137,15 +141,15 @@ TEST(ScaledExit, MonitorsOfTwoScalesEachStepByTheirOwn) {
   SaverWindow& saver = rig.Start();
   rig.desk.AdvanceMs(1000);
   rig.desk.PressKey(Key::Escape);
-  ASSERT_EQ(saver.MonitorCount(), 2);
-  ASSERT_NE(saver.Monitor(0).CurrentStrip(), nullptr);
-  ASSERT_NE(saver.Monitor(1).CurrentStrip(), nullptr);
-  EXPECT_EQ(saver.Monitor(0).CurrentStrip()->Step(), 10);
-  EXPECT_EQ(saver.Monitor(1).CurrentStrip()->Step(), 20);
+  ASSERT_EQ(saver.Monitors().Count(), 2);
+  ASSERT_NE(saver.Monitors().At(0).CurrentStrip(), nullptr);
+  ASSERT_NE(saver.Monitors().At(1).CurrentStrip(), nullptr);
+  EXPECT_EQ(saver.Monitors().At(0).CurrentStrip()->Step(), 10);
+  EXPECT_EQ(saver.Monitors().At(1).CurrentStrip()->Step(), 20);
   rig.desk.AdvanceMs(30 * 24);
-  EXPECT_EQ(saver.Monitor(1).CurrentStrip(), nullptr);  // 480 rows in 24 steps of 20
-  ASSERT_NE(saver.Monitor(0).CurrentStrip(), nullptr);
-  EXPECT_EQ(saver.Monitor(0).CurrentStrip()->Top(), 240);
+  EXPECT_EQ(saver.Monitors().At(1).CurrentStrip(), nullptr);  // 480 rows in 24 steps of 20
+  ASSERT_NE(saver.Monitors().At(0).CurrentStrip(), nullptr);
+  EXPECT_EQ(saver.Monitors().At(0).CurrentStrip()->Top(), 240);
   EXPECT_FALSE(rig.desk.LoopEnded());
   rig.desk.AdvanceMs(30 * 24);
   EXPECT_TRUE(rig.desk.LoopEnded());
@@ -203,16 +207,15 @@ TEST(SettingsModeKeys, EscapeOnTheSaverWindowWipesAndLaysOutAnewWithoutExiting) 
 TEST(WipeEnd, WithoutAnExitTheSnowRunsAgain) {
   SaverRig rig(1920, 1080);
   SaverWindow& saver = rig.Start();
-  saver.SnowTimer().SetEnabled(false);
-    saver.StartSettingsWipe();
-  EXPECT_EQ(saver.CurrentStrip()->StepInterval(), 15u);
+  saver.LayOutAndWipe();  // as "UpScreen" does
+  EXPECT_EQ(saver.Monitors().Leader().CurrentStrip()->StepInterval(), 15u);
 
   rig.desk.AdvanceMs(15u * 107);
-  EXPECT_NE(saver.CurrentStrip(), nullptr);
+  EXPECT_NE(saver.Monitors().Leader().CurrentStrip(), nullptr);
   EXPECT_FALSE(saver.SnowTimer().Enabled());
   EXPECT_EQ(rig.Saver().StripInterval(), 15u);
   rig.desk.AdvanceMs(15);
-  EXPECT_EQ(saver.CurrentStrip(), nullptr);
+  EXPECT_EQ(saver.Monitors().Leader().CurrentStrip(), nullptr);
   EXPECT_TRUE(saver.SnowTimer().Enabled());
   EXPECT_EQ(rig.Saver().StripInterval(), 30u);
   EXPECT_FALSE(rig.desk.LoopEnded());
@@ -223,22 +226,22 @@ TEST(WipeEnd, WithoutAnExitTheSnowRunsAgain) {
 TEST(WipeEnd, RunsOnceAndLeavesNothingBehind) {
   SaverRig rig(800, 600);
   SaverWindow& saver = rig.Start();
-  saver.UpScreen(saver.Monitor(0));
+  saver.UpScreen(saver.Monitors().At(0));
   EXPECT_EQ(rig.desk.LiveTimers(), 2);
   ASSERT_TRUE(rig.RunWipeToEnd());
   EXPECT_EQ(rig.desk.NowMs(), 60u * 30);
   EXPECT_EQ(rig.desk.LiveStrips(), 0);
   EXPECT_EQ(rig.desk.LiveTimers(), 1);  // the snow timer alone
-  EXPECT_EQ(saver.StripCount(), 0);
+  EXPECT_EQ(saver.Monitors().StripCount(), 0);
 
   // The snow timer was switched on exactly once: the pattern goes on.
   saver.SnowTimer().SetEnabled(false);
   rig.desk.AdvanceMs(5000);
   EXPECT_FALSE(saver.SnowTimer().Enabled());
 
-  saver.UpScreen(saver.Monitor(0));
-  ASSERT_NE(saver.CurrentStrip(), nullptr);
-  EXPECT_EQ(saver.CurrentStrip()->Top(), 0);
+  saver.UpScreen(saver.Monitors().At(0));
+  ASSERT_NE(saver.Monitors().Leader().CurrentStrip(), nullptr);
+  EXPECT_EQ(saver.Monitors().Leader().CurrentStrip()->Top(), 0);
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
 }
 
@@ -247,12 +250,7 @@ TEST(WipeEnd, RunsOnceAndLeavesNothingBehind) {
 TEST(WipeEnd, TwoStripsOnlyTheNewerEndsTheWipe) {
   SaverRig rig(1920, 1080);
   SaverWindow& saver = rig.Start();
-  auto pressUpScreen = [&] {
-    saver.SnowTimer().SetEnabled(false);
-    rig.Field().Phase = 0;
-    saver.UpAlgorithm();
-        saver.StartSettingsWipe();
-  };
+  auto pressUpScreen = [&] { saver.LayOutAndWipe(); };
   pressUpScreen();
   rig.desk.AdvanceMs(300);
   pressUpScreen();
@@ -265,7 +263,7 @@ TEST(WipeEnd, TwoStripsOnlyTheNewerEndsTheWipe) {
   EXPECT_EQ(rig.desk.LiveStrips(), 1);
   EXPECT_FALSE(saver.SnowTimer().Enabled());
   EXPECT_EQ(rig.Saver().StripInterval(), 15u);  // no end of wipe yet
-  EXPECT_NE(saver.CurrentStrip(), nullptr);
+  EXPECT_NE(saver.Monitors().Leader().CurrentStrip(), nullptr);
 
   rig.desk.AdvanceMs(299);
   EXPECT_FALSE(saver.SnowTimer().Enabled());
@@ -284,12 +282,12 @@ TEST(WipeScreen, TheBandsLeftBehindAreTheDesktopAgain) {
   rig.desk.AdvanceMs(6000);
   ASSERT_GT(RowsWithSnow(rig, 300, 1024), 0);
 
-  saver.UpScreen(saver.Monitor(0));
+  saver.UpScreen(saver.Monitors().At(0));
   for (int x = 0; x < 1280; x += 97) EXPECT_EQ(rig.desk.ScreenshotPixel(x, 9), sim::kButtonFace);
 
   rig.desk.AdvanceMs(30u * 25);
-  ASSERT_NE(saver.CurrentStrip(), nullptr);
-  const int top = saver.CurrentStrip()->Top();
+  ASSERT_NE(saver.Monitors().Leader().CurrentStrip(), nullptr);
+  const int top = saver.Monitors().Leader().CurrentStrip()->Top();
   ASSERT_EQ(top, 250);
   EXPECT_EQ(RowsWithSnow(rig, 0, top), 0);
   for (int y = 0; y < 10; ++y)
@@ -322,7 +320,7 @@ TEST(ExitWithStripsRunning, LeavesTheScreenAsBeforeTheStart) {
     rig.desk.AdvanceMs(8000);
     rig.desk.PressKey(Key::Escape);
     rig.desk.AdvanceMs(70);
-    ASSERT_TRUE(rig.Saver().Wiping());
+    ASSERT_TRUE(rig.Saver().Monitors().Wiping());
     ASSERT_NE(rig.desk.Screenshot(), before);  // snow below the strips
     rig.desk.PressKey(Key::Escape);
     EXPECT_TRUE(rig.desk.LoopEnded());

@@ -59,6 +59,8 @@ struct Shape {
   int side;           // FlakeSize
   int width, height;  // of FlakeBitmap
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const Shape& s, std::ostream* os) { *os << "side " << s.side << " bitmap " << s.width << "x" << s.height; }
 
 class FlakeBitmapRebuildTest : public ::testing::TestWithParam<Shape> {};
 
@@ -148,6 +150,7 @@ TEST(FlakeBitmapTest, GeometrySizesTheBuffer) {
 struct Block {
   int width, height;  // of the block written; the bitmap is 9 x 6
 };
+void PrintTo(const Block& b, std::ostream* os) { *os << b.width << "x" << b.height; }
 
 class MemoryBitmapBulkTest : public ::testing::TestWithParam<Block> {};
 

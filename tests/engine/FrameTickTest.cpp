@@ -131,6 +131,11 @@ struct VisitCase {
   Visit visit;
   int positions;  // for the 28 x 16 field
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const VisitCase& c, std::ostream* os) {
+  static const char* const kVisits[] = {"row major", "triangle", "ring from slot 1", "ring from slot 0"};
+  *os << "algorithm " << c.algorithm << ", " << kVisits[static_cast<int>(c.visit)];
+}
 
 class FrameTickVisitTest : public FrameTickTest, public ::testing::WithParamInterface<VisitCase> {};
 
@@ -204,6 +209,10 @@ struct RenderCase {
   int algorithm;
   Render when;
 };
+void PrintTo(const RenderCase& c, std::ostream* os) {
+  static const char* const kWhen[] = {"every cell", "first of row", "slot 1", "unmasked cell"};
+  *os << "algorithm " << c.algorithm << ", " << kWhen[static_cast<int>(c.when)];
+}
 
 class FrameTickRenderTest : public FrameTickTest, public ::testing::WithParamInterface<RenderCase> {};
 
@@ -245,6 +254,9 @@ struct FreshDrawCase {
   int row, col;  // where the cursor stands at phase 0
   int a, b, c;
 };
+void PrintTo(const FreshDrawCase& c, std::ostream* os) {
+  *os << "algorithm " << c.algorithm << " at " << c.row << "," << c.col;
+}
 
 class FrameTickFreshDrawTest : public FrameTickTest, public ::testing::WithParamInterface<FreshDrawCase> {};
 
@@ -274,6 +286,9 @@ struct DrawOrderCase {
   int algorithm;
   bool drawsBeforeRender;
 };
+void PrintTo(const DrawOrderCase& c, std::ostream* os) {
+  *os << "algorithm " << c.algorithm << (c.drawsBeforeRender ? ", draws first" : ", renders first");
+}
 
 class FrameTickDrawOrderTest : public FrameTickTest, public ::testing::WithParamInterface<DrawOrderCase> {};
 
@@ -317,6 +332,7 @@ struct DriftCase {
   long double param, drift;
   long double wantDrift;
 };
+void PrintTo(const DriftCase& c, std::ostream* os) { *os << "at " << c.param << " drift " << c.drift; }
 
 class FrameTickDriftTest : public FrameTickTest, public ::testing::WithParamInterface<DriftCase> {};
 
@@ -565,6 +581,7 @@ struct ChainCase {
   int drawsInCompletingTick;
   bool newFirstCellDrawn;  // in phase 0, so marked as occupied
 };
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << "from " << c.from << " to " << c.to; }
 
 class FrameTickChainTest : public FrameTickTest, public ::testing::WithParamInterface<ChainCase> {};
 
@@ -651,6 +668,7 @@ class CountingGraphics final : public Graphics {
 struct ExtremeCase {
   int width, height, size;
 };
+void PrintTo(const ExtremeCase& e, std::ostream* os) { *os << e.width << "x" << e.height << " size " << e.size; }
 
 class FrameTickExtremeTest : public ::testing::TestWithParam<ExtremeCase> {};
 

@@ -13,6 +13,8 @@ struct GeometryCase {
   int width, height, size;
   int gridCols, gridRows, cellSize;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const GeometryCase& c, std::ostream* os) { *os << c.width << "x" << c.height << " size " << c.size; }
 
 class GeometryTest : public ::testing::TestWithParam<GeometryCase> {};
 

@@ -53,6 +53,8 @@ SnowField WorkedField(int room = 10) { return MakeField(10, room, 0.5L, 0.5L, 0.
 struct Pixel {
   int x, y;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const Pixel& p, std::ostream* os) { *os << p.x << "," << p.y; }
 
 // --- Per-pixel values of the worked example ----------------------------------
 
@@ -208,6 +210,7 @@ TEST(SnowflakeTest, IterationAbovePiIsCutToZero) {
 struct Sample {
   std::int32_t in, out;
 };
+void PrintTo(const Sample& s, std::ostream* os) { *os << s.in << " to " << s.out; }
 
 class SnowflakeBoostTest : public ::testing::TestWithParam<Sample> {};
 TEST_P(SnowflakeBoostTest, Sample) { EXPECT_EQ(Boost(GetParam().in), GetParam().out); }
@@ -224,6 +227,7 @@ INSTANTIATE_TEST_SUITE_P(SnowflakeSamples, SnowflakeDampTest,
 struct EmphasisCase {
   Rgb in, out;
 };
+void PrintTo(const EmphasisCase& c, std::ostream* os) { *os << c.in.r << "," << c.in.g << "," << c.in.b; }
 
 class SnowflakeEmphasisTest : public ::testing::TestWithParam<EmphasisCase> {};
 TEST_P(SnowflakeEmphasisTest, BoostsTheStrictlyDominantChannel) {

@@ -1,25 +1,22 @@
 #!/usr/bin/env bash
-# The Debian package on this machine (root): lintian finds no error; dpkg
-# installs it; a user's `sh /usr/share/ollindra/add-to-xscreensaver` puts
-# Ollindra at the head of the user's list of hacks (the system's list after
-# it), and the real XScreenSaver daemon, as that unprivileged user, runs the
-# installed hack by name from that list (snow on the screen) and stops it;
-# removing the package leaves none of its files.
+# The Debian package on this machine (root; run.sh has lintian look at it
+# with the source package): dpkg installs it; a user's
+# `sh /usr/share/ollindra/add-to-xscreensaver` puts Ollindra at the head of
+# the user's list of hacks (the system's list after it), and the real
+# XScreenSaver daemon, as that unprivileged user, runs the installed hack by
+# name from that list (snow on the screen) and stops it; removing the
+# package leaves none of its files.
 #   deb.sh PACKAGE.deb VERSION PROBE   (PROBE: ollindra-x11-probe)
 deb=$(realpath "$1") version=$2
-source "$(dirname "$0")/../x11/lib.sh" /usr/libexec/xscreensaver/ollindra "$3"
-user=ollindra-test
+source "$(dirname "$0")/../x11/hack_harness.sh" /usr/libexec/xscreensaver/ollindra "$3"
+source "$(dirname "$0")/../shell/test_user.sh"
+source "$(dirname "$0")/../shell/xscreensaver.sh"
 [ "$(id -u)" = 0 ] || fail "installs a package: run as root"
-
-lintian -I --tag-display-limit 0 "$deb" >"$WORK/lintian.txt" 2>&1 || true
-echo "lintian:"
-grep -v "running with root privileges" "$WORK/lintian.txt" | sed "s/^/  /" || echo "  (nothing to say)"
-! grep -q '^E: ' "$WORK/lintian.txt" || fail "lintian reports errors"
 
 ! dpkg-query -W -f='${Status}' ollindra 2>/dev/null | grep -q "ok installed" ||
   fail "ollindra is installed already: this test would remove it"
 dpkg -i "$deb" >"$WORK/dpkg.log" 2>&1 || fail "dpkg -i: $(cat "$WORK/dpkg.log")"
-CLEANUPS+=("dpkg -r ollindra >/dev/null 2>&1")
+on_exit "dpkg -r ollindra >/dev/null 2>&1"
 files=$(dpkg -L ollindra)
 echo "installed: $(grep -c . <<<"$files") paths"
 "$HACK" --version | grep -qx "ollindra $version" || fail "the installed hack says $("$HACK" --version)"
@@ -34,52 +31,31 @@ grep -q 'libx11-6' "$WORK/depends" && grep -q 'libxrender1' "$WORK/depends" && g
 grep -q '^xscreensaver' <(sed -n 2p "$WORK/depends") || fail "XScreenSaver is not recommended"
 
 # A user adds it to the list, as the package's description says.
-id -u "$user" >/dev/null 2>&1 ||
-  useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
-home=$(mktemp -d "${TMPDIR:-/tmp}/ollindra-deb-home.XXXXXX")
-CLEANUPS+=("rm -rf '$home'")
-chmod 755 "$home"
-chown "$user:" "$home"
-as_user() { runuser -u "$user" -- env HOME="$home" "$@"; }
-as_user sh /usr/share/ollindra/add-to-xscreensaver
-as_user sh /usr/share/ollindra/add-to-xscreensaver | grep -q already || fail "a second run added it again"
-first=$(grep -m1 -A1 '^programs:' "$home/.xscreensaver" | tail -1)
+test_user_setup
+as_test_user sh /usr/share/ollindra/add-to-xscreensaver
+as_test_user sh /usr/share/ollindra/add-to-xscreensaver | grep -q already || fail "a second run added it again"
+first=$(grep -m1 -A1 '^programs:' "$TEST_HOME/.xscreensaver" | tail -1)
 grep -q '^[[:space:]]*ollindra --root' <<<"$first" || fail "Ollindra is not first in the list: $first"
-grep -q 'maze --root' "$home/.xscreensaver" || fail "the system's hacks are not in the user's list"
-cat >>"$home/.xscreensaver" <<CONFIG
-timeout: 0:30:00
-lock: False
-fade: False
-unfade: False
-splash: False
-mode: one
-selected: 0
-CONFIG
+grep -q 'maze --root' "$TEST_HOME/.xscreensaver" || fail "the system's hacks are not in the user's list"
+xscreensaver_config --append
+HACK_PATTERN='(^|/)ollindra --?root'
 
 xvfb_start 1024x768
-as_user env DISPLAY="$DISPLAY" xscreensaver -no-splash -verbose </dev/null >"$WORK/daemon.log" 2>&1 &
-DAEMON_PID=$!
-CLEANUPS+=('xscreensaver-command -exit >/dev/null 2>&1; kill "$DAEMON_PID" 2>/dev/null; wait "$DAEMON_PID" 2>/dev/null')
-daemon_up() { xscreensaver-command -time >/dev/null 2>&1; }
-wait_until 20 "the daemon" daemon_up
-xscreensaver-command -activate >/dev/null
-hack_pids() { pgrep -u "$user" -f -- '(^|/)ollindra --?root' || true; }
-hack_up() { [ -n "$(hack_pids)" ]; }
-wait_until 20 "the daemon to start the installed hack" hack_up
+xscreensaver_start
+xscreensaver_activate
 wait_until 20 "snow on the screen" bright_over root 3000
 probe snap root "$WORK/snow.ppm"
 keep_shot snow "$WORK/snow.ppm"
-grep -q 'forked "ollindra --\?root' "$WORK/daemon.log" || fail "the daemon did not run the hack by name: $(grep -i forked "$WORK/daemon.log")"
+grep -q 'forked "ollindra --\?root' "$XSCREENSAVER_LOG" ||
+  fail "the daemon did not run the hack by name: $(grep -i forked "$XSCREENSAVER_LOG")"
 echo "ok: the daemon runs the packaged hack from the user's list ($(probe bright root) bright pixels)"
 xscreensaver-command -deactivate >/dev/null
-hack_gone() { [ -z "$(hack_pids)" ]; }
 wait_until 10 "the hack to end" hack_gone
-xscreensaver-command -exit >/dev/null
-wait "$DAEMON_PID" || true
+xscreensaver_stop
 
 # Out of the list again, and the package removed without a trace.
-as_user sh /usr/share/ollindra/add-to-xscreensaver --remove >/dev/null
-! grep -q 'ollindra' "$home/.xscreensaver" || fail "--remove left Ollindra in the list"
+as_test_user sh /usr/share/ollindra/add-to-xscreensaver --remove >/dev/null
+! grep -q 'ollindra' "$TEST_HOME/.xscreensaver" || fail "--remove left Ollindra in the list"
 dpkg -r ollindra >"$WORK/dpkg.log" 2>&1 || fail "dpkg -r: $(cat "$WORK/dpkg.log")"
 left=""
 while read -r f; do

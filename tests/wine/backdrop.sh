@@ -9,7 +9,7 @@
 # the user's desktop colour alone, and so does a path that names a device or
 # a file that never comes, with the saver answering Escape as ever. On the
 # user's own desktop ("Default") the saver lays no backdrop.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/scr_harness.sh" "$@"
 
 DESKTOP_KEY='HKCU\Control Panel\Desktop'
 COLOURS_KEY='HKCU\Control Panel\Colors'
@@ -44,18 +44,15 @@ restore_values() {
 }
 # A saver still running on the hidden desktop when the test fails: two
 # Escapes end it at once, before the host that started it is stopped.
-_backdrop_cleanup() {
-  local rc=$?
+backdrop_cleanup() {
   if saver_running; then
     on_desktop colours --key Escape 0,0,1,1 >/dev/null 2>&1 || true
     on_desktop colours --key Escape 0,0,1,1 >/dev/null 2>&1 || true
     saver_wait_exit 10 || true
   fi
   restore_values
-  (exit $rc)
-  _lib_cleanup
 }
-trap _backdrop_cleanup EXIT
+on_exit backdrop_cleanup
 
 for value in "$DESKTOP_KEY|Wallpaper" "$DESKTOP_KEY|WallpaperStyle" "$DESKTOP_KEY|TileWallpaper" \
              "$COLOURS_KEY|Background"; do

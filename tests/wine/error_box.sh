@@ -3,7 +3,7 @@
 # text, captioned with the application title, with the error icon and an OK
 # button; after OK the saver still starts and snows, and Escape ends it. A
 # key without any value has one box, naming the first value, Size.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/scr_harness.sh" "$@"
 
 # value | its .reg line (the others hold readable settings) | the boxes'
 # texts, one after another, separated by ";" ("-" for the value: a key

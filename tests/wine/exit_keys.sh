@@ -3,7 +3,7 @@
 # any key does; mouse movement and clicks never do. An exit is seen as the
 # wipe strip that starts at once (the snow is slow enough that no pattern
 # completes meanwhile) and then the program's end with exit code 0.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/scr_harness.sh" "$@"
 
 # Key_Exit  key     exits
 cases="0 Escape yes

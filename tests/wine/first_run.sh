@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A first run (no settings key): the saver creates the key holding exactly
 # the seven defaults as REG_DWORD values, and runs.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/scr_harness.sh" "$@"
 
 reg_clear
 saver_start /s

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The command line: no argument and /s run the saver; /a ends at once with
 # exit code 0, before any setting is read (the key is not created).
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/scr_harness.sh" "$@"
 
 for args in "" "/s" "/S" "-s:0"; do
   reg_quiet_defaults

@@ -5,7 +5,7 @@
 # strip reaches the bottom does the program end, with exit code 0 and no
 # snow left. A second Escape during a wipe ends the program at once, and the
 # screen is repainted: it shows what it showed before the start.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/scr_harness.sh" "$@"
 
 reg_quiet_defaults Fast=42
 saver_start /s

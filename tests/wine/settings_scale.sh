@@ -16,11 +16,9 @@ set -Eeuo pipefail
 OUT=$(realpath -m "$3")
 mkdir -p "$OUT"
 rm -f "$OUT"/*.png  # the pictures of an earlier run
-source "$(dirname "$0")/../../scripts/wine-env.sh"
-trap wine_stop EXIT
-wine_start "$OUT"
-source "$(dirname "$0")/lib.sh" "$@"
-OWN_WINE=1  # lib.sh's cleanup ends this prefix's server and display
+SCR_OWN_WINE=1
+source "$(dirname "$0")/scr_harness.sh" "$@"
+wine_start "$OUT" || fail "no Wine prefix and display of the test's own"
 
 CAPTION="Ollindra Screensaver Settings"
 # The design with the read-outs right of the sliders, plus its 8-pixel
@@ -50,10 +48,7 @@ set_scale() {
     done
   } >"$WORK/scale.reg"
   timeout 60 wine reg import "Z:${WORK//\//\\}\\scale.reg" </dev/null >/dev/null 2>&1 || fail "$dpi DPI: reg import failed"
-  wineserver -k 2>/dev/null || true
-  wineserver -w || true
-  wineserver -p </dev/null >/dev/null 2>&1
-  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+  wine_server_restart
 }
 
 # crop FILE WxH+X+Y OUT

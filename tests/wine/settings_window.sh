@@ -9,7 +9,7 @@
 # 0. Escape and the close box hide the window at once and end the program
 # after the wipe; changes not saved are lost. Escape on the saver window
 # itself only wipes.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/scr_harness.sh" "$@"
 
 CAPTION="Ollindra Screensaver Settings"
 

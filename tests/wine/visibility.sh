@@ -6,7 +6,7 @@
 # changes on the screen and the process costs next to nothing; when they
 # come back the snow goes on from where it stood (what was drawn stays, more
 # is added: no wipe, no fresh start). Dimmed displays are still seen.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/scr_harness.sh" "$@"
 
 hz=$(getconf CLK_TCK)
 # The process's CPU time so far (user + system, every thread), in ticks.

@@ -5,30 +5,25 @@
 # checks the 10-pixel strip.) The scale is the prefix's (LogPixels), read
 # when its server starts: the test sets it, restarts the server, and puts
 # the scale back (and restarts the server again) however it ends.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/scr_harness.sh" "$@"
 
 USER_KEY='HKCU\Control Panel\Desktop'
 MACHINE_KEY='HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'
 
-restart_server() {
-  wineserver -k 2>/dev/null || true
-  wineserver -w || true
-  wineserver -p </dev/null >/dev/null 2>&1
-  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
-}
 # The scale as it was: the user's value was missing, the machine's 96.
 user_had=$(reg query "$USER_KEY" /v LogPixels >/dev/null 2>&1 && echo 1 || echo 0)
-test_cleanup() {
+put_back_scale() {
   if [ "$user_had" = 0 ]; then reg delete "$USER_KEY" /v LogPixels /f >/dev/null 2>&1 || true; fi
   reg add "$MACHINE_KEY" /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1 || true
   [ "$user_had" = 1 ] && reg add "$USER_KEY" /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
-  restart_server
+  wine_server_restart
 }
+on_exit put_back_scale
 
 reg_quiet_defaults
 reg add "$USER_KEY" /v LogPixels /t REG_DWORD /d 192 /f >/dev/null
 reg add "$MACHINE_KEY" /v LogPixels /t REG_DWORD /d 192 /f >/dev/null
-restart_server
+wine_server_restart
 
 saver_start /s
 probe wait-window OllindraSaver 20000 >/dev/null || fail "no saver window"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/x11/FrameRate.h"
 #include "app/x11/HackOptions.h"
 #include "platform/x11/X11Platform.h"
 #include "settings/SettingsStore.h"
+#include "tests/CasePrinting.h"
 
 namespace ollindra::x11 {
 namespace {
@@ -53,6 +53,8 @@ struct ParseCase {
   std::uint64_t windowId;
   Values values;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << testing::Words(c.args); }
 
 class Parse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -210,32 +212,11 @@ TEST(HackOptions, OwnWindowPlace) {
   }
 }
 
-// Steps over spans of at least a second, read on a clock the test sets.
-TEST(FrameRate, StepsPerSecondOverTheLastSpan) {
-  FrameRateCounter counter(5000000);
-  EXPECT_EQ(counter.Text(), "FPS: -");
-  for (std::uint64_t t = 5100000; t < 6000000; t += 100000) counter.Step(t);  // 9 steps
-  counter.Look(5999999);
-  EXPECT_EQ(counter.Text(), "FPS: -");
-  counter.Step(6000000);  // ends the first span, and counts in the next
-  EXPECT_EQ(counter.Text(), "FPS: 9.0");
-  counter.Look(8000000);  // one step in two seconds
-  EXPECT_EQ(counter.Text(), "FPS: 0.5");
-  counter.Look(9500000);  // a stopped snow reads 0
-  EXPECT_EQ(counter.Text(), "FPS: 0.0");
-  counter.Look(100);  // a clock that went back starts afresh, never negative
-  counter.Step(200);
-  counter.Look(1000100);
-  EXPECT_EQ(counter.Text(), "FPS: 1.0");
-  for (std::uint64_t t = 1000100; t < 1500100; t += 1000) counter.Step(t);  // 500 in half a second
-  counter.Look(2000100);
-  EXPECT_EQ(counter.Text(), "FPS: 500.0");
-}
-
 struct BadCase {
   std::vector<std::string> args;
   const char* said;  // part of the message
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << testing::Words(c.args); }
 
 class Bad : public ::testing::TestWithParam<BadCase> {};
 

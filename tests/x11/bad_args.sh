@@ -2,7 +2,7 @@
 # Bad command lines end with exit 2, a message naming the argument and the
 # usage, before any window; --help lists every option with its default and
 # ends with 0; no display is exit 1.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/hack_harness.sh" "$@"
 xvfb_start 640x480
 
 # args | what the message says

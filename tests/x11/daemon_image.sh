@@ -7,52 +7,24 @@
 # black.
 # The daemon launches no hack as root, so as root it runs as a user of its
 # own (made when missing), as in daemon.sh.
-source "$(dirname "$0")/lib.sh" "$@"
-user=ollindra-test
-DAEMON_PID=""
+source "$(dirname "$0")/hack_harness.sh" "$@"
+source "$(dirname "$0")/../shell/test_user.sh"
+source "$(dirname "$0")/../shell/xscreensaver.sh"
 
-daemon_user_setup
-
-daemon_stop() {
-  [ -n "$DAEMON_PID" ] || return 0
-  xscreensaver-command -exit >/dev/null 2>&1 || true
-  kill "$DAEMON_PID" 2>/dev/null || true
-  wait "$DAEMON_PID" 2>/dev/null || true
-  DAEMON_PID=""
-}
-CLEANUPS+=(daemon_stop)
-
-hack_pids() { pgrep -u "$hack_user" -f -- "^$HACK --?root" || true; }
-hack_up() { [ -n "$(hack_pids)" ]; }
-hack_gone() { [ -z "$(hack_pids)" ] || ! grep -q '^State:[[:space:]]*[^Z]' "/proc/$(hack_pids | head -1)/status" 2>/dev/null; }
-daemon_up() { xscreensaver-command -time >/dev/null 2>&1; }
+test_user_setup
+HACK=$(test_user_program "$HACK")
+HACK_PATTERN="^$HACK --?root"
 
 # activate GRAB FOLDER: the daemon with grabDesktopImages GRAB and
 # chooseRandomImages on when FOLDER is given, blanked, running the hack; a
 # pattern of 10 x 8 cells fills in under two seconds, then a wipe
 # starts by itself.
 activate() {
-  cat >"$home/.xscreensaver" <<CONFIG
-timeout: 0:30:00
-lock: False
-fade: False
-unfade: False
-splash: False
-grabDesktopImages: $1
-grabVideoFrames: False
-chooseRandomImages: $([ -n "${2:-}" ] && echo True || echo False)
-imageDirectory: ${2:-}
-mode: one
-selected: 0
-programs: $HACK -root -fast 50 -size 20 -algorithm 0 -seed 11 \\n
-CONFIG
-  [ ${#as_user[@]} -eq 0 ] || chown -R "$user:" "$home"
-  "${as_user[@]}" env DISPLAY="$DISPLAY" HOME="$home" xscreensaver -no-splash -verbose \
-    </dev/null >"$WORK/daemon.log" 2>&1 &
-  DAEMON_PID=$!
-  wait_until 20 "the daemon" daemon_up
-  xscreensaver-command -activate >/dev/null
-  wait_until 20 "the daemon to start the hack" hack_up
+  xscreensaver_config --program "$HACK -root -fast 50 -size 20 -algorithm 0 -seed 11" \
+    "grabDesktopImages: $1" "grabVideoFrames: False" \
+    "chooseRandomImages: $([ -n "${2:-}" ] && echo True || echo False)" "imageDirectory: ${2:-}"
+  xscreensaver_start
+  xscreensaver_activate
 }
 
 # differing A B: how many pixels of two pictures of one size differ.
@@ -79,8 +51,8 @@ echo "grabbed: $changed of $total pixels differ from the desktop, $flakes bright
 
 # The wipe half-way: above the strip, the desktop again, row for row. The
 # strip is a child of the daemon's window, which its log names.
-saver_window=$(grep -o 'forked .* on window 0x[0-9a-f]*' "$WORK/daemon.log" | grep -o '0x[0-9a-f]*$' | head -1)
-[ -n "$saver_window" ] || fail "the daemon's log names no window: $(grep -i forked "$WORK/daemon.log")"
+saver_window=$(grep -o 'forked .* on window 0x[0-9a-f]*' "$XSCREENSAVER_LOG" | grep -o '0x[0-9a-f]*$' | head -1)
+[ -n "$saver_window" ] || fail "the daemon's log names no window: $(grep -i forked "$XSCREENSAVER_LOG")"
 half=$(probe wipe-half "$saver_window" "$WORK/half.ppm") || fail "wipe-half: $half"
 keep_shot grabbed-wipe-half "$WORK/half.ppm"
 top=$(sed -E 's/top=([0-9]+).*/\1/' <<<"$half")
@@ -90,14 +62,14 @@ convert "$WORK/desktop.ppm" -crop "1024x${top}+0+0" +repage "$WORK/desktop-above
 left=$(differing "$WORK/desktop-above.ppm" "$WORK/half-above.ppm")
 [ "$left" -eq 0 ] || fail "the wipe ($half) leaves $left pixels above the strip unlike the desktop"
 echo "grabbed, wipe half-way ($half): the desktop above the strip"
-grep -q '^ollindra: ' "$WORK/daemon.log" && fail "the hack said: $(grep '^ollindra: ' "$WORK/daemon.log")"
-daemon_stop
+hack_said_nothing
+xscreensaver_stop
 wait_until 10 "the hack to end with the daemon" hack_gone
 
 # --- An image from the user's folder: a gold panel on green -----------------
-mkdir -p "$home/pictures"
-convert -size 400x300 xc:'#206040' -fill '#c0a020' -draw 'rectangle 50,50 349,249' "$home/pictures/panel.png"
-activate False "$home/pictures"
+mkdir -p "$TEST_HOME/pictures"
+convert -size 400x300 xc:'#206040' -fill '#c0a020' -draw 'rectangle 50,50 349,249' "$TEST_HOME/pictures/panel.png"
+activate False "$TEST_HOME/pictures"
 wait_until 20 "snow on the screen" bright_over root 2000
 probe snap root "$WORK/folder.ppm"
 keep_shot folder-snow "$WORK/folder.ppm"
@@ -106,8 +78,8 @@ green=$(pixels_of "$WORK/folder.ppm" '#206040')
 [ "$gold" -gt $((total / 5)) ] && [ "$green" -gt $((total / 10)) ] ||
   fail "the folder's picture is not under the snow: $gold gold and $green green pixels of $total"
 echo "image folder: $gold gold and $green green pixels of $total under the snow"
-grep -q '^ollindra: ' "$WORK/daemon.log" && fail "the hack said: $(grep '^ollindra: ' "$WORK/daemon.log")"
-daemon_stop
+hack_said_nothing
+xscreensaver_stop
 wait_until 10 "the hack to end with the daemon" hack_gone
 
 # --- No image allowed: snow on black -----------------------------------------
@@ -119,6 +91,6 @@ convert -size 1024x768 xc:black "$WORK/allblack.ppm"
 unlike=$(differing "$WORK/allblack.ppm" "$WORK/black.ppm")
 [ "$unlike" -lt $((total / 2)) ] || fail "not black under the snow: $unlike of $total pixels are not black"
 echo "no image: $unlike of $total pixels not black (flakes)"
-grep -q '^ollindra: ' "$WORK/daemon.log" && fail "the hack said: $(grep '^ollindra: ' "$WORK/daemon.log")"
-daemon_stop
+hack_said_nothing
+xscreensaver_stop
 echo "PASS"

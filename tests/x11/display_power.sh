@@ -4,7 +4,7 @@
 # on, the snow goes on. The virtual server has no power management, so the
 # hack runs with a shim (the test's last argument) that answers its DPMS
 # calls from a file the test writes.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/hack_harness.sh" "$@"
 SHIM=$(readlink -f "${TEST_ARGS[0]}")
 power=$WORK/power
 echo on >"$power"

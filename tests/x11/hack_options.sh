@@ -4,7 +4,7 @@
 # that both snow and that a stop signal ends together; -fps keeps a black
 # box with white text in the lower left corner, drawn anew over the snow;
 # -display names the server when DISPLAY does not.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/hack_harness.sh" "$@"
 xvfb_start 1024x768
 
 # geometry WINDOW: "X Y W H" of the window on the root.

@@ -4,7 +4,7 @@
 # gets the window and a pixmap; the hack answers SIGTERM while the loader
 # runs and ends it; a loader that fails, or has not ended within its time,
 # leaves the snow to fall on black.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/hack_harness.sh" "$@"
 mkdir -p "$WORK/bin" "$WORK/home"
 cat >"$WORK/bin/xscreensaver-getimage" <<'LOADER'
 #!/bin/sh
@@ -20,7 +20,7 @@ printf 'grabDesktopImages: True\nchooseRandomImages: False\n' >"$WORK/home/.xscr
 xvfb_start 800x600
 "$PROBE" window 800x600 >"$WORK/window.id" &
 WINDOW_PID=$!
-CLEANUPS+=('kill "$WINDOW_PID" 2>/dev/null; wait "$WINDOW_PID" 2>/dev/null')
+on_exit 'stop_pid "$WINDOW_PID"'
 wait_until 10 "the probe's window" test -s "$WORK/window.id"
 window=$(cat "$WORK/window.id")
 

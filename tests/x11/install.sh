@@ -3,7 +3,7 @@
 # page where Debian's XScreenSaver keeps its own hacks, their descriptions
 # and manual pages (as its packages list them); the description is well
 # formed XML. Argument: the build folder.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/hack_harness.sh" "$@"
 build=${TEST_ARGS[0]}
 
 cmake --install "$build" --prefix "$WORK/usr" >"$WORK/install.log" || fail "cmake --install: $(cat "$WORK/install.log")"

@@ -4,7 +4,7 @@
 # libraries: with those packages declared missing (pkg-config finding
 # nothing) the configure still succeeds and makes the hack's target, and
 # the full build's configure does not.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/hack_harness.sh" "$@"
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 missing=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
          -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON)

@@ -9,10 +9,12 @@
 # 800x600 to 300x200 first, then grown; the check tells a layout for
 # 300x200 from one for 900x600, not from the first one, for 800x600). Odd
 # sizes in quick succession are laid out without a fault.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/hack_harness.sh" "$@"
 xvfb_start 1024x768
 
 window_size() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+# (A function, so that each look asks again.)
+window_size_is() { [ "$(window_size "$1")" = "$2" ]; }
 
 # right_halves WINDOW MIN: more than MIN bright pixels in the right halves
 # of the 90-pixel columns (x mod 90 in 45..79), below the first 240 rows
@@ -31,7 +33,7 @@ grow() {
   probe snap "$1" "$WORK/small.ppm"
   keep_shot "$2-300x200" "$WORK/small.ppm"
   xdotool windowsize "$1" 900 600
-  wait_until 10 "$2: the window at 900x600" test "$(window_size "$1")" = 900x600
+  wait_until 10 "$2: the window at 900x600" window_size_is "$1" 900x600
   wait_until 10 "$2: flakes 90 pixels wide at 900x600" right_halves "$1" 500
   keep_shot "$2-900x600" "$WORK/big.ppm"
   echo "$2: 300x200 grown to 900x600, flakes laid out for it"
@@ -39,7 +41,7 @@ grow() {
 
 "$PROBE" window 300x200 >"$WORK/window.id" &
 window_pid=$!
-CLEANUPS+=("kill $window_pid 2>/dev/null; wait $window_pid 2>/dev/null")
+on_exit "stop_pid $window_pid"
 wait_until 10 "the test's window" test -s "$WORK/window.id"
 win=$(cat "$WORK/window.id")
 hack_start -window-id "$win" -fast 50 -size 20 -algorithm 1 -seed 5
@@ -49,7 +51,7 @@ grow "$win" window-id
 for size in "1 1" "3 900" "900 2" "640 1" "2 2" "500 300"; do
   xdotool windowsize "$win" $size
 done
-wait_until 10 "the window at 500x300" test "$(window_size "$win")" = 500x300
+wait_until 10 "the window at 500x300" window_size_is "$win" 500x300
 wait_until 10 "snow at 500x300" bright_over "$win" 300
 kill -TERM "$HACK_PID"
 hack_expect_exit 5 143 "-window-id, SIGTERM"
@@ -59,7 +61,7 @@ wait_until 10 "the hack's window" own_window >/dev/null
 own=$(own_window)
 wait_until 10 "snow in the hack's window" bright_over "$own" 1000
 xdotool windowsize "$own" 300 200
-wait_until 10 "the hack's window at 300x200" test "$(window_size "$own")" = 300x200
+wait_until 10 "the hack's window at 300x200" window_size_is "$own" 300x200
 grow "$own" window
 kill -TERM "$HACK_PID"
 hack_expect_exit 5 143 "-window, SIGTERM"

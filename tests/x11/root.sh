@@ -5,14 +5,14 @@
 # signal, with the snow cleared off the root. Another client's window over
 # the middle of the root keeps every pixel of its own throughout: neither
 # the snow nor the wipe ever draws over it.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/hack_harness.sh" "$@"
 xvfb_start 1024x768
 probe root-background
 
 CLIENT_AT=400x300+300+250
 "$PROBE" window "$CLIENT_AT" >"$WORK/client.id" &
 client_pid=$!
-CLEANUPS+=("kill $client_pid 2>/dev/null; wait $client_pid 2>/dev/null")
+on_exit "stop_pid $client_pid"
 wait_until 10 "the client's window" test -s "$WORK/client.id"
 client=$(cat "$WORK/client.id")
 probe snap "$client" "$WORK/client.ppm"

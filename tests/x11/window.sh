@@ -4,7 +4,7 @@
 # still has snow) and then ends it with 0. Without -any-key another key does
 # nothing; a second Escape during the wipe ends it at once; with -any-key
 # any key ends it.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/hack_harness.sh" "$@"
 xvfb_start 1024x768
 
 # Fast, large flakes: snow within a second.

@@ -4,12 +4,12 @@
 # clear again; the window going away ends it quietly; odd window sizes run.
 # A window whose background is None (its client paints it) is wiped clean
 # all the same. A window that does not exist: a clear error and exit 2.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/hack_harness.sh" "$@"
 xvfb_start 1024x768
 
 "$PROBE" window 640x400 >"$WORK/window.id" &
 window_pid=$!
-CLEANUPS+=("kill $window_pid 2>/dev/null; wait $window_pid 2>/dev/null")
+on_exit "stop_pid $window_pid"
 wait_until 10 "the test's window" test -s "$WORK/window.id"
 win=$(cat "$WORK/window.id")
 
@@ -29,7 +29,7 @@ keep_shot snow "$WORK/snow.ppm"
 # through a wipe, while the lower half still has snow.
 "$PROBE" window 640x360+0+400 none >"$WORK/none.id" &
 none_pid=$!
-CLEANUPS+=("kill $none_pid 2>/dev/null; wait $none_pid 2>/dev/null")
+on_exit "stop_pid $none_pid"
 wait_until 10 "a window with no background" test -s "$WORK/none.id"
 none=$(cat "$WORK/none.id")
 hack_start -window-id "$none" -fast 50 -size 20 -algorithm 0 -seed 3
@@ -57,6 +57,8 @@ echo "its window went away: ended with 0"
 
 # Odd window sizes: the hack runs on them (through a few patterns and wipes
 # at this speed) without a fault, and stops on SIGTERM.
+odd_pid=""
+on_exit 'stop_pid "$odd_pid"'
 for size in 1x1 3x900 900x2; do
   "$PROBE" window "$size" >"$WORK/odd.id" &
   odd_pid=$!
@@ -69,8 +71,8 @@ for size in 1x1 3x900 900x2; do
   hack_running || fail "a $size window: the hack ended ($(cat "$WORK/hack.err"))"
   kill -TERM "$HACK_PID"
   hack_expect_exit 5 143 "a $size window, SIGTERM"
-  kill "$odd_pid"
-  wait "$odd_pid" || true
+  stop_pid "$odd_pid"
+  odd_pid=""
   : >"$WORK/odd.id"
 done
 echo "odd window sizes: ran and stopped cleanly"

@@ -43,6 +43,10 @@ struct BlendCase {
   std::uint32_t background;  // 0x00RRGGBB
   std::uint32_t expected;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const BlendCase& c, std::ostream* os) {
+  *os << std::hex << "0x" << c.sprite << " on 0x" << c.background << std::dec;
+}
 
 class GdiplusBlendTest : public GdiplusScreenTest, public ::testing::WithParamInterface<BlendCase> {};
 

@@ -156,6 +156,10 @@ struct StyleCase {
   WallpaperStyle style;
   int pictureWidth, pictureHeight;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const StyleCase& c, std::ostream* os) {
+  *os << WallpaperStyleName(c.style) << " " << c.pictureWidth << "x" << c.pictureHeight;
+}
 
 class WallpaperStyleTest : public GdiplusWallpaperTest, public ::testing::WithParamInterface<StyleCase> {};
 

@@ -64,6 +64,8 @@ struct ReadCase {
   std::uint32_t expectedType;  // when not Missing
   std::size_t size;            // when Ok
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.label; }
 
 class RegistryReadTest : public RegistryAdapterTest, public ::testing::WithParamInterface<ReadCase> {};
 

@@ -28,6 +28,8 @@ struct Outcome {
   bool mayEnd;
   std::vector<std::string> calls;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const Outcome& c, std::ostream* os) { *os << c.name; }
 
 class CheckSaverPasswordTest : public ::testing::TestWithParam<Outcome> {};
 
@@ -102,6 +104,7 @@ struct StoredValue {
   std::vector<BYTE> data;
   std::optional<std::uint32_t> read;
 };
+void PrintTo(const StoredValue& c, std::ostream* os) { *os << c.name; }
 
 class UsePasswordValueTest : public UsePasswordReadTest, public ::testing::WithParamInterface<StoredValue> {};
 

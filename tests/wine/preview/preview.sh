@@ -15,20 +15,20 @@
 #    that a child paints into a window of another process): the light-blue
 #    field with white flakes.
 #   args: ollindra.scr ollindra-probe.exe ollindra-preview-host.exe fake-password.cpl
-source "$(dirname "$0")/../lib.sh" "$@"
+source "$(dirname "$0")/../scr_harness.sh" "$@"
 HOST=$(readlink -f "${TEST_ARGS[0]}")
 FAKE_CPL=$(readlink -f "${TEST_ARGS[1]}")
 DESKTOP_KEY='HKCU\Control Panel\Desktop'
 FAKE_KEY='HKCU\Software\OllindraTest'
 SYSTEM_CPL="$WINEPREFIX/drive_c/windows/system32/PASSWORD.CPL"
 
-# Whatever this test adds to the prefix goes again, then lib.sh's cleanup.
+# Whatever this test adds to the prefix goes again at the end.
 preview_cleanup() {
   rm -f "$SYSTEM_CPL"
   reg delete "$DESKTOP_KEY" /v ScreenSaveUsePassword /f >/dev/null 2>&1 || true
   reg delete "$FAKE_KEY" /f >/dev/null 2>&1 || true
 }
-trap 'rc=$?; preview_cleanup; (exit $rc); _lib_cleanup' EXIT
+on_exit preview_cleanup
 
 # host ARGS...: the host program, its report on stdout (CRLF removed).
 host() {

@@ -1,12 +1,13 @@
-// The frame-rate read-out's arithmetic (-fps): the snow's steps counted
-// against a clock that the caller reads, over spans of at least a second.
-// Portable, so it is tested without a display.
+// The frame-rate read-out's arithmetic (the hack's -fps): the snow's steps
+// counted against a clock that the caller reads, over spans of at least a
+// second. Portable, so it is tested without a display, and shared by the
+// adapters that draw the read-out.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-namespace ollindra::x11 {
+namespace ollindra {
 
 class FrameRateCounter {
  public:
@@ -30,4 +31,4 @@ class FrameRateCounter {
   double rate_ = -1;
 };
 
-}  // namespace ollindra::x11
+}  // namespace ollindra

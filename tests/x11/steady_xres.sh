@@ -3,8 +3,8 @@
 # many wipes: its X resources (windows, GCs, pixmaps, pictures, pixmap
 # bytes, as the server's X-Resource extension counts them, read by xrestop)
 # and its memory stay level. Argument: seconds to watch (CI keeps it short;
-# the README gives the long run).
-source "$(dirname "$0")/lib.sh" "$@"
+# docs/developing.md gives the long run).
+source "$(dirname "$0")/hack_harness.sh" "$@"
 seconds=${TEST_ARGS[0]:-30}
 xvfb_start 1024x768
 

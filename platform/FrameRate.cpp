@@ -1,8 +1,8 @@
-#include "app/x11/FrameRate.h"
+#include "platform/FrameRate.h"
 
 #include <cstdio>
 
-namespace ollindra::x11 {
+namespace ollindra {
 
 namespace {
 constexpr std::uint64_t kSpanUs = 1000000;
@@ -30,4 +30,4 @@ std::string FrameRateCounter::Text() const {
   return text;
 }
 
-}  // namespace ollindra::x11
+}  // namespace ollindra

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A run at the fastest speed and the largest flakes, over many wipes: the
 # saver's GDI objects, windows and memory stay level. Argument: seconds to
-# watch (CI keeps it short; the README gives the long measurement).
-source "$(dirname "$0")/lib.sh" "$@"
+# watch (CI keeps it short; docs/developing.md gives the long measurement).
+source "$(dirname "$0")/scr_harness.sh" "$@"
 seconds=${TEST_ARGS[0]:-40}
 
 reg_dwords Size=20 Algorithm=12 Transparent=10 Fast=50 Color_s=3 Key_Exit=0 Rands_Algorithm=1

@@ -1,50 +1,43 @@
-# Sourced by the Wine tests: runs ollindra.scr and the probe in the Wine
-# prefix and display of scripts/wine-env.sh (the caller's, when WINEPREFIX
-# and DISPLAY are set; else one of the build's own, ended at exit), reads and
-# writes the registry, and looks at root screenshots.
-#   usage in a test: source lib.sh "$@"   (args: ollindra.scr, ollindra-probe.exe,
-#   then the test's own, left in TEST_ARGS)
-set -Eeuo pipefail
-# A command that fails outside a test's own checks ends the test too: say
-# which, so such a failure is not a silent one. (Only in the test's own
-# shell: a command substitution may let a command fail.)
-trap '_lib_rc=$? _lib_line=$LINENO; if [ "$BASH_SUBSHELL" -eq 0 ]; then
-  echo "FAIL: $(basename "${BASH_SOURCE[0]}"):$_lib_line: \"$BASH_COMMAND\" exited with $_lib_rc" >&2; fi' ERR
+# Sourced by the Wine tests: the shared test harness (tests/shell/), and
+# ollindra.scr and the probe run in a Wine prefix and display: the caller's
+# when WINEPREFIX and DISPLAY are set (CI's, made by scripts/test.sh); else
+# one of the build's own, ended at the end. Reads and writes the registry,
+# and looks at root screenshots.
+#   usage in a test: source scr_harness.sh "$@"   (args: ollindra.scr,
+#   ollindra-probe.exe, then the test's own, left in TEST_ARGS)
+# A test that needs a prefix and display of its own (another display scale,
+# an X server of several monitors) sets SCR_OWN_WINE=1 before it sources
+# this, then makes them with tests/shell/wine.sh (wine_start, or
+# xserver_start_dummy_xorg with wine_use_prefix and wine_prefix_ensure); they
+# are ended at the end.
+source "$(dirname "${BASH_SOURCE[0]}")/../shell/harness.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../shell/wine.sh"
 
 SCR=$(readlink -f "$1")
 PROBE=$(readlink -f "$2")
 shift 2
 TEST_ARGS=("$@")
-TEST_NAME=$(basename "$0" .sh)
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/ollindra-$TEST_NAME.XXXXXX")
 KEY='HKCU\Software\Ollindra'
 SAVER_PID=""
+OWN_WINE=""
 
-_lib_cleanup() {
-  local rc=$?
-  if [ -n "$SAVER_PID" ] && kill -0 "$SAVER_PID" 2>/dev/null; then
-    kill "$SAVER_PID" 2>/dev/null || true
-    wait "$SAVER_PID" 2>/dev/null || true
-  fi
-  [ -n "${OWN_WINE:-}" ] && wine_stop
-  # A test that started more (a server of its own) ends it here.
-  if declare -F test_cleanup >/dev/null; then test_cleanup || true; fi
-  rm -rf "$WORK"
-  exit $rc
+# Registered first, so it runs last: the saver, then Wine's server and the
+# display when they are the test's own.
+_scr_harness_end() {
+  stop_pid "$SAVER_PID" 20
+  [ -z "$OWN_WINE" ] || wine_stop
 }
-trap _lib_cleanup EXIT
+on_exit _scr_harness_end
 
-if [ -z "${WINEPREFIX:-}" ] || [ -z "${DISPLAY:-}" ]; then
-  # Run by hand: a prefix and display of this build's own.
-  source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
+if [ -n "${SCR_OWN_WINE:-}" ]; then
+  # Nothing of the caller's may be ended here, nor written to.
+  unset WINEPREFIX DISPLAY
   OWN_WINE=1
-  wine_start "$(cd "$(dirname "$SCR")/../.." && pwd)"
+elif [ -z "${WINEPREFIX:-}" ] || [ -z "${DISPLAY:-}" ]; then
+  # Run by hand: a prefix and display of this build's own.
+  OWN_WINE=1
+  wine_start "$(cd "$(dirname "$SCR")/../.." && pwd)" || fail "no Wine to run the saver in"
 fi
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 # The probe, with Wine's CRLF line ends removed.
 probe() {
@@ -114,17 +107,11 @@ saver_start() {
 saver_running() { [ -n "$SAVER_PID" ] && kill -0 "$SAVER_PID" 2>/dev/null; }
 
 # saver_wait_exit SECONDS: waits for the saver to end and sets SAVER_RC to
-# its exit code; fails when it still runs after SECONDS. (Not to be called in
+# its exit code; false when it still runs after SECONDS. (Not to be called in
 # a $(...) subshell, which cannot wait for this shell's job.)
 saver_wait_exit() {
-  local deadline=$((SECONDS + $1))
-  while saver_running; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.05
-  done
-  SAVER_RC=0
-  wait "$SAVER_PID" || SAVER_RC=$?
-  SAVER_PID=""
+  wait_exit "$SAVER_PID" "$1" || return 1
+  SAVER_RC=$EXIT_CODE SAVER_PID=""
 }
 
 # saver_expect_exit SECONDS WHAT: the saver ends within SECONDS with code 0.

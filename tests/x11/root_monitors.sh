@@ -6,26 +6,15 @@
 # straddles the seam. Then the second monitor moves below the first: the
 # fields are laid out anew for the new monitors, the second one's snow comes
 # at its new place, and none lies outside them.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/hack_harness.sh" "$@"
 
-[ "$(id -u)" -eq 0 ] || fail "the X server of several monitors (Xorg) needs root"
-command -v Xorg >/dev/null && command -v xrandr >/dev/null ||
-  fail "Xorg or xrandr missing: scripts/deps.sh installs xserver-xorg-core, xserver-xorg-video-dummy, x11-xserver-utils"
-
-cp "$(dirname "$0")/../xorg-dummy.conf" "$WORK/xorg.conf"
-mkfifo "$WORK/displayfd"
-Xorg -displayfd 3 -config "$WORK/xorg.conf" -noreset -nolisten tcp -logfile "$WORK/xorg.log" \
-  3>"$WORK/displayfd" </dev/null >/dev/null 2>&1 &
-XVFB_PID=$!  # ended by lib.sh's cleanup
-n=""
-read -r -t 30 n <"$WORK/displayfd" || true
-[ -n "$n" ] || fail "Xorg gave no display number: $(tail -5 "$WORK/xorg.log" 2>/dev/null)"
-export DISPLAY=":$n"
-wait_until 20 "Xorg on $DISPLAY" xdpyinfo >/dev/null
+xorg_start
+# (A function, so that each look asks again.)
+root_size_is() { [ "$(xdpyinfo | awk '/dimensions:/ {print $2}')" = "$1" ]; }
 xrandr --addmode DUMMY1 1024x768
 xrandr --output DUMMY0 --mode 1280x800 --pos 0x0 --primary --output DUMMY1 --mode 1024x768 --pos 1280x0
 xrandr >/dev/null
-wait_until 10 "the root at 2304x800" test "$(xdpyinfo | awk '/dimensions:/ {print $2}')" = 2304x800
+wait_until 10 "the root at 2304x800" root_size_is 2304x800
 probe root-background
 
 # bright_in PICTURE WxH+X+Y: the bright pixels in that part of the picture.
@@ -62,7 +51,7 @@ echo "side by side: snow on both monitors, none across the seam, none outside"
 
 # The second monitor moves below the first.
 xrandr --output DUMMY1 --pos 0x800
-wait_until 10 "the root at 1280x1568" test "$(xdpyinfo | awk '/dimensions:/ {print $2}')" = 1280x1568
+wait_until 10 "the root at 1280x1568" root_size_is 1280x1568
 wait_until 15 "snow at the second monitor's new place" snow_in 1024x192+0+1376 1000
 probe snap root "$WORK/stacked.ppm"
 keep_shot stacked "$WORK/stacked.ppm"

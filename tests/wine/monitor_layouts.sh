@@ -17,43 +17,17 @@
 # its programs nothing of such a change): within seconds each monitor still
 # there shows snow of its own inside its own rectangle, and a second Escape
 # during the exit wipe still leaves the screen as it was before the start.
-set -Eeuo pipefail
-SCR_ARG=$1
-BUILD=$(cd "$(dirname "$(readlink -f "$SCR_ARG")")/../.." && pwd)
+SCR_OWN_WINE=1
+source "$(dirname "$0")/scr_harness.sh" "$@"
+BUILD=$(cd "$(dirname "$SCR")/../.." && pwd)
 XORG_DIR=$BUILD/xorg-monitors
-XORG_PID=""
-
-n=80
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-export DISPLAY=":$n" WINEPREFIX="$BUILD/wineprefix-monitors" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-
-test_cleanup() {
-  wineserver -k 2>/dev/null || true
-  if [ -n "$XORG_PID" ]; then
-    kill "$XORG_PID" 2>/dev/null || true
-    wait "$XORG_PID" 2>/dev/null || true
-  fi
-}
-
-source "$(dirname "$0")/lib.sh" "$@"
-
-[ "$(id -u)" -eq 0 ] || fail "the X server of several monitors (Xorg) needs root"
-command -v Xorg >/dev/null && command -v xrandr >/dev/null ||
-  fail "Xorg or xrandr missing: scripts/deps.sh installs xserver-xorg-core, xserver-xorg-video-dummy, x11-xserver-utils"
-
-# --- The X server ------------------------------------------------------------
 mkdir -p "$XORG_DIR"
-cp "$(dirname "$0")/../xorg-dummy.conf" "$XORG_DIR/xorg.conf"
-Xorg "$DISPLAY" -config "$XORG_DIR/xorg.conf" -noreset -nolisten tcp -logfile "$XORG_DIR/xorg.log" \
-  </dev/null >/dev/null 2>&1 &
-XORG_PID=$!
-deadline=$((SECONDS + 20))
-until xdpyinfo >/dev/null 2>&1; do
-  kill -0 "$XORG_PID" 2>/dev/null || fail "Xorg ended at once; its log: $(tail -5 "$XORG_DIR/xorg.log" 2>/dev/null)"
-  [ $SECONDS -lt $deadline ] || fail "Xorg did not come up on $DISPLAY"
-  sleep 0.1
-done
+
+# --- The X server and the Wine prefix ------------------------------------------
+xserver_start_dummy_xorg || fail "no X server of several monitors"
 xrandr --addmode DUMMY1 1024x768
+wine_use_prefix "$BUILD/wineprefix-monitors"
+wine_prefix_ensure || fail "no Wine prefix of the test's own"
 
 ROOT='#204060'  # the root window's colour: the desktop behind the snow
 
@@ -66,28 +40,14 @@ ROOT='#204060'  # the root window's colour: the desktop behind the snow
 # client has asked (seen: Wine then lists the primary alone), so xrandr asks
 # before Wine starts.
 layout() {
-  wineserver -k 2>/dev/null || true
+  wine_server_stop
   wineserver -w 2>/dev/null || true
   xrandr --output DUMMY0 --mode 1280x800 --pos "${1/,/x}" --primary --output DUMMY1 --mode 1024x768 --pos "${2/,/x}"
   xrandr >/dev/null
   xsetroot -solid "$ROOT"
-  wineserver -p </dev/null >/dev/null 2>&1
-  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+  wine_server_start
   timeout 60 wine "$PROBE" monitors </dev/null >/dev/null 2>&1 || true
 }
-
-# --- The Wine prefix -------------------------------------------------------------
-make_prefix() {
-  rm -rf "$WINEPREFIX"
-  mkdir -p "$WINEPREFIX"
-  wineboot -i </dev/null >"$XORG_DIR/wineboot.log" 2>&1 || true
-  wineserver -w || true
-  [ -f "$WINEPREFIX/drive_c/windows/system32/reg.exe" ] || return 1
-  touch "$WINEPREFIX/.ollindra-ready"
-}
-if [ ! -f "$WINEPREFIX/.ollindra-ready" ]; then
-  make_prefix || make_prefix || fail "no working Wine prefix: $(tail -5 "$XORG_DIR/wineboot.log")"
-fi
 
 # pixels_in PICTURE WxH+X+Y: pixels of that part of the picture unlike the
 # root colour.
