@@ -43,10 +43,12 @@ for program in "$wayland" "$probe" "$hack"; do
   [ -x "$program" ] || { echo "no $program: build $build first" >&2; exit 2; }
 done
 
-# The headless sway and the cleanup of the Wayland tests.
-source tests/wayland/lib.sh "$wayland" "$probe"
-XVFB_PID="" HACK_PID=""
-CLEANUPS+=('[ -z "$HACK_PID" ] || end_pid "$HACK_PID" 5' '[ -z "$XVFB_PID" ] || end_pid "$XVFB_PID" 5')
+# The headless sway and the cleanup of the Wayland tests; Xvfb of the X11
+# tests'.
+source tests/wayland/wayland_harness.sh "$wayland" "$probe"
+source tests/shell/xserver.sh
+HACK_PID=""
+on_exit 'stop_pid "$HACK_PID"; xserver_stop'
 hz=$(getconf CLK_TCK)
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -80,28 +82,20 @@ run_sway() {  # with or without the program
     program_start
     wait_until 20 "the program's surface" snow_over HEADLESS-1 0
     measure "sway+wayland" "$SWAY_PID" "$PROGRAM_PID"
-    end_pid "$PROGRAM_PID" 5
+    stop_pid "$PROGRAM_PID"
     PROGRAM_PID=""
   fi
-  end_pid "$SWAY_PID" 10
-  SWAY_PID=""
-  rm -rf "$WORK/run"
+  sway_stop
 }
 
 run_x11() {
-  local fifo=$WORK/displayfd n=""
-  rm -f "$fifo"
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$fifo" </dev/null >/dev/null 2>&1 &
-  XVFB_PID=$!
-  read -r -t 20 n <"$fifo" || true
-  [ -n "$n" ] || fail "Xvfb gave no display number"
-  DISPLAY=":$n" "$hack" -root </dev/null >/dev/null 2>&1 &
+  xserver_start_xvfb 1920x1080 -noreset || fail "no Xvfb"
+  "$hack" -root </dev/null >/dev/null 2>&1 &
   HACK_PID=$!
-  measure "xvfb+hack" "$XVFB_PID" "$HACK_PID"
-  end_pid "$HACK_PID" 5
-  end_pid "$XVFB_PID" 5
-  HACK_PID="" XVFB_PID=""
+  measure "xvfb+hack" "$XSERVER_PID" "$HACK_PID"
+  stop_pid "$HACK_PID"
+  xserver_stop
+  HACK_PID=""
 }
 
 echo "setting: CPU % of one core (server, program), then memory in MiB (resident/peak); $seconds s each"

@@ -2,7 +2,7 @@
 # Bad command lines exit 2 with a message and the usage; no Wayland display
 # (none named, or one that is not there) exits 1 with a message saying so;
 # --help and --version exit 0. No compositor is needed.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/wayland_harness.sh" "$@"
 export XDG_RUNTIME_DIR=$WORK
 
 expect() {  # CODE MESSAGE ARGS...: the program exits CODE and says MESSAGE on its error output

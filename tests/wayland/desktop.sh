@@ -2,12 +2,12 @@
 # The desktop shows beneath the snow: a red window on the first output and
 # the desktop's own colour on the second are what most of each output shows
 # while it snows, and all of it once the program has ended.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/wayland_harness.sh" "$@"
 RED=e02020
 sway_start 2
 "$PROBE" window "$RED" >"$WORK/window.out" 2>&1 &
 WINDOW_PID=$!
-CLEANUPS+=('end_pid "$WINDOW_PID" 5')
+on_exit 'stop_pid "$WINDOW_PID" 5'
 window_shown() { grep -q shown "$WORK/window.out"; }
 wait_until 10 "the red window" window_shown
 

@@ -2,7 +2,7 @@
 # Escape wipes every output down to the desktop, band by band, and then the
 # program exits 0; a second Escape while that wipe runs ends it at once, with
 # no snow left; -any-key takes any key, and without it other keys do nothing.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/wayland_harness.sh" "$@"
 sway_start 2
 # A tall first output, so its wipe takes long enough (240 steps of 30 ms)
 # to be caught on its way, and flakes scattered all over it (a pattern that

@@ -8,7 +8,7 @@
 # input (ollindra-kwin-helper). KWin runs as the test's user, with a session
 # bus, a runtime folder and settings of its own.
 #   usage: bash kwin.sh OLLINDRA_WAYLAND PROBE KWIN_HELPER
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/wayland_harness.sh" "$@"
 HELPER=$(readlink -f "${TEST_ARGS[0]}")
 command -v kwin_wayland >/dev/null || fail "kwin_wayland is not installed (Debian: kwin-wayland)"
 
@@ -18,7 +18,7 @@ chmod 700 "$XDG_RUNTIME_DIR"
 
 dbus-daemon --session --nofork --print-address=3 3>"$WORK/bus" </dev/null >/dev/null 2>&1 &
 DBUS_PID=$!
-CLEANUPS+=('end_pid "$DBUS_PID" 5')
+on_exit 'stop_pid "$DBUS_PID" 5'
 bus_up() { [ -s "$WORK/bus" ]; }
 wait_until 10 "a session bus" bus_up
 export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$WORK/bus")
@@ -38,7 +38,7 @@ kbuildsycoca5 --noincremental >"$WORK/sycoca.log" 2>&1 || fail "kbuildsycoca5: $
 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 kwin_wayland --virtual --output-count 2 --width 1280 --height 800 \
   --scale 1.5 --no-lockscreen --socket wayland-ollindra </dev/null >"$WORK/kwin.log" 2>&1 &
 KWIN_PID=$!
-CLEANUPS+=('end_pid "$KWIN_PID" 10')
+on_exit 'stop_pid "$KWIN_PID" 10'
 kwin_up() {
   kill -0 "$KWIN_PID" 2>/dev/null || fail "KWin ended at start: $(tail -5 "$WORK/kwin.log")"
   [ -S "$XDG_RUNTIME_DIR/wayland-ollindra" ] && "$HELPER" shot Virtual-0 "$WORK/up.png" >/dev/null 2>&1

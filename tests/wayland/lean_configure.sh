@@ -5,7 +5,7 @@
 # program's target and no X11 target. Asked for (-DOLLINDRA_WAYLAND=ON)
 # where pkg-config finds none of Wayland's libraries, the configure stops
 # and names each missing piece with its Debian package.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/wayland_harness.sh" "$@"
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 lean=(-DCMAKE_BUILD_TYPE=Release -DOLLINDRA_TESTS=OFF -DOLLINDRA_BENCH=OFF -DOLLINDRA_LAB=OFF -DOLLINDRA_X11=OFF
       -DOLLINDRA_WAYLAND=ON -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON

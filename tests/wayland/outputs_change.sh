@@ -5,8 +5,8 @@
 # modes (the outer sway tiles them anew) and are laid out anew, a new scale
 # lays its output out anew, and with every output gone the program sleeps,
 # drawing nothing, until one comes back. Escape still ends it with exit 0.
-source "$(dirname "$0")/lib.sh" "$@"
-sway_start_nested 2
+source "$(dirname "$0")/wayland_harness.sh" "$@"
+nested_sway_start 2
 program_start -fast 50 -seed 11
 for output in WL-1 WL-2; do wait_until 20 "snow on $output" snow_over "$output" 2000; done
 
@@ -29,7 +29,7 @@ wait_until 10 "a third output" third_output
 wait_until 30 "snow on the added output" laid_out WL-3
 echo "added: WL-3 ($(size WL-3)) snows"
 
-unplug WL-2
+sway_unplug WL-2
 gone() { ! output_names | grep -qx WL-2; }
 wait_until 10 "WL-2 gone" gone
 sleep 1
@@ -42,15 +42,15 @@ wait_until 30 "snow on WL-3 at scale 2" laid_out WL-3
 echo "a new scale: WL-3 laid out anew"
 
 # No output at all, then one back.
-unplug WL-1
-unplug WL-3
+sway_unplug WL-1
+sway_unplug WL-3
 none_left() { [ -z "$(output_names)" ]; }
 wait_until 10 "every output gone" none_left
 sleep 1.5
 program_running || fail "the program ended with no output left"
-before=$(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$PROGRAM_PID/status")
+before=$(wakeups "$PROGRAM_PID")
 sleep 2
-woke=$(( $(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$PROGRAM_PID/status") - before ))
+woke=$(( $(wakeups "$PROGRAM_PID") - before ))
 [ "$woke" -le 5 ] || fail "with no output it woke $woke times in 2 s"
 swaymsg create_output >/dev/null
 back() { [ -n "$(output_names)" ]; }

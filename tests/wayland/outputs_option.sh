@@ -3,7 +3,7 @@
 # surface and stay clear; one named that comes later gets snow then; a
 # list that names no output there is refused (exit 2) with the outputs
 # there are.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/wayland_harness.sh" "$@"
 sway_start 2
 
 program_start --outputs HEADLESS-3,HEADLESS-2 -fast 50 -seed 3

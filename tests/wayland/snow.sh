@@ -6,7 +6,7 @@
 # many), and nothing is drawn where no output is. The exit wipe steps 10 pixels at a time at scale 1 and 20 at
 # scale 2 (seen in the damage the program sends, which WAYLAND_DEBUG
 # shows); after it the program exits 0 and every output shows the desktop.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/wayland_harness.sh" "$@"
 sway_start 2
 sway_output HEADLESS-1 mode --custom 1600x900 position 0 0 scale 1
 sway_output HEADLESS-2 mode --custom 1024x768 position 1600 0 scale 1

@@ -6,7 +6,7 @@
 # covered here is the full-screen window of the road without the layer shell
 # (OLLINDRA_WAYLAND_SHELL=xdg): another full-screen window over it on the
 # same output leaves it hidden, and sway stops its frame callbacks.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/wayland_harness.sh" "$@"
 sway_start 1
 OLLINDRA_WAYLAND_SHELL=xdg program_start -fast 50 -seed 7
 snow_on_black() { [ "$(unlike HEADLESS-1 000000)" -gt 2000 ]; }
@@ -17,10 +17,10 @@ wait_until 20 "snow" snow_on_black
 # SECONDS.
 wakeups_in() {
   local before ticks
-  before=$(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$PROGRAM_PID/status")
+  before=$(wakeups "$PROGRAM_PID")
   ticks=$(cpu_ticks "$PROGRAM_PID")
   sleep "$1"
-  echo "$(( $(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$PROGRAM_PID/status") - before ))" \
+  echo "$(( $(wakeups "$PROGRAM_PID") - before ))" \
        "$(( $(cpu_ticks "$PROGRAM_PID") - ticks ))"
 }
 read -r seen seenTicks < <(wakeups_in 3)
@@ -28,7 +28,7 @@ read -r seen seenTicks < <(wakeups_in 3)
 GREEN=30a030
 "$PROBE" window "$GREEN" fullscreen >"$WORK/window.out" 2>&1 &
 WINDOW_PID=$!
-CLEANUPS+=('end_pid "$WINDOW_PID" 5')
+on_exit 'stop_pid "$WINDOW_PID" 5'
 covered() { [ "$(unlike HEADLESS-1 "$GREEN")" -eq 0 ]; }
 wait_until 10 "a full-screen window over the snow" covered
 sleep 1.5
@@ -36,7 +36,7 @@ read -r unseen unseenTicks < <(wakeups_in 3)
 [ "$unseen" -le 10 ] && [ "$unseenTicks" -le 2 ] ||
   fail "covered, it woke $unseen times and spent $unseenTicks clock ticks in 3 s (seen: $seen times, $seenTicks ticks)"
 
-end_pid "$WINDOW_PID" 5
+stop_pid "$WINDOW_PID" 5
 shot back1 HEADLESS-1
 going_on() { shot back2 HEADLESS-1; ! cmp -s "$WORK/back1.png" "$WORK/back2.png" && snow_on_black; }
 wait_until 20 "the snow going on once uncovered" going_on

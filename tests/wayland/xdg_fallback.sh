@@ -2,7 +2,7 @@
 # The road of compositors without the layer shell, taken on purpose
 # (OLLINDRA_WAYLAND_SHELL=xdg): a full-screen window on each output, the
 # snow on both, keys and the exit as on the layer shell.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/wayland_harness.sh" "$@"
 sway_start 2
 OLLINDRA_WAYLAND_SHELL=xdg program_start -fast 50 -seed 9
 # sway shows nothing behind a full-screen window: the snow lies on black.
