@@ -123,16 +123,22 @@ class Win32CheckBox final : public CheckBox {
   const ControlHandler& onClick_;
 };
 
+// A window procedure too, so a boundary (platform/win32/Boundary.h).
 LRESULT CALLBACK KeyPreviewProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                DWORD_PTR form) {
-  switch (message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      if (reinterpret_cast<Win32Form*>(form)->ControlKeyDown(control, message, wParam)) return 0;
-      break;
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(control, KeyPreviewProc, id);
-      break;
+                                DWORD_PTR form) noexcept {
+  try {
+    switch (message) {
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+        if (reinterpret_cast<Win32Form*>(form)->ControlKeyDown(control, message, wParam)) return 0;
+        break;
+      case WM_NCDESTROY:
+        RemoveWindowSubclass(control, KeyPreviewProc, id);
+        break;
+    }
+  } catch (...) {
+    ReportCaughtInWindow(control, message);
+    return 0;
   }
   return DefSubclassProc(control, message, wParam, lParam);
 }
