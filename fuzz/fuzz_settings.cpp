@@ -133,7 +133,7 @@ class Run {
     if (settingsMode_) {
       // The settings window creates the saver inside its own creation.
       forms_ = std::make_unique<sim::SimForms>(*desk_);
-      settings_ = std::make_unique<SettingsWindow>(*store_, *desk_, *forms_);
+      settings_ = std::make_unique<SettingsWindow>(*store_, *desk_, *forms_, desk_->Errors());
       saver_ = &settings_->Saver();
     } else {
       ownSaver_ = std::make_unique<SaverWindow>(*store_, *desk_);

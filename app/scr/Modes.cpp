@@ -34,7 +34,8 @@ int RunSettings(HINSTANCE instance) {
   return platform.RunGuarded([&] {
     win32::Win32FormFactory forms(platform);
     RegistrySettingsStore store(platform.UserRegistry(), platform.Errors());
-    SettingsWindow settings(store, platform, forms);
+    SettingsWindow settings(store, platform, forms, platform.Errors());
+    if (!settings.Opened()) return win32::kFailureExitCode;
     return platform.RunMessageLoop();
   });
 }

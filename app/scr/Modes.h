@@ -28,6 +28,8 @@ int RunSaver(win32::Win32Platform& platform, Platform& seen);
 // Settings mode: the settings window, which creates the saver window behind
 // it inside its own creation, so the saver is the main window and the loop
 // ends when the saver closes (after the exit wipe the settings window starts).
+// A settings window that cannot be opened says so and ends the program with
+// kFailureExitCode, the settings unchanged.
 int RunSettings(HINSTANCE instance);
 
 // Preview mode: the animation inside `parent` (null: a topmost popup of the
