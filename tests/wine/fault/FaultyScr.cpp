@@ -9,11 +9,16 @@
 //                             the saver window's key handler
 //   OLLINDRA_TEST_FAULT=tick  the first key other than Escape makes the
 //                             snow timer's next tick throw std::bad_alloc
+//   OLLINDRA_TEST_FAULT=terminate
+//                             the same, but the tick calls std::terminate,
+//                             as an exception leaving a noexcept function
+//                             or a destructor would
 //   (unset or anything else: no fault)
 #include <windows.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -28,13 +33,14 @@ namespace {
 
 using namespace ollindra;
 
-enum class Fault { None, Key, Tick };
+enum class Fault { None, Key, Tick, Terminate };
 
 Fault PlannedFault() {
   const char* plan = std::getenv("OLLINDRA_TEST_FAULT");
   if (!plan) return Fault::None;
   if (std::strcmp(plan, "key") == 0) return Fault::Key;
   if (std::strcmp(plan, "tick") == 0) return Fault::Tick;
+  if (std::strcmp(plan, "terminate") == 0) return Fault::Terminate;
   return Fault::None;
 }
 
@@ -45,7 +51,7 @@ class FaultyEvents final : public SaverWindowEvents {
       : saver_(saver), fault_(fault), tickArmed_(tickArmed) {}
   void OnKeyDown(Key key) override {
     if (key == Key::Other && fault_ == Fault::Key) throw std::runtime_error("a fault the test planted in a key");
-    if (key == Key::Other && fault_ == Fault::Tick) tickArmed_ = true;
+    if (key == Key::Other && (fault_ == Fault::Tick || fault_ == Fault::Terminate)) tickArmed_ = true;
     saver_.OnKeyDown(key);
   }
   void OnCloseRequest() override { saver_.OnCloseRequest(); }
@@ -71,6 +77,7 @@ class FaultyPlatform final : public Platform {
   std::unique_ptr<Timer> NewTimer(std::uint32_t intervalMs, TimerHandler onTick) override {
     if (timers_++ > 0) return real_.NewTimer(intervalMs, std::move(onTick));
     return real_.NewTimer(intervalMs, [this, onTick = std::move(onTick)] {
+      if (tickArmed_ && fault_ == Fault::Terminate) std::terminate();
       if (tickArmed_) throw std::bad_alloc();
       onTick();
     });
