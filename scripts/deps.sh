@@ -6,6 +6,9 @@
 #                                 compiler, CMake, Xlib, RENDER, RandR and Xext
 #                                 (DPMS): the Debian package's build
 #                                 dependencies, as its control file lists them
+#   bash scripts/deps.sh --wayland  only the lean build of ollindra-wayland: a
+#                                 compiler, CMake, pkg-config, libwayland-client
+#                                 and wayland-scanner, wayland-protocols, xkbcommon
 set -euo pipefail
 
 packages=(
@@ -19,6 +22,11 @@ packages=(
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   # The release: the Windows installer, signing, the zip, the Debian packages
   nsis osslsigncode openssl zip unzip dpkg-dev debhelper lintian
+  # ollindra-wayland, and its tests: a headless sway, its desktop colour,
+  # screenshots and keys; KDE's compositor, its service cache and the D-Bus
+  # library for its own test
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
+  sway swaybg grim wtype kwin-wayland libkf5service-bin libcap2-bin dbus-x11 libdbus-1-dev
 )
 if [ "${1:-}" = "--hack" ]; then
   # Build-Depends of packaging/debian/control, without the versions and
@@ -30,15 +38,34 @@ if [ "${1:-}" = "--hack" ]; then
       tr ',' '\n' | sed 's/([^)]*)//; s/[[:space:]]//g' | grep -v -e '^$' -e '^debhelper-compat$')
   packages+=(g++)
 fi
+if [ "${1:-}" = "--wayland" ]; then
+  packages=(cmake ninja-build g++ pkg-config libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev)
+fi
+
+# KDE's compositor carries a file capability (cap_sys_resource) that a
+# container may not grant: there it cannot even start ("Operation not
+# permitted"). Only then is the capability taken off, so that it runs as any
+# program does; where it starts, it is left alone.
+kwin_runnable() {
+  [ "$(id -u)" -eq 0 ] && [ -x /usr/bin/kwin_wayland ] || return 0
+  /usr/bin/kwin_wayland --version >/dev/null 2>&1 && return 0
+  [ -n "$(getcap /usr/bin/kwin_wayland 2>/dev/null)" ] || return 0
+  echo "kwin_wayland cannot start with its file capability here: taking it off"
+  setcap -r /usr/bin/kwin_wayland
+}
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  kwin_runnable
+  exit 0
+fi
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 echo "Installing: ${missing[*]}"
 $sudo apt-get update -q
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+kwin_runnable

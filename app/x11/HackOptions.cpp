@@ -17,30 +17,18 @@ bool IsDigits(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// A whole decimal integer with an optional sign; one too large for any type
-// still counts, as the end of the range it lies past.
-long long ParseSettingNumber(const std::string& text, const std::string& what) {
-  const std::string digits = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? text.substr(1) : text;
-  if (!IsDigits(digits)) throw HackUsageError(what + ": " + Quoted(text) + " is not a whole number");
-  errno = 0;
-  const long long value = std::strtoll(text.c_str(), nullptr, 10);
-  return value;  // on overflow strtoll gives LLONG_MIN / LLONG_MAX, which clamp the same
-}
-
 // What one word names, once its dashes are off.
+// The settings' own options are read apart (app/SettingOptions.h).
 struct Known {
   enum Kind {
-    Mode, WindowId, Byte, SwitchOn, SwitchOff, Seed, Help, Version,
-    Display, Fps, NoFps, Delay, Visual, Install, Mono, Pair, Geometry,
+    Mode, WindowId, Help, Version, Display, Fps, NoFps, Delay, Visual, Install, Mono, Pair, Geometry,
   } kind;
-  std::size_t row = 0;  // for Byte / SwitchOn / SwitchOff
   HackMode mode = HackMode::Window;
 };
 
 bool TakesValue(Known::Kind kind) {
   switch (kind) {
-    case Known::WindowId: case Known::Byte: case Known::Seed: case Known::Display: case Known::Delay:
-    case Known::Visual: case Known::Geometry:
+    case Known::WindowId: case Known::Display: case Known::Delay: case Known::Visual: case Known::Geometry:
       return true;
     default:
       return false;
@@ -52,18 +40,18 @@ bool Lookup(const std::string& name, Known* known) {
     const char* name;
     Known::Kind kind;
   } kWords[] = {
-      {"window-id", Known::WindowId}, {"seed", Known::Seed},         {"help", Known::Help},
-      {"h", Known::Help},             {"version", Known::Version},   {"display", Known::Display},
-      {"fps", Known::Fps},            {"no-fps", Known::NoFps},      {"delay", Known::Delay},
-      {"visual", Known::Visual},      {"install", Known::Install},   {"mono", Known::Mono},
-      {"pair", Known::Pair},          {"geometry", Known::Geometry},
+      {"window-id", Known::WindowId}, {"help", Known::Help},         {"h", Known::Help},
+      {"version", Known::Version},    {"display", Known::Display},   {"fps", Known::Fps},
+      {"no-fps", Known::NoFps},       {"delay", Known::Delay},       {"visual", Known::Visual},
+      {"install", Known::Install},    {"mono", Known::Mono},         {"pair", Known::Pair},
+      {"geometry", Known::Geometry},
   };
   if (name == "root") {
-    *known = {Known::Mode, 0, HackMode::Root};
+    *known = {Known::Mode, HackMode::Root};
     return true;
   }
   if (name == "window") {
-    *known = {Known::Mode, 0, HackMode::Window};
+    *known = {Known::Mode, HackMode::Window};
     return true;
   }
   for (const auto& word : kWords) {
@@ -72,40 +60,7 @@ bool Lookup(const std::string& name, Known* known) {
       return true;
     }
   }
-  for (std::size_t i = 0; i < kSettings.size(); ++i) {
-    const SettingRow* o = &kSettings[i];
-    if (name == o->option) {
-      *known = {o->offOption ? Known::SwitchOn : Known::Byte, i};
-      return true;
-    }
-    if (o->offOption && name == o->offOption) {
-      *known = {Known::SwitchOff, i};
-      return true;
-    }
-  }
   return false;
-}
-
-std::string ChoiceList(const SettingRow& row) {
-  std::string list;
-  for (int value = row.min; value <= row.max; ++value) {
-    if (!list.empty()) list += ", ";
-    list += ChoiceName(row, static_cast<std::uint32_t>(value));
-  }
-  return list;
-}
-
-// A setting's value: a whole number, or for a row of choices a choice's name.
-long long ParseSettingValue(const SettingRow& row, const std::string& text, const std::string& what) {
-  const bool numeric = !text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' ||
-                                         text[0] == '+');
-  if (row.choices && !text.empty() && !numeric) {
-    const int value = ChoiceByName(row, text);
-    if (value < 0)
-      throw HackUsageError(what + ": " + Quoted(text) + " is neither a number nor one of " + ChoiceList(row));
-    return value;
-  }
-  return ParseSettingNumber(text, what);
 }
 
 std::string Lower(std::string text) {
@@ -124,7 +79,7 @@ bool IsVisualName(const std::string& text) {
   try {
     ParseWindowId(text, "-visual");  // an id is written as a window id is
     return true;
-  } catch (const HackUsageError&) {
+  } catch (const CommandLineError&) {
     return false;
   }
 }
@@ -135,7 +90,7 @@ int ReadGeometryNumber(const std::string& text, std::size_t* at, const std::stri
   long value = 0;
   while (*at < text.size() && std::isdigit(static_cast<unsigned char>(text[*at]))) {
     value = value * 10 + (text[*at] - '0');
-    if (value > 32767) throw HackUsageError("-geometry: " + Quoted(whole) + " is larger than the X screen can be");
+    if (value > 32767) throw CommandLineError("-geometry: " + Quoted(whole) + " is larger than the X screen can be");
     ++*at;
   }
   return *at == start ? -1 : static_cast<int>(value);
@@ -149,24 +104,24 @@ WindowGeometry ParseGeometry(const std::string& text) {
   std::size_t at = !text.empty() && text[0] == '=' ? 1 : 0;
   if (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
     g.width = ReadGeometryNumber(text, &at, text);
-    if (at >= text.size() || (text[at] != 'x' && text[at] != 'X')) throw HackUsageError(bad);
+    if (at >= text.size() || (text[at] != 'x' && text[at] != 'X')) throw CommandLineError(bad);
     ++at;
     g.height = ReadGeometryNumber(text, &at, text);
-    if (g.height < 0) throw HackUsageError(bad);
-    if (g.width == 0 || g.height == 0) throw HackUsageError("-geometry: " + Quoted(text) + " has no size");
+    if (g.height < 0) throw CommandLineError(bad);
+    if (g.width == 0 || g.height == 0) throw CommandLineError("-geometry: " + Quoted(text) + " has no size");
   }
   if (at < text.size()) {
     for (int* offset : {&g.x, &g.y}) {
-      if (at >= text.size() || (text[at] != '+' && text[at] != '-')) throw HackUsageError(bad);
+      if (at >= text.size() || (text[at] != '+' && text[at] != '-')) throw CommandLineError(bad);
       (offset == &g.x ? g.fromRight : g.fromBottom) = text[at] == '-';
       ++at;
       *offset = ReadGeometryNumber(text, &at, text);
-      if (*offset < 0) throw HackUsageError(bad);
+      if (*offset < 0) throw CommandLineError(bad);
     }
-    if (at != text.size()) throw HackUsageError(bad);
+    if (at != text.size()) throw CommandLineError(bad);
     g.placed = true;
   }
-  if (g.width == 0 && !g.placed) throw HackUsageError(bad);
+  if (g.width == 0 && !g.placed) throw CommandLineError(bad);
   return g;
 }
 
@@ -209,11 +164,11 @@ std::uint64_t ParseWindowId(const std::string& text, const std::string& what) {
   const std::string digits = hex ? text.substr(2) : text;
   const bool valid = hex ? (!digits.empty() && digits.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
                          : IsDigits(digits);
-  if (!valid) throw HackUsageError(what + ": " + Quoted(text) + " is not a window id (decimal, or hex after 0x)");
+  if (!valid) throw CommandLineError(what + ": " + Quoted(text) + " is not a window id (decimal, or hex after 0x)");
   errno = 0;
   const unsigned long long value = std::strtoull(digits.c_str(), nullptr, hex ? 16 : 10);
   if (errno == ERANGE || value == 0 || value > 0xFFFFFFFFull)
-    throw HackUsageError(what + ": " + Quoted(text) + " is no possible window id");
+    throw CommandLineError(what + ": " + Quoted(text) + " is no possible window id");
   return value;
 }
 
@@ -223,29 +178,15 @@ HackOptions ParseHackOptions(const std::vector<std::string>& args) {
   bool mono = false;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& word = args[i];
-    const std::size_t dashes = word.compare(0, 2, "--") == 0 ? 2 : (word.compare(0, 1, "-") == 0 ? 1 : 0);
-    if (dashes == 0 || word.size() == dashes) throw HackUsageError("unexpected argument " + Quoted(word));
-    std::string name = word.substr(dashes);
-    std::optional<std::string> attached;
-    if (const auto eq = name.find('='); eq != std::string::npos) {
-      attached = name.substr(eq + 1);
-      name.erase(eq);
-    }
+    const OptionWord word = SplitOptionWord(args[i]);
+    if (TakeSettingOption(word, args, &i, &options.settings, &options.seed)) continue;
     Known known{};
-    if (!Lookup(name, &known)) throw HackUsageError("unknown option " + Quoted(word));
-
-    const bool takesValue = TakesValue(known.kind);
-    if (!takesValue && attached) throw HackUsageError("-" + name + " takes no value");
+    if (!Lookup(word.name, &known)) throw CommandLineError("unknown option " + Quoted(word.written));
     std::string value;
-    if (takesValue) {
-      if (attached) {
-        value = *attached;
-      } else {
-        if (i + 1 >= args.size()) throw HackUsageError("-" + name + " needs a value");
-        value = args[++i];
-      }
-    }
+    if (TakesValue(known.kind))
+      value = TakeOptionValue(word, args, &i);
+    else
+      RefuseOptionValue(word);
 
     switch (known.kind) {
       case Known::Mode:
@@ -255,25 +196,6 @@ HackOptions ParseHackOptions(const std::vector<std::string>& args) {
         windowIdGiven = true;
         options.windowId = ParseWindowId(value, "-window-id");
         break;
-      case Known::Byte: {
-        const SettingRow& row = kSettings[known.row];
-        SetFromStored(options.settings, row, PulledIntoRange(row, ParseSettingValue(row, value, "-" + name)));
-        break;
-      }
-      case Known::SwitchOn:
-        SetFromStored(options.settings, kSettings[known.row], 1);
-        break;
-      case Known::SwitchOff:
-        SetFromStored(options.settings, kSettings[known.row], 0);
-        break;
-      case Known::Seed: {
-        if (!IsDigits(value)) throw HackUsageError("-seed: " + Quoted(value) + " is not an unsigned whole number");
-        errno = 0;
-        const unsigned long long seed = std::strtoull(value.c_str(), nullptr, 10);
-        if (errno == ERANGE) throw HackUsageError("-seed: " + Quoted(value) + " is past 2^64 - 1");
-        options.seed = seed;
-        break;
-      }
       case Known::Help:
         options.help = true;
         break;
@@ -281,7 +203,7 @@ HackOptions ParseHackOptions(const std::vector<std::string>& args) {
         options.version = true;
         break;
       case Known::Display:
-        if (value.empty()) throw HackUsageError("-display: '' names no display");
+        if (value.empty()) throw CommandLineError("-display: '' names no display");
         options.display = value;
         break;
       case Known::Fps:
@@ -291,11 +213,11 @@ HackOptions ParseHackOptions(const std::vector<std::string>& args) {
         options.fps = false;
         break;
       case Known::Delay:
-        SetFromStored(options.settings, kSpeedSetting, FastForDelay(ParseSettingNumber(value, "-delay")));
+        SetFromStored(options.settings, kSpeedSetting, FastForDelay(ParseWholeNumber(value, "-delay")));
         break;
       case Known::Visual:
         if (!IsVisualName(value))
-          throw HackUsageError("-visual: " + Quoted(value) +
+          throw CommandLineError("-visual: " + Quoted(value) +
                                " is no visual (default, best, mono, gray, color, truecolor, pseudocolor, "
                                "directcolor, staticgray, staticcolor, grayscale, or an id)");
         options.visual = value;
@@ -321,9 +243,9 @@ HackOptions ParseHackOptions(const std::vector<std::string>& args) {
   if (options.mode != HackMode::Window && !options.help && !options.version) {
     const char* where = options.mode == HackMode::Root ? "-root" : "-window-id";
     if (options.pair)
-      throw HackUsageError(std::string("-pair opens windows of its own; it has no meaning with ") + where);
+      throw CommandLineError(std::string("-pair opens windows of its own; it has no meaning with ") + where);
     if (options.geometry)
-      throw HackUsageError(std::string("-geometry places the hack's own window; it has no meaning with ") + where);
+      throw CommandLineError(std::string("-geometry places the hack's own window; it has no meaning with ") + where);
   }
   return options;
 }
@@ -341,38 +263,8 @@ std::string Usage() {
          "  -window-id ID    the window ID (decimal, or hex after 0x); it wins\n"
          "                   over -root and -window\n"
          "\n"
-         "Settings (a number outside the range counts as its nearest end):\n";
-  for (const SettingRow& row : kSettings) {
-    const SettingRow* o = &row;
-    std::string left;
-    std::string range;
-    if (o->offOption) {
-      left = std::string("-") + o->option + ", -" + o->offOption;
-      range = std::string("default: -") + (row.defaultValue ? o->option : o->offOption);
-    } else {
-      left = std::string("-") + o->option + (o->choices ? " NAME|N" : " N");
-      range = std::to_string(row.min) + ".." + std::to_string(row.max) + ", default " +
-              std::to_string(row.defaultValue);
-      if (o->choices) range += std::string(" = ") + ChoiceName(row, row.defaultValue);
-    }
-    out << "  " << left << std::string(left.size() < 27 ? 27 - left.size() : 1, ' ') << o->meaning << " ("
-        << range << ")\n";
-    if (o->choices) {
-      // The names by number, a few to a line.
-      std::string line = "      ";
-      for (int value = row.min; value <= row.max; ++value) {
-        const std::string entry = std::to_string(value) + " " + ChoiceName(row, static_cast<std::uint32_t>(value));
-        if (line.size() + entry.size() + 2 > 79) {
-          out << line << "\n";
-          line = "      ";
-        }
-        line += (line.size() > 6 ? ", " : "") + entry;
-      }
-      out << line << "\n";
-    }
-  }
-  out << "  -seed N                    start the random flakes from N instead of the clock\n"
-         "\n"
+      << SettingOptionsUsage()
+      << "\n"
          "As every hack:\n"
          "  -display NAME              the X display to draw on (else $DISPLAY)\n"
          "  -fps, -no-fps              a frame-rate read-out in the lower left corner: the\n"

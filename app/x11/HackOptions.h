@@ -13,21 +13,18 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/SettingOptions.h"
 #include "settings/SettingsTable.h"
 
 namespace ollindra::x11 {
 
 // A command line that cannot be run: the message names the argument; main
 // prints it with the usage and exits with kExitUsage.
-struct HackUsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-constexpr int kExitUsage = 2;
+using HackUsageError = CommandLineError;
+using ollindra::kExitUsage;
 
 enum class HackMode {
   Window,    // a window of its own (the default when no mode is given)
@@ -36,8 +33,9 @@ enum class HackMode {
 };
 
 // Each setting's option, its "no-" form for a switch and its help line come
-// from the settings table (settings/SettingsTable.h): a byte setting takes a
-// number, a switch has an option that turns it on and one that turns it off.
+// from the settings table (settings/SettingsTable.h) through
+// app/SettingOptions.h: a byte setting takes a number, a switch has an
+// option that turns it on and one that turns it off.
 
 // -geometry as X programs write it: [WxH][{+-}X{+-}Y]. A minus before X
 // counts from the screen's right edge to the window's, one before Y from

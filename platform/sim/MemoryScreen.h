@@ -1,6 +1,8 @@
 // An in-memory 32-bit screen for tests and the lab: a desktop picture, and
 // drawing that blends a non-premultiplied ARGB bitmap by its alpha, so five
-// draws of a translucent sprite build up as they do on Windows.
+// draws of a translucent sprite build up as they do on Windows. The screen
+// is opaque, and composites through the code every in-memory screen shares
+// (platform/MemoryCompositing.h).
 #pragma once
 
 #include <cstdint>
@@ -9,26 +11,14 @@
 #include <vector>
 
 #include "engine/Surface.h"
+#include "platform/MemoryBitmap.h"
+#include "platform/MemoryCompositing.h"
 #include "platform/ProtectedAreas.h"
 
 namespace ollindra::sim {
 
-class MemoryBitmap final : public Bitmap {
- public:
-  MemoryBitmap(int width, int height, int* liveCount);
-  ~MemoryBitmap() override;
-  int Width() const override { return width_; }
-  int Height() const override { return height_; }
-  void SetPixel(int x, int y, Argb colour) override;
-  void SetPixels(const Argb* pixels, int width, int height) override;
-  Argb Pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
-
- private:
-  int width_;
-  int height_;
-  std::vector<Argb> pixels_;
-  int* liveCount_;
-};
+// The bitmaps every in-memory screen makes (platform/MemoryBitmap.h).
+using ollindra::MemoryBitmap;
 
 // The screen covers width x height pixels whose top-left corner has the
 // coordinates (left, top): (0, 0) for a screen of one monitor, the corner of
@@ -47,6 +37,7 @@ class MemoryScreen : public Screen {
   int Top() const { return top_; }
   int Width() const override { return width_; }
   int Height() const override { return height_; }
+  PixelRect Rect() const { return {left_, top_, width_, height_}; }
   // A graphics object that draws anywhere on the screen.
   std::unique_ptr<Graphics> NewGraphics() override;
   // A graphics object whose (0, 0) is (left, top) and which draws only
@@ -91,15 +82,12 @@ class MemoryScreen : public Screen {
 
  private:
   friend class MemoryGraphics;
-  struct Area {
-    long long left, top, right, bottom;  // right and bottom exclusive
-  };
   std::size_t Index(int x, int y) const {
     return static_cast<std::size_t>(static_cast<long long>(y) - top_) * static_cast<std::size_t>(width_) +
            static_cast<std::size_t>(static_cast<long long>(x) - left_);
   }
-  // Blend, drawing only inside `clip`.
-  void BlendIn(const Bitmap& bitmap, int left, int top, int width, int height, const Area& clip);
+  // The pixels as a plane, for the shared compositing.
+  PixelPlane Plane() { return {pixels_.data(), left_, top_, width_, height_}; }
 
   int left_ = 0;
   int top_ = 0;
@@ -119,7 +107,7 @@ class MemoryScreen : public Screen {
 // to see white and coloured flakes on.
 Argb DefaultDesktop(int x, int y, int width, int height);
 
-// Blends one channel of src over dst by alpha a (0..255), rounding to nearest.
-constexpr int BlendChannel(int src, int dst, int a) { return (src * a + dst * (255 - a) + 127) / 255; }
+// Blends one channel of src over dst (platform/MemoryCompositing.h).
+using ollindra::BlendChannel;
 
 }  // namespace ollindra::sim

@@ -8,74 +8,11 @@ namespace ollindra::sim {
 
 // --- Strip windows --------------------------------------------------------------
 
-class SimStrip final : public StripWindow {
- public:
-  explicit SimStrip(SimDesktop* desktop) : desktop_(desktop) { desktop_->strips_.push_back(this); }
+void SimDesktop::StripMade(MemoryStrip& strip) { strips_.push_back(&strip); }
 
-  ~SimStrip() override {
-    Close();
-    auto& list = desktop_->strips_;
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-  }
+void SimDesktop::StripGone(MemoryStrip& strip) { strips_.erase(std::remove(strips_.begin(), strips_.end(), &strip), strips_.end()); }
 
-  void SetBounds(int left, int top, int clientWidth, int clientHeight) override {
-    if (closed_) return;
-    const SimStripState old = state_;
-    state_.left = left;
-    state_.top = top;
-    if (clientWidth != state_.width || clientHeight != state_.height) {
-      state_.width = std::max(clientWidth, 0);
-      state_.height = std::max(clientHeight, 0);
-      pixels_.assign(static_cast<std::size_t>(state_.width) * state_.height, kButtonFace);
-    }
-    if (old.shown) desktop_->Uncover(old.left, old.top, old.width, old.height);
-  }
-  int Top() const override { return state_.top; }
-  void SetTop(int top) override { SetBounds(state_.left, top, state_.width, state_.height); }
-  int ClientWidth() const override { return state_.width; }
-  int ClientHeight() const override { return state_.height; }
-
-  void Show() override {
-    if (!closed_) state_.shown = true;
-  }
-
-  void Close() override {
-    if (closed_) return;
-    closed_ = true;
-    if (state_.shown) desktop_->Uncover(state_.left, state_.top, state_.width, state_.height);
-    state_.shown = false;
-  }
-
-  void CopyFromScreen(int srcLeft, int srcTop, int width, int height) override {
-    if (closed_) return;
-    const int w = std::min(width, state_.width);
-    const int h = std::min(height, state_.height);
-    const MemoryScreen& screen = desktop_->screen_;
-    // Into a copy first: the source may lie under this very window.
-    scratch_ = pixels_;
-    for (int y = 0; y < h; ++y) {
-      const long long sy = static_cast<long long>(srcTop) + y;
-      if (sy < screen.Top() || sy - screen.Top() >= screen.Height()) continue;
-      for (int x = 0; x < w; ++x) {
-        const long long sx = static_cast<long long>(srcLeft) + x;
-        if (sx < screen.Left() || sx - screen.Left() >= screen.Width()) continue;
-        scratch_[static_cast<std::size_t>(y) * state_.width + x] =
-            desktop_->ScreenshotPixel(static_cast<int>(sx), static_cast<int>(sy));
-      }
-    }
-    pixels_.swap(scratch_);
-  }
-
-  const SimStripState& State() const { return state_; }
-  Argb Pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * state_.width + x]; }
-
- private:
-  SimDesktop* desktop_;
-  SimStripState state_;
-  std::vector<Argb> pixels_;
-  std::vector<Argb> scratch_;
-  bool closed_ = false;
-};
+PixelRect SimDesktop::CopyableBox() const { return screen_.Rect(); }
 
 // --- The saver window -------------------------------------------------------------
 
@@ -286,7 +223,10 @@ std::unique_ptr<Timer> SimDesktop::NewTimer(std::uint32_t intervalMs, TimerHandl
   return timers_.NewTimer(intervalMs, std::move(onTick));
 }
 
-std::unique_ptr<StripWindow> SimDesktop::NewStrip() { return std::make_unique<SimStrip>(this); }
+std::unique_ptr<StripWindow> SimDesktop::NewStrip() {
+  StripHost& host = *this;
+  return std::make_unique<MemoryStrip>(host);
+}
 
 std::unique_ptr<MainWindow> SimDesktop::NewSaverWindow(SaverWindowEvents& events) {
   auto window = std::make_unique<SimSaverWindow>(this, events);
@@ -472,7 +412,7 @@ int SimDesktop::EnabledTimers() const {
 
 std::vector<SimStripState> SimDesktop::Strips() const {
   std::vector<SimStripState> states;
-  for (const SimStrip* s : strips_) states.push_back(s->State());
+  for (const MemoryStrip* s : strips_) states.push_back(s->State());
   return states;
 }
 
@@ -480,7 +420,7 @@ Argb SimDesktop::ScreenshotPixel(int x, int y) const {
   // Protected windows are above the strips and already on the screen.
   if (screen_.Protected().Contains(x, y)) return screen_.Pixel(x, y);
   for (auto it = strips_.rbegin(); it != strips_.rend(); ++it) {
-    const SimStripState& s = (*it)->State();
+    const MemoryStripState& s = (*it)->State();
     if (!s.shown) continue;
     const long long dx = static_cast<long long>(x) - s.left, dy = static_cast<long long>(y) - s.top;
     if (dx >= 0 && dy >= 0 && dx < s.width && dy < s.height) return (*it)->Pixel(static_cast<int>(dx), static_cast<int>(dy));
@@ -492,14 +432,8 @@ std::vector<Argb> SimDesktop::Screenshot() const {
   const long long left = screen_.Left(), top = screen_.Top();
   const long long right = left + screen_.Width(), bottom = top + screen_.Height();
   std::vector<Argb> shot(screen_.Pixels());
-  for (const SimStrip* strip : strips_) {
-    const SimStripState& s = strip->State();
-    if (!s.shown) continue;
-    for (long long y = std::max<long long>(s.top, top); y < std::min<long long>(static_cast<long long>(s.top) + s.height, bottom); ++y)
-      for (long long x = std::max<long long>(s.left, left); x < std::min<long long>(static_cast<long long>(s.left) + s.width, right); ++x)
-        shot[static_cast<std::size_t>(y - top) * static_cast<std::size_t>(screen_.Width()) + static_cast<std::size_t>(x - left)] =
-            strip->Pixel(static_cast<int>(x - s.left), static_cast<int>(y - s.top));
-  }
+  const PixelPlane plane{shot.data(), screen_.Left(), screen_.Top(), screen_.Width(), screen_.Height()};
+  for (const MemoryStrip* strip : strips_) strip->ShowOnto(plane, plane.Rect());
   screen_.Protected().ForEach([&](const PixelRect& r) {
     for (long long y = std::max<long long>(r.top, top); y < std::min<long long>(r.Bottom(), bottom); ++y)
       for (long long x = std::max<long long>(r.left, left); x < std::min<long long>(r.Right(), right); ++x)

@@ -10,10 +10,10 @@
 //   shows its own desktop picture, and the rest of the box (no monitor
 //   there) the plain colour kOutsideMonitors, which nothing draws on. The
 //   layout may change while the saver runs (SetMonitors).
-// - Strip windows hold their own pixels (the button-face colour until
-//   something is copied into them); Screenshot() composes the screen and the
-//   shown strips on top, in creation order. The saver window is transparent
-//   and never shows.
+// - Strip windows are memory strips (platform/MemoryStrip.h): they hold
+//   their own pixels (the button-face colour until something is copied into
+//   them); Screenshot() composes the screen and the shown strips on top, in
+//   creation order. The saver window is transparent and never shows.
 // - Protected windows (the settings form, platform/sim/SimControls.h) lie
 //   above the strips: each covers its rectangle of the screen with the
 //   button-face colour while shown, and no sprite draw lands inside it. One
@@ -51,6 +51,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/MemoryStrip.h"
 #include "platform/Platform.h"
 #include "platform/TimerQueue.h"
 #include "platform/sim/MemoryRegistry.h"
@@ -59,12 +60,11 @@
 
 namespace ollindra::sim {
 
-// The strip's plain colour before its first copy: a light button face.
-constexpr Argb kButtonFace = MakeArgb(255, 240, 240, 240);
+// The strip's plain colour before its first copy (platform/MemoryStrip.h).
+using ollindra::kButtonFace;
 // Parts of the screen that no monitor shows.
 constexpr Argb kOutsideMonitors = MakeArgb(255, 48, 48, 48);
 
-class SimStrip;
 class SimSaverWindow;
 class SimBackdrop;
 
@@ -99,13 +99,10 @@ class SimMonitorScreen final : public Screen {
   PixelRect rect_;
 };
 
-// A window as the screenshot sees it: its rectangle and its pixels.
-struct SimStripState {
-  int left = 0, top = 0, width = 0, height = 0;
-  bool shown = false;
-};
+// A strip as the screenshot sees it: its rectangle and whether it shows.
+using SimStripState = MemoryStripState;
 
-class SimDesktop final : public Platform {
+class SimDesktop final : public Platform, private StripHost {
  public:
   // What a monitor shows: desktop(x, y) at its own pixel (x, y), 0 <= x <
   // width, 0 <= y < height.
@@ -259,7 +256,6 @@ class SimDesktop final : public Platform {
   std::vector<Argb> Screenshot() const;
 
  private:
-  friend class SimStrip;
   friend class SimSaverWindow;
   friend class SimBackdrop;
 
@@ -271,7 +267,12 @@ class SimDesktop final : public Platform {
   void RunPosted();
   // What lies beneath the windows repaints the rectangle: the desktop
   // picture, and over it the backdrops.
-  void Uncover(int left, int top, int width, int height);
+  void Uncover(int left, int top, int width, int height) override;
+  // --- StripHost: the strips are memory strips over the screen ---
+  Argb ShownPixel(int x, int y) const override { return ScreenshotPixel(x, y); }
+  PixelRect CopyableBox() const override;
+  void StripMade(MemoryStrip& strip) override;
+  void StripGone(MemoryStrip& strip) override;
   void MainWindowDestroyed();
   void SeenMayHaveChanged(bool wasSeen);
   void ChangeMonitors(const std::vector<PixelRect>& monitors);
@@ -298,7 +299,7 @@ class SimDesktop final : public Platform {
   std::uint64_t clockSeed_ = 1;
   std::uint64_t loopLimit_ = 10ull * 60 * 1000;
   TimerQueue timers_{[this] { return now_ * 1000; }};
-  std::vector<SimStrip*> strips_;  // live, in creation order
+  std::vector<MemoryStrip*> strips_;  // live, in creation order
   std::vector<SimBackdrop*> backdrops_;  // live, in creation order
   SimSaverWindow* saverWindow_ = nullptr;
   bool mainCreated_ = false;

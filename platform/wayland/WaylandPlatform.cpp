@@ -1,0 +1,539 @@
+#include "platform/wayland/WaylandPlatform.h"
+
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/wayland/OutputLayout.h"
+
+namespace ollindra::wayland {
+
+namespace {
+
+constexpr std::uint32_t kCompositorVersion = 4;  // damage in buffer pixels
+constexpr std::uint32_t kLayerShellVersion = 4;
+constexpr std::uint32_t kWindowsVersion = 5;
+constexpr std::uint32_t kOutputManagerVersion = 3;
+// Round trips that may pass before every surface has its size and scale.
+constexpr int kStartRoundTrips = 4;
+
+template <typename T>
+T* Bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface, std::uint32_t version,
+        std::uint32_t most) {
+  return static_cast<T*>(wl_registry_bind(registry, name, interface, std::min(version, most)));
+}
+
+std::string List(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + (name.empty() ? "(unnamed)" : name);
+  return list;
+}
+
+}  // namespace
+
+// --- The saver window ---------------------------------------------------------------
+
+// No window of its own: the snow's surfaces take the keys; destroying it
+// ends the loop.
+class WaylandSaverWindow final : public MainWindow {
+ public:
+  WaylandSaverWindow(WaylandPlatform* platform, SaverWindowEvents& events) : platform_(platform), events_(events) {
+    platform_->saverWindow_ = this;
+  }
+  ~WaylandSaverWindow() override {
+    Destroy();
+    if (platform_->saverWindow_ == this) platform_->saverWindow_ = nullptr;
+  }
+  void Destroy() override {
+    if (!open_) return;
+    open_ = false;
+    platform_->loop_.End();
+  }
+  bool IsOpen() const override { return open_; }
+  SaverWindowEvents& Events() { return events_; }
+
+ private:
+  WaylandPlatform* platform_;
+  SaverWindowEvents& events_;
+  bool open_ = true;
+};
+
+// --- Opening ------------------------------------------------------------------------
+
+WaylandPlatform::WaylandPlatform(const WaylandChoices& choices)
+    : choices_(choices), standIn_(std::make_shared<SnowLayer>(0, 0)) {}
+
+std::unique_ptr<WaylandPlatform> WaylandPlatform::Open(const WaylandChoices& choices, OpenFailure* failure) {
+  std::unique_ptr<WaylandPlatform> platform(new WaylandPlatform(choices));
+  if (!platform->Connect(failure)) return nullptr;
+  return platform;
+}
+
+bool WaylandPlatform::Connect(OpenFailure* failure) {
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  const char* socket = std::getenv("WAYLAND_SOCKET");
+  if ((!name || !*name) && (!socket || !*socket)) {
+    *failure = {"no Wayland display: WAYLAND_DISPLAY is not set (run it inside a Wayland session)", kExitNoDisplay};
+    return false;
+  }
+  globals_.display = wl_display_connect(nullptr);
+  if (!globals_.display) {
+    *failure = {std::string("cannot connect to the Wayland display '") + (name ? name : "") +
+                    "': " + std::strerror(errno),
+                kExitNoDisplay};
+    return false;
+  }
+  xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  static const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
+  registry_ = wl_display_get_registry(globals_.display);
+  wl_registry_add_listener(registry_, &kRegistryListener, this);
+  const auto roundTrip = [&] {
+    if (wl_display_roundtrip(globals_.display) >= 0) return true;
+    *failure = {"the Wayland compositor did not answer", kExitNoDisplay};
+    return false;
+  };
+  if (!roundTrip()) return false;
+  bound_ = true;
+  if (!globals_.compositor || !globals_.shm) {
+    *failure = {"the Wayland compositor offers no shared-memory surfaces (wl_compositor, wl_shm)", kExitNoDisplay};
+    return false;
+  }
+  if (!globals_.layerShell && !globals_.windows) {
+    *failure = {"the Wayland compositor offers neither the layer shell nor xdg-shell", kExitNoDisplay};
+    return false;
+  }
+  for (const std::uint32_t output : pendingOutputs_) AddOutput(output, pendingVersions_[output]);
+  pendingOutputs_.clear();
+  // The outputs describe themselves; chosen ones get their surfaces, which
+  // then get their sizes (and scales).
+  if (!roundTrip()) return false;
+  std::vector<std::string> names;
+  for (const auto& output : outputs_) names.push_back(output->Name());
+  if (outputs_.empty()) {
+    *failure = {"the Wayland compositor lists no output", kExitNoDisplay};
+    return false;
+  }
+  if (surfaces_.empty() && !choices_.outputs.empty()) {
+    *failure = {"no output named " + List(choices_.outputs) + " (the outputs here: " + List(names) + ")",
+                kExitNoSuchOutput};
+    return false;
+  }
+  for (int trip = 0; trip < kStartRoundTrips; ++trip) {
+    if (!roundTrip()) return false;
+    if (std::all_of(surfaces_.begin(), surfaces_.end(), [](const auto& s) { return s->Ready(); })) break;
+  }
+  // Shown once, transparent, before the first layout: a compositor may tell
+  // a surface its fractional scale only once it shows on its output (KWin
+  // does), and the snow should start at that scale, not be laid out anew
+  // (and wiped) a moment later.
+  ApplyChanges();
+  PresentAll();
+  for (int trip = 0; trip < 2; ++trip)
+    if (!roundTrip()) return false;
+  ApplyChanges();
+  if (fields_.empty()) {
+    *failure = {"the Wayland compositor gave the snow's surfaces no size", kExitNoDisplay};
+    return false;
+  }
+  return true;
+}
+
+WaylandPlatform::~WaylandPlatform() {
+  surfaces_.clear();
+  keyboards_.clear();
+  outputs_.clear();
+  if (globals_.outputManager) zxdg_output_manager_v1_destroy(globals_.outputManager);
+  if (globals_.fractionalScale) wp_fractional_scale_manager_v1_destroy(globals_.fractionalScale);
+  if (globals_.viewporter) wp_viewporter_destroy(globals_.viewporter);
+  if (globals_.windows) xdg_wm_base_destroy(globals_.windows);
+  if (globals_.layerShell) {
+    if (zwlr_layer_shell_v1_get_version(globals_.layerShell) >= ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION)
+      zwlr_layer_shell_v1_destroy(globals_.layerShell);
+    else
+      wl_proxy_destroy(reinterpret_cast<wl_proxy*>(globals_.layerShell));
+  }
+  if (globals_.shm) wl_shm_destroy(globals_.shm);
+  if (globals_.compositor) wl_compositor_destroy(globals_.compositor);
+  if (registry_) wl_registry_destroy(registry_);
+  if (xkb_) xkb_context_unref(xkb_);
+  if (globals_.display) {
+    // The surfaces go from the screen before the program does.
+    if (lost_.empty()) wl_display_flush(globals_.display);
+    wl_display_disconnect(globals_.display);
+  }
+}
+
+// --- The registry --------------------------------------------------------------------
+
+void WaylandPlatform::OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
+                               uint32_t version) {
+  auto* self = static_cast<WaylandPlatform*>(data);
+  WaylandGlobals& g = self->globals_;
+  const std::string which = interface;
+  if (which == wl_compositor_interface.name && !g.compositor) {
+    g.compositor = Bind<wl_compositor>(registry, name, &wl_compositor_interface, version, kCompositorVersion);
+    g.compositorVersion = wl_compositor_get_version(g.compositor);
+  } else if (which == wl_shm_interface.name && !g.shm) {
+    g.shm = Bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
+  } else if (which == zwlr_layer_shell_v1_interface.name && !g.layerShell && !self->choices_.windowsOnly) {
+    g.layerShell = Bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface, version, kLayerShellVersion);
+  } else if (which == xdg_wm_base_interface.name && !g.windows) {
+    static const xdg_wm_base_listener kPingListener = {OnPing};
+    g.windows = Bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, kWindowsVersion);
+    xdg_wm_base_add_listener(g.windows, &kPingListener, self);
+  } else if (which == wp_viewporter_interface.name && !g.viewporter) {
+    g.viewporter = Bind<wp_viewporter>(registry, name, &wp_viewporter_interface, version, 1);
+  } else if (which == wp_fractional_scale_manager_v1_interface.name && !g.fractionalScale) {
+    g.fractionalScale = Bind<wp_fractional_scale_manager_v1>(registry, name, &wp_fractional_scale_manager_v1_interface,
+                                                             version, 1);
+  } else if (which == zxdg_output_manager_v1_interface.name && !g.outputManager) {
+    g.outputManager = Bind<zxdg_output_manager_v1>(registry, name, &zxdg_output_manager_v1_interface, version,
+                                                   kOutputManagerVersion);
+  } else if (which == wl_output_interface.name) {
+    // Outputs listed before the globals they need wait for the first round
+    // trip's end.
+    if (self->bound_) {
+      self->AddOutput(name, version);
+    } else {
+      self->pendingOutputs_.push_back(name);
+      self->pendingVersions_[name] = version;
+    }
+  } else if (which == wl_seat_interface.name && self->xkb_) {
+    self->keyboards_.push_back(std::make_unique<SeatKeyboard>(registry, name, version, self->xkb_, [self](Key key) {
+      // Handed on after the dispatch, one event at a time.
+      self->loop_.RunLater([self, key] { self->Deliver([key](SaverWindowEvents& e) { e.OnKeyDown(key); }); });
+    }));
+  }
+}
+
+void WaylandPlatform::OnGlobalRemove(void* data, wl_registry*, uint32_t name) {
+  auto* self = static_cast<WaylandPlatform*>(data);
+  auto& keyboards = self->keyboards_;
+  keyboards.erase(std::remove_if(keyboards.begin(), keyboards.end(),
+                                 [name](const auto& k) { return k->GlobalName() == name; }),
+                  keyboards.end());
+  for (const auto& output : self->outputs_)
+    if (output->GlobalName() == name) {
+      self->goneOutputs_.push_back(name);
+      self->layoutDue_ = true;
+    }
+}
+
+void WaylandPlatform::OnPing(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); }
+
+void WaylandPlatform::AddOutput(std::uint32_t name, std::uint32_t version) {
+  outputs_.push_back(std::make_unique<OutputWatch>(globals_, registry_, name, version,
+                                                   [this](OutputWatch& output) { OutputDescribed(output); }));
+}
+
+bool WaylandPlatform::Chosen(const OutputWatch& output) const {
+  return choices_.outputs.empty() ||
+         std::find(choices_.outputs.begin(), choices_.outputs.end(), output.Name()) != choices_.outputs.end();
+}
+
+void WaylandPlatform::OutputDescribed(OutputWatch& output) {
+  if (std::find(goneOutputs_.begin(), goneOutputs_.end(), output.GlobalName()) != goneOutputs_.end()) return;
+  layoutDue_ = true;
+  for (const auto& surface : surfaces_)
+    if (&surface->Output() == &output) {
+      surface->OutputDescribed();
+      return;
+    }
+  // A surface the compositor closed is not laid again on the same output.
+  if (!Chosen(output) ||
+      std::find(refused_.begin(), refused_.end(), output.GlobalName()) != refused_.end())
+    return;
+  OutputSurface::Events& events = *this;
+  surfaces_.push_back(std::make_unique<OutputSurface>(globals_, output, !choices_.windowsOnly, events));
+}
+
+// --- The surfaces' events ------------------------------------------------------------
+
+void WaylandPlatform::SurfaceResized(OutputSurface&) { layoutDue_ = true; }
+
+void WaylandPlatform::SurfaceClosed(OutputSurface& surface) {
+  closed_.push_back(&surface);
+  layoutDue_ = true;
+}
+
+void WaylandPlatform::SurfaceCloseRequested(OutputSurface&) {
+  loop_.RunLater([this] { Deliver([](SaverWindowEvents& e) { e.OnCloseRequest(); }); });
+}
+
+void WaylandPlatform::SurfaceShown(OutputSurface&) {}
+
+// --- After each dispatch ---------------------------------------------------------------
+
+void WaylandPlatform::ApplyChanges() {
+  if (!lost_.empty()) return;
+  // Outputs gone take their surfaces with them (the compositor closes
+  // those too, in the same breath).
+  for (const std::uint32_t name : goneOutputs_) {
+    closed_.erase(std::remove_if(closed_.begin(), closed_.end(),
+                                 [name](const OutputSurface* s) { return s->Output().GlobalName() == name; }),
+                  closed_.end());
+    surfaces_.erase(std::remove_if(surfaces_.begin(), surfaces_.end(),
+                                   [name](const auto& s) { return s->Output().GlobalName() == name; }),
+                    surfaces_.end());
+    outputs_.erase(std::remove_if(outputs_.begin(), outputs_.end(),
+                                  [name](const auto& o) { return o->GlobalName() == name; }),
+                   outputs_.end());
+  }
+  goneOutputs_.clear();
+  // A surface the compositor closed on an output still there is its way of
+  // asking the snow to go, as a window's close is: that output gets no other
+  // surface, and the saver hears a close request.
+  const bool closeAsked = !closed_.empty();
+  for (OutputSurface* surface : closed_) {
+    refused_.push_back(surface->Output().GlobalName());
+    surfaces_.erase(std::remove_if(surfaces_.begin(), surfaces_.end(), [surface](const auto& s) { return s.get() == surface; }),
+                    surfaces_.end());
+  }
+  closed_.clear();
+  if (layoutDue_) {
+    layoutDue_ = false;
+    LayOutFields();
+  }
+  CheckSeen(loop_.NowUs());
+  if (closeAsked) Deliver([](SaverWindowEvents& e) { e.OnCloseRequest(); });
+}
+
+void WaylandPlatform::LayOutFields() {
+  std::vector<OutputFacts> facts;
+  std::vector<OutputSurface*> onOutput;
+  for (const auto& output : outputs_) {
+    OutputSurface* surface = nullptr;
+    for (const auto& s : surfaces_)
+      if (&s->Output() == output.get()) surface = s.get();
+    facts.push_back({output->Name(), output->X(), output->Y(), surface && surface->Ready()});
+    onOutput.push_back(surface);
+  }
+  std::vector<PixelRect> sizes;
+  std::vector<OutputSurface*> order;
+  for (const std::size_t i : FieldOrder(facts, choices_.outputs)) {
+    order.push_back(onOutput[i]);
+    sizes.push_back({0, 0, onOutput[i]->PixelWidth(), onOutput[i]->PixelHeight()});
+  }
+  const std::vector<PixelRect> rects = RowOfFields(sizes);
+  std::vector<Field> fields;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    order[i]->Layer()->SetOrigin(rects[i].left, rects[i].top);
+    fields.push_back({order[i], rects[i], DpiForScale(order[i]->Scale120())});
+  }
+  const bool same = fields.size() == fields_.size() &&
+                    std::equal(fields.begin(), fields.end(), fields_.begin(), [](const Field& a, const Field& b) {
+                      return a.surface == b.surface && a.rect == b.rect && a.dpi == b.dpi;
+                    });
+  if (!fields.empty()) {
+    standInDpi_ = fields.front().dpi;
+    if (standIn_->Width() != fields.front().rect.width || standIn_->Height() != fields.front().rect.height)
+      standIn_->Resize(fields.front().rect.width, fields.front().rect.height);
+  }
+  fields_ = std::move(fields);
+  if (!same) Deliver([](SaverWindowEvents& e) { e.OnDisplayChange(); });
+}
+
+void WaylandPlatform::CheckSeen(std::uint64_t nowUs) {
+  const bool seen = std::any_of(fields_.begin(), fields_.end(), [nowUs](const Field& f) { return !f.surface->Unseen(nowUs); });
+  if (seen == seen_) return;
+  seen_ = seen;
+  Deliver([seen](SaverWindowEvents& e) { e.OnVisibilityChange(seen); });
+}
+
+std::optional<std::uint64_t> WaylandPlatform::NextUnseenCheckUs() const {
+  const std::uint64_t now = loop_.NowUs();
+  std::optional<std::uint64_t> next;
+  for (const Field& f : fields_) {
+    const std::optional<std::uint64_t> at = f.surface->UnseenAtUs();
+    if (at && *at > now && (!next || *at < *next)) next = at;
+  }
+  return next;
+}
+
+void WaylandPlatform::Deliver(const std::function<void(SaverWindowEvents&)>& event) {
+  if (!saverWindow_ || !saverWindow_->IsOpen()) return;
+  event(saverWindow_->Events());
+  loop_.RunPosted();
+}
+
+void WaylandPlatform::PresentAll() {
+  const std::uint64_t now = loop_.NowUs();
+  for (const Field& f : fields_) {
+    std::string why;
+    if (!f.surface->Present(strips_, now, &why)) {
+      LoseConnection("cannot draw on output " + f.surface->Output().Name() + ": " + why);
+      return;
+    }
+  }
+}
+
+// --- The loop -----------------------------------------------------------------------------
+
+bool WaylandPlatform::DispatchPending() {
+  if (wl_display_dispatch_pending(globals_.display) >= 0) return true;
+  const int error = wl_display_get_error(globals_.display);
+  if (error == EPROTO) {
+    const wl_interface* interface = nullptr;
+    std::uint32_t id = 0;
+    const std::uint32_t code = wl_display_get_protocol_error(globals_.display, &interface, &id);
+    LoseConnection(std::string("the compositor refused a request (") + (interface ? interface->name : "?") +
+                   " error " + std::to_string(code) + ")");
+  } else {
+    LoseConnection(std::string("the connection to the compositor broke: ") + std::strerror(error ? error : EPIPE));
+  }
+  return false;
+}
+
+void WaylandPlatform::LoseConnection(const std::string& why) {
+  if (lost_.empty()) lost_ = why;
+  loop_.End();
+}
+
+void WaylandPlatform::PrepareRead() {
+  prepared_ = false;
+  if (!lost_.empty()) return;
+  if (!DispatchPending()) return;
+  ApplyChanges();
+  PresentAll();
+  while (wl_display_prepare_read(globals_.display) != 0) {
+    if (!DispatchPending()) return;
+    ApplyChanges();
+  }
+  prepared_ = true;
+  if (wl_display_flush(globals_.display) < 0 && errno != EAGAIN)
+    LoseConnection(std::string("the connection to the compositor broke: ") + std::strerror(errno));
+}
+
+void WaylandPlatform::AfterWait(bool readable) {
+  if (prepared_) {
+    prepared_ = false;
+    if (!readable || !lost_.empty()) {
+      wl_display_cancel_read(globals_.display);
+    } else if (wl_display_read_events(globals_.display) < 0) {
+      LoseConnection(std::string("the connection to the compositor broke: ") + std::strerror(errno));
+    }
+  }
+  if (!lost_.empty()) return;
+  if (!DispatchPending()) return;
+  ApplyChanges();
+  loop_.RunPosted();
+}
+
+int WaylandPlatform::RunMessageLoop() {
+  if (!saverWindow_) return 0;
+  const auto source = loop_.AddSource(
+      {wl_display_get_fd(globals_.display), [this] { PrepareRead(); }, [this](bool readable) { AfterWait(readable); }});
+  while (loop_.Step(NextUnseenCheckUs())) {
+  }
+  loop_.RemoveSource(source);
+  return lost_.empty() ? 0 : 1;
+}
+
+// --- Platform --------------------------------------------------------------------------------
+
+std::vector<PixelRect> WaylandPlatform::Monitors() {
+  if (fields_.empty()) return {PixelRect{0, 0, standIn_->Width(), standIn_->Height()}};
+  std::vector<PixelRect> rects;
+  for (const Field& f : fields_) rects.push_back(f.rect);
+  return rects;
+}
+
+int WaylandPlatform::MonitorDpi(const PixelRect& monitor) {
+  for (const Field& f : fields_)
+    if (f.rect == monitor) return f.dpi;
+  return fields_.empty() ? standInDpi_ : 96;
+}
+
+std::unique_ptr<Screen> WaylandPlatform::NewMonitorScreen(const PixelRect& rect) {
+  for (const Field& f : fields_)
+    if (f.rect == rect) return std::make_unique<LayerScreen>(f.surface->Layer());
+  if (fields_.empty() && rect == PixelRect{0, 0, standIn_->Width(), standIn_->Height()})
+    return std::make_unique<LayerScreen>(standIn_);
+  return nullptr;
+}
+
+std::unique_ptr<StripWindow> WaylandPlatform::NewStrip() {
+  StripHost& host = *this;
+  return std::make_unique<MemoryStrip>(host);
+}
+
+std::unique_ptr<MainWindow> WaylandPlatform::NewSaverWindow(SaverWindowEvents& events) {
+  return std::make_unique<WaylandSaverWindow>(this, events);
+}
+
+std::uint64_t WaylandPlatform::ClockSeed() {
+  if (choices_.seed) return *choices_.seed;
+  timeval now{};
+  gettimeofday(&now, nullptr);
+  const std::uint64_t us = static_cast<std::uint64_t>(now.tv_sec) * 1000000u + static_cast<std::uint64_t>(now.tv_usec);
+  return us ^ (static_cast<std::uint64_t>(getpid()) << 40);
+}
+
+// --- The strips --------------------------------------------------------------------------------
+
+void WaylandPlatform::Uncover(int left, int top, int width, int height) {
+  const PixelRect rect{left, top, width, height};
+  for (const Field& f : fields_) f.surface->Layer()->ClearScreen(rect);
+  if (fields_.empty()) standIn_->ClearScreen(rect);
+}
+
+void WaylandPlatform::StripRepainted(const PixelRect& rect) {
+  for (const Field& f : fields_) f.surface->Layer()->ScreenChanged(rect);
+}
+
+void WaylandPlatform::StripGone(MemoryStrip& strip) {
+  strips_.erase(std::remove(strips_.begin(), strips_.end(), &strip), strips_.end());
+}
+
+Argb WaylandPlatform::ShownPixel(int x, int y) const {
+  for (auto it = strips_.rbegin(); it != strips_.rend(); ++it) {
+    const MemoryStripState& s = (*it)->State();
+    if (s.shown && s.Rect().Contains(x, y)) return (*it)->Pixel(x - s.left, y - s.top);
+  }
+  for (const Field& f : fields_)
+    if (f.rect.Contains(x, y)) return f.surface->Layer()->ScreenPixel(x, y);
+  return 0;
+}
+
+void WaylandPlatform::ShownRow(int x, int y, int count, Argb* out) const {
+  std::fill_n(out, count, 0);
+  const long long end = static_cast<long long>(x) + count;
+  // The layers' own pixels, then the strips over them.
+  for (const Field& f : fields_) {
+    if (y < f.rect.top || y >= f.rect.Bottom()) continue;
+    const long long from = std::max<long long>(x, f.rect.left), to = std::min<long long>(end, f.rect.Right());
+    if (from >= to) continue;
+    const PixelPlane plane = f.surface->Layer()->ScreenPlane();
+    std::copy_n(&plane.At(static_cast<int>(from), y), to - from, out + (from - x));
+  }
+  for (const MemoryStrip* strip : strips_) {
+    const MemoryStripState& s = strip->State();
+    if (!s.shown || y < s.top || y >= static_cast<long long>(s.top) + s.height) continue;
+    const long long from = std::max<long long>(x, s.left), to = std::min<long long>(end, static_cast<long long>(s.left) + s.width);
+    for (long long i = from; i < to; ++i) out[i - x] = strip->Pixel(static_cast<int>(i - s.left), y - s.top);
+  }
+}
+
+PixelRect WaylandPlatform::CopyableBox() const {
+  PixelRect box{};
+  for (const Field& f : fields_) box = Union(box, f.rect);
+  return box;
+}
+
+// --- The leader's screen -------------------------------------------------------------------------
+
+std::shared_ptr<SnowLayer> WaylandPlatform::LeaderScreen::Layer() const {
+  return platform_.fields_.empty() ? platform_.standIn_ : platform_.fields_.front().surface->Layer();
+}
+int WaylandPlatform::LeaderScreen::Width() const { return Layer()->Width(); }
+int WaylandPlatform::LeaderScreen::Height() const { return Layer()->Height(); }
+std::unique_ptr<Graphics> WaylandPlatform::LeaderScreen::NewGraphics() { return LayerScreen(Layer()).NewGraphics(); }
+std::unique_ptr<Bitmap> WaylandPlatform::LeaderScreen::NewBitmap(int width, int height) {
+  return LayerScreen(Layer()).NewBitmap(width, height);
+}
+
+}  // namespace ollindra::wayland
