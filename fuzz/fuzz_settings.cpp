@@ -2,8 +2,8 @@
 // them, through the saver's whole life on the simulated desktop.
 //
 // The fuzzer writes the settings key and its seven values freely (any type,
-// 0..64 bytes, missing values, a key without full access, a parent where no
-// key may be created, writes that fail), picks the screen and then plays a
+// 0..64 bytes, missing values, a read-only key, a parent where no key may be
+// created, writes that fail), picks the screen and then plays a
 // script of events: virtual ticks (snow and wipes), keys, close requests
 // and, in settings mode, a user working the settings window (its sliders,
 // check boxes, buttons, Escape and close box), registry damage between
@@ -13,7 +13,8 @@
 //    Algorithm or Transparent into range, and saves what it loaded whenever
 //    it changed anything; the settings window then pulls values above its sliders'
 //    ranges down to their maxima; SaveSettings writes the seven as REG_DWORD
-//    up to the first failing write and names it; no key is left open;
+//    up to the first failing write and names it, and a save the user asks
+//    for that cannot open the key says so; no key is left open;
 //  - between events Phase is 0..4, exactly one sprite bitmap and one
 //    graphics object are alive, every live strip has its timer, and the
 //    snow timer runs exactly when no wipe is being waited for;
@@ -21,7 +22,7 @@
 //    accepted exit always ends the program, and nothing else does.
 //
 // Input, front to back (fields past the end read as 0):
-//   flags: bit 0 the key exists, 1 the key refuses full access, 2 no key
+//   flags: bit 0 the key exists, 1 the key is read-only, 2 no key
 //     may be created under "Software", 3 every write fails, 4 settings mode;
 //   failing writes: bit i makes writes of the i-th value fail;
 //   seven values in registry order, each a header byte h and its data:
@@ -100,9 +101,11 @@ std::uint32_t LittleEndian(const std::vector<std::uint8_t>& data) {
 }
 
 // The settings a field holds after a save attempt, as the registry must now
-// show them, and the error text the attempt must have shown (empty: none).
-std::string ExpectedSave(const Settings& f, RegistryPlan& plan, MemoryRegistry& reg, bool check) {
-  if (!plan.KeyUsable()) return "";
+// show them, and the error text the attempt must have shown (empty: none):
+// the load's write-back passes over a key it cannot open, the user's save
+// says so.
+std::string ExpectedSave(const Settings& f, RegistryPlan& plan, MemoryRegistry& reg, bool check, bool byUser) {
+  if (!plan.KeyUsable()) return byUser ? kSettingsNotSaved : "";
   plan.keyExists = true;
   for (std::size_t i = 0; i < kSettings.size(); ++i) {
     if (plan.WriteFails(i)) return Message("Failed to set data for", kSettings[i].name);
@@ -130,7 +133,7 @@ class Run {
     if (settingsMode_) {
       // The settings window creates the saver inside its own creation.
       forms_ = std::make_unique<sim::SimForms>(*desk_);
-      settings_ = std::make_unique<SettingsWindow>(*store_, *desk_, *forms_);
+      settings_ = std::make_unique<SettingsWindow>(*store_, *desk_, *forms_, desk_->Errors());
       saver_ = &dynamic_cast<SaverWindow&>(settings_->Saver());
     } else {
       ownSaver_ = std::make_unique<SaverWindow>(*store_, *desk_);
@@ -193,8 +196,8 @@ class Run {
       for (std::size_t i = 0; i < kSettings.size(); ++i)
         if (values_[i].present) reg.SetValue(kSettingsKeyPath, kSettings[i].name, values_[i].type, values_[i].data);
     }
-    if (plan_.denyKey) reg.DenyAccess(kSettingsKeyPath);
-    if (plan_.denyParent) reg.DenyAccess("Software");
+    if (plan_.denyKey) reg.MakeReadOnly(kSettingsKeyPath);
+    if (plan_.denyParent) reg.MakeReadOnly("Software");
     if (plan_.failAll) reg.FailAllWrites();
     for (std::size_t i = 0; i < kSettings.size(); ++i)
       if (plan_.failMask >> i & 1u) reg.FailWrites(kSettings[i].name);
@@ -205,7 +208,7 @@ class Run {
     Settings expected;
     std::vector<std::string> messages;
     bool save = false;
-    if (plan_.keyExists && !plan_.denyKey) {
+    if (plan_.keyExists) {
       // One box, naming the first value that cannot be read.
       for (std::size_t i = 0; i < kSettings.size(); ++i) {
         const FuzzValue& v = values_[i];
@@ -237,7 +240,7 @@ class Run {
     }
 
     if (save) {
-      const std::string failed = ExpectedSave(expected, plan_, desk_->Reg(), /*check=*/true);
+      const std::string failed = ExpectedSave(expected, plan_, desk_->Reg(), /*check=*/true, /*byUser=*/false);
       if (!failed.empty()) messages.push_back(failed);
     }
     if (settingsMode_) {
@@ -350,7 +353,7 @@ class Run {
   void CheckSave(const std::function<void()>& save) {
     const std::size_t before = desk_->Errors().shown.size();
     save();
-    const std::string failed = ExpectedSave(Current(), plan_, desk_->Reg(), /*check=*/true);
+    const std::string failed = ExpectedSave(Current(), plan_, desk_->Reg(), /*check=*/true, /*byUser=*/true);
     const auto& shown = desk_->Errors().shown;
     FUZZ_CHECK(shown.size() == before + (failed.empty() ? 0 : 1), "save showed %zu boxes", shown.size() - before);
     if (!failed.empty()) FUZZ_CHECK(shown.back() == failed, "save error \"%s\"", shown.back().c_str());
@@ -364,7 +367,7 @@ class Run {
         plan_.keyExists = false;
         break;
       case 1:
-        reg.DenyAccess(kSettingsKeyPath);
+        reg.MakeReadOnly(kSettingsKeyPath);
         plan_.denyKey = true;
         break;
       case 2: {
@@ -378,7 +381,7 @@ class Run {
         plan_.failAll = true;
         break;
       default:
-        reg.DenyAccess("Software");
+        reg.MakeReadOnly("Software");
         plan_.denyParent = true;
         break;
     }

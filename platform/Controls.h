@@ -34,9 +34,13 @@ enum class ControlKind { Label, CheckBox, Button, Slider };
 // - The user (dragging the thumb, clicking the channel, keys, the wheel)
 //   fires OnChange on every scroll notification the bar sends, also when
 //   the position did not change.
+// - A bar the system could not make (Made() false) shows nothing and takes
+//   no input: SetPosition and ShowValue change nothing and fire nothing, and
+//   its Position() means nothing (the real one reads 0).
 class TrackBar {
  public:
   virtual ~TrackBar() = default;
+  virtual bool Made() const = 0;
   virtual int Min() const = 0;
   virtual int Max() const = 0;
   virtual int Position() const = 0;
@@ -50,9 +54,13 @@ class TrackBar {
 //
 // - SetChecked (the program) fires OnClick only when the state changes.
 // - A click by the user (mouse, Space) toggles the state and fires OnClick.
+// - A box the system could not make (Made() false) shows nothing and takes
+//   no input: SetChecked changes nothing and fires nothing, and Checked()
+//   means nothing (the real one reads false).
 class CheckBox {
  public:
   virtual ~CheckBox() = default;
+  virtual bool Made() const = 0;
   virtual bool Checked() const = 0;
   virtual void SetChecked(bool checked) = 0;
 };
@@ -122,6 +130,7 @@ class FormFactory {
  public:
   virtual ~FormFactory() = default;
   // A new, hidden form that reports to events; events must outlive it.
+  // Null when the system cannot make its window.
   virtual std::unique_ptr<FormWindow> NewForm(const FormDesign& design, FormEvents& events) = 0;
 };
 

@@ -1,7 +1,8 @@
 // The registry as the settings store uses it: keys under the current user's
-// hive, opened with full access, values read into a small buffer and written
-// as 32-bit integers. advapi32 implements it on Windows (platform/win32), an
-// in-memory registry in tests (platform/sim).
+// hive, opened with the rights each use needs and no more (reading: a key
+// an administrator made read-only still gives its values), values read into
+// a small buffer and written as 32-bit integers. advapi32 implements it on
+// Windows (platform/win32), an in-memory registry in tests (platform/sim).
 #pragma once
 
 #include <cstdint>
@@ -31,7 +32,8 @@ struct ValueRead {
 class RegistryKey {
  public:
   virtual ~RegistryKey() = default;
-  // Reads the value into a buffer of `capacity` bytes, as RegQueryValueExA.
+  // Reads the value into a buffer of `capacity` bytes, as RegQueryValueExA;
+  // Missing on a key opened for writing only.
   virtual ValueRead Read(const std::string& name, std::uint32_t capacity) = 0;
   // Writes a REG_DWORD (4 bytes, little-endian); false when it failed (always
   // on a key opened for reading).
@@ -41,14 +43,13 @@ class RegistryKey {
 class Registry {
  public:
   virtual ~Registry() = default;
-  // Opens the subkey `path` of HKEY_CURRENT_USER with full access; with
-  // `create`, creates it and any missing parent (non-volatile). Null when it
-  // cannot be opened (no such key, no full access) or created.
-  virtual std::unique_ptr<RegistryKey> Open(const std::string& path, bool create) = 0;
-  // Opens an existing subkey for reading only (KEY_READ): for the user's
-  // own settings of other programs, which are only looked at. Null when it
-  // is missing or cannot be read.
+  // Opens an existing subkey of HKEY_CURRENT_USER for reading only
+  // (KEY_READ). Null when it is missing or cannot be read.
   virtual std::unique_ptr<RegistryKey> OpenForReading(const std::string& path) = 0;
+  // Opens the subkey for writing values only (KEY_SET_VALUE), creating it
+  // and any missing parent (non-volatile) when it is missing. Null when it
+  // can be neither opened for writing nor created.
+  virtual std::unique_ptr<RegistryKey> OpenForWriting(const std::string& path) = 0;
 };
 
 }  // namespace ollindra

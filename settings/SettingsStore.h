@@ -23,7 +23,9 @@ class SettingsStore {
 
 // The settings key of the current user's registry: LoadSettings at start
 // (defaults and repairs included), SaveSettings from the settings window,
-// errors shown in `errors`. Both must outlive the store.
+// errors shown in `errors`: a save that cannot open the key (a read-only
+// one) says "Settings could not be saved", once, and the settings in use
+// stay as they are. Both must outlive the store.
 class RegistrySettingsStore final : public SettingsStore {
  public:
   RegistrySettingsStore(Registry& registry, ErrorBox& errors) : registry_(registry), errors_(errors) {}

@@ -104,7 +104,7 @@ bool AllBytesZero(const Settings& s) {
 
 SettingsRead ReadSettings(Settings& s, Registry& registry, ErrorBox& errors) {
   SettingsRead result;
-  std::unique_ptr<RegistryKey> key = registry.Open(kSettingsKeyPath, /*create=*/false);
+  std::unique_ptr<RegistryKey> key = registry.OpenForReading(kSettingsKeyPath);
   if (!key) return result;
   result.keyOpened = true;
 
@@ -164,16 +164,17 @@ void LoadSettings(Settings& s, Registry& registry, ErrorBox& errors) {
   if (save) SaveSettings(s, registry, errors);
 }
 
-void SaveSettings(const Settings& s, Registry& registry, ErrorBox& errors) {
-  std::unique_ptr<RegistryKey> key = registry.Open(kSettingsKeyPath, /*create=*/true);
-  if (!key) return;
+SaveResult SaveSettings(const Settings& s, Registry& registry, ErrorBox& errors) {
+  std::unique_ptr<RegistryKey> key = registry.OpenForWriting(kSettingsKeyPath);
+  if (!key) return SaveResult::KeyNotOpened;
   for (const SettingRow& row : kSettings) {
     if (!key->WriteDword(row.name, StoredValue(s, row))) {
       key.reset();
       errors.Show(Quoted("Failed to set data for", row.name));
-      return;
+      return SaveResult::WriteFailed;
     }
   }
+  return SaveResult::Saved;
 }
 
 std::uint32_t SnowTimerInterval(std::uint8_t fast) {

@@ -125,7 +125,7 @@ bool AllBytesZero(const Settings& s);
 
 // How a load went, for start-up and tests.
 struct SettingsRead {
-  bool keyOpened = false;  // false: no key, or no full access to it
+  bool keyOpened = false;  // false: no key, or it cannot be read
   // Per row of kSettings: the value could not be read.
   std::array<bool, kSettings.size()> unreadable{};
   bool AnyUnreadable() const {
@@ -142,8 +142,9 @@ struct SettingsRead {
 // key is closed, one error box names the first unreadable value in table
 // order ("Failed to get data for '%s'" when absent or longer than 4 bytes,
 // "Invalid data type for '%s'" when it fits but is not a REG_DWORD). A
-// REG_DWORD shorter than 4 bytes reads its missing high bytes as 0. A key
-// that cannot be opened leaves `s` as it was and shows nothing.
+// REG_DWORD shorter than 4 bytes reads its missing high bytes as 0. The key
+// is opened for reading only, so one the user may not write still gives its
+// values. A key that cannot be opened leaves `s` as it was and shows nothing.
 SettingsRead ReadSettings(Settings& s, Registry& registry, ErrorBox& errors);
 
 // Stored values that would leave the saver without any snow are pulled into
@@ -159,14 +160,27 @@ bool PullBlankMakersIntoRange(Settings& s);
 //    (a first run), and
 //  - values that would leave the saver blank are pulled into range;
 // whenever any of these changed something the settings are then saved, so
-// the key is created on a first run and repaired after a damaged one.
+// the key is created on a first run and repaired after a damaged one. That
+// save is a repair the user did not ask for: a key that cannot be opened
+// for writing (a read-only one) is passed over silently, and the saver runs
+// on the values loaded.
 void LoadSettings(Settings& s, Registry& registry, ErrorBox& errors);
 
-// Opens (creating) the key and writes the seven as REG_DWORD in table order.
-// A key that cannot be opened or created: nothing written, nothing shown. A
-// write that fails ends the save there: the key is closed, then the error box
-// shows "Failed to set data for '%s'"; the values before it stay written.
-void SaveSettings(const Settings& s, Registry& registry, ErrorBox& errors);
+enum class SaveResult {
+  Saved,         // all seven written
+  KeyNotOpened,  // the key could be neither opened for writing nor created
+  WriteFailed,   // a write failed; its error box was shown
+};
+
+// Opens (creating) the key for writing and writes the seven as REG_DWORD in
+// table order. A key that cannot be opened or created: nothing written,
+// nothing shown. A write that fails ends the save there: the key is closed,
+// then the error box shows "Failed to set data for '%s'"; the values before
+// it stay written.
+SaveResult SaveSettings(const Settings& s, Registry& registry, ErrorBox& errors);
+
+// What the user hears when a save they asked for could not open the key.
+inline constexpr const char* kSettingsNotSaved = "Settings could not be saved";
 
 // The snow timer's interval in milliseconds: 102 - 2 * Fast, and never below
 // 2 ms, so a stored Fast above 50 runs as fast as 50 instead of stopping.

@@ -48,9 +48,14 @@ FormDesign SettingsWindow::Design() {
   return design;
 }
 
-SettingsWindow::SettingsWindow(SettingsStore& store, Platform& platform, FormFactory& forms)
+SettingsWindow::SettingsWindow(SettingsStore& store, Platform& platform, FormFactory& forms, ErrorBox& errors)
     : store_(store), platform_(platform) {
   window_ = forms.NewForm(Design(), *this);
+  // Before the saver: snow with no window to end it would be a trap.
+  if (!window_) {
+    errors.Show(kSettingsWindowFailed);
+    return;
+  }
   for (const ControlDesign& control : kControls) AddControl(control);
   StartUp();
   window_->Show();
@@ -90,11 +95,15 @@ void SettingsWindow::StartUp() {
   // finds the setting equal and does nothing, unless the stored value lay
   // above the bar's maximum: then the bar's maximum becomes the setting. A
   // value below the minimum (Transparent 0) leaves the bar at its minimum
-  // without a change, and the setting as it is.
+  // without a change, and the setting as it is. A control the system could
+  // not make is left alone: its setting keeps the stored value, which Save
+  // writes back unchanged.
   for (const ControlDesign& c : kControls)
-    if (c.kind == Kind::Slider) SliderFor(*c.setting).SetPosition(Current().*c.setting->byte);
+    if (c.kind == Kind::Slider && SliderFor(*c.setting).Made())
+      SliderFor(*c.setting).SetPosition(Current().*c.setting->byte);
   for (const ControlDesign& c : kControls)
-    if (c.kind == Kind::CheckBox) BoxFor(*c.setting).SetChecked(Current().*c.setting->flag);
+    if (c.kind == Kind::CheckBox && BoxFor(*c.setting).Made())
+      BoxFor(*c.setting).SetChecked(Current().*c.setting->flag);
   saver_->EnterSettingsMode();
   ShowValues();
   saver_->SetLayoutObserver([this] { ShowValues(); });

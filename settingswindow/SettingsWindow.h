@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "platform/Controls.h"
+#include "platform/ErrorBox.h"
 #include "platform/Platform.h"
 #include "saver/RunningSaver.h"
 #include "settings/SettingsTable.h"
@@ -36,6 +37,7 @@ namespace ollindra {
 constexpr int kSettingsWindowBottomGap = 50;
 constexpr int kSettingsWindowBorder = 8;
 constexpr const char* kSettingsWindowCaption = "Ollindra Screensaver Settings";
+constexpr const char* kSettingsWindowFailed = "The settings window could not be opened.";
 
 class SettingsWindow final : public FormEvents {
  public:
@@ -60,8 +62,11 @@ class SettingsWindow final : public FormEvents {
   // Builds the form and its controls (each slider at the minimum of its
   // range, the check boxes clear), runs StartUp and shows the window. The
   // saver it creates loads its settings from `store`, where Save keeps them.
-  // store, platform and forms must outlive it.
-  SettingsWindow(SettingsStore& store, Platform& platform, FormFactory& forms);
+  // A form the system cannot make: one error box says so ("The settings
+  // window could not be opened.") and nothing else happens, no saver, no
+  // settings read or written; Opened() is then false and the program is to
+  // end. store, platform, forms and errors must outlive it.
+  SettingsWindow(SettingsStore& store, Platform& platform, FormFactory& forms, ErrorBox& errors);
   ~SettingsWindow() override;
   SettingsWindow(const SettingsWindow&) = delete;
   SettingsWindow& operator=(const SettingsWindow&) = delete;
@@ -95,6 +100,8 @@ class SettingsWindow final : public FormEvents {
   void Close();
 
   // --- Components -------------------------------------------------------------
+  // Whether the form could be made; without it nothing else was.
+  bool Opened() const { return window_ != nullptr; }
   // The saver it created (a SaverWindow), as this window drives it.
   RunningSaver& Saver() { return *saver_; }
   FormWindow& Window() { return *window_; }

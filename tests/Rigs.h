@@ -254,7 +254,7 @@ struct SettingsRig : DesktopRig {
   ~SettingsRig() { settings.reset(); }
 
   SettingsWindow& Start() {
-    settings = std::make_unique<SettingsWindow>(store, desk, forms);
+    settings = std::make_unique<SettingsWindow>(store, desk, forms, desk.Errors());
     return *settings;
   }
 

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "engine/SnowField.h"
+#include "platform/win32/MessageBoxErrors.h"
 #include "platform/win32/Win32Form.h"
-#include "platform/win32/Win32Platform.h"
 #include "platform/win32/Win32Preview.h"
 #include "preview/PreviewWindow.h"
 #include "saver/SaverWindow.h"
@@ -15,20 +15,29 @@
 namespace ollindra::scr {
 
 int RunSaver(HINSTANCE instance) {
-  // Declared in this order so they go in reverse: the saver (with its
-  // fields' graphics objects and bitmaps), then the screen DC they draw on.
   win32::Win32Platform platform(instance);
-  RegistrySettingsStore store(platform.UserRegistry(), platform.Errors());
-  SaverWindow saver(store, platform);
-  return platform.RunMessageLoop();
+  return RunSaver(platform, platform);
+}
+
+int RunSaver(win32::Win32Platform& platform, Platform& seen) {
+  return platform.RunGuarded([&] {
+    // Made after the platform and gone before it: the saver's fields'
+    // graphics objects and bitmaps go before the screen DC they draw on.
+    RegistrySettingsStore store(platform.UserRegistry(), platform.Errors());
+    SaverWindow saver(store, seen);
+    return platform.RunMessageLoop();
+  });
 }
 
 int RunSettings(HINSTANCE instance) {
   win32::Win32Platform platform(instance);
-  win32::Win32FormFactory forms(platform);
-  RegistrySettingsStore store(platform.UserRegistry(), platform.Errors());
-  SettingsWindow settings(store, platform, forms);
-  return platform.RunMessageLoop();
+  return platform.RunGuarded([&] {
+    win32::Win32FormFactory forms(platform);
+    RegistrySettingsStore store(platform.UserRegistry(), platform.Errors());
+    SettingsWindow settings(store, platform, forms, platform.Errors());
+    if (!settings.Opened()) return win32::kFailureExitCode;
+    return platform.RunMessageLoop();
+  });
 }
 
 int RunPreview(HINSTANCE instance, HWND parent, win32::SaverPasswordSystem& password) {
@@ -39,7 +48,9 @@ int RunPreview(HINSTANCE instance, HWND parent, win32::SaverPasswordSystem& pass
   const PixelRect size =
       PreviewWindowSize(parent ? std::optional<PixelRect>(win32::WindowSizeOf(parent)) : std::nullopt);
   window.Run(instance, size.width, size.height, parent, preview);
-  return 0;
+  if (!window.Failed()) return 0;
+  win32::ShowErrorBox(nullptr, win32::kApplicationTitle, window.Failure());
+  return win32::kFailureExitCode;
 }
 
 }  // namespace ollindra::scr

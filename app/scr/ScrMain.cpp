@@ -1,7 +1,8 @@
 // WinMain of ollindra.scr. The command line picks the mode (the screen-saver
 // convention: /s run, /c settings, /p <handle> preview, /a nothing); GDI+ is
-// started before any window and stopped at the very end, whatever the mode,
-// and the program always ends with exit code 0.
+// started before any window and stopped at the very end, whatever the mode.
+// The program ends with exit code 0, or win32::kFailureExitCode after a
+// failure it did not expect, which it has shown in an error box.
 #include <windows.h>
 
 #include <cstdint>
@@ -9,7 +10,9 @@
 
 #include "app/Mode.h"
 #include "app/scr/Modes.h"
+#include "platform/win32/Boundary.h"
 #include "platform/win32/GdiplusScreen.h"
+#include "platform/win32/MessageBoxErrors.h"
 #include "platform/win32/SaverPassword.h"
 
 namespace {
@@ -45,11 +48,18 @@ int Run(HINSTANCE instance, const EntryArguments& arguments) {
 
 }  // namespace
 
+// The outermost boundary (platform/win32/Boundary.h): each mode catches
+// what escapes it while its platform still lives; what reaches here failed
+// before or after any of them, with nothing on the screen to put right.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR commandLine, int /*show*/) {
-  const EntryArguments arguments = EntryArgumentsOf(commandLine ? commandLine : "");
-  {
+  try {
+    const EntryArguments arguments = EntryArgumentsOf(commandLine ? commandLine : "");
     const win32::GdiplusSession gdiplus;
-    Run(instance, arguments);
+    return Run(instance, arguments);
+  } catch (...) {
+    char text[win32::kFailureTextSize];
+    win32::DescribeCaught("WinMain", text);
+    win32::ShowErrorBox(nullptr, win32::kApplicationTitle, text);
+    return win32::kFailureExitCode;
   }
-  return 0;
 }

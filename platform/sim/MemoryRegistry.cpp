@@ -24,14 +24,14 @@ std::vector<std::string> Ancestors(const std::string& normalised) {
 // while open simply holds nothing any more.
 class MemoryRegistry::Key : public RegistryKey {
  public:
-  Key(MemoryRegistry& registry, std::string normalised, std::string givenPath, bool readOnly = false)
+  Key(MemoryRegistry& registry, std::string normalised, std::string givenPath, bool readOnly)
       : registry_(registry), normalised_(std::move(normalised)), givenPath_(std::move(givenPath)), readOnly_(readOnly) {
     ++registry_.openKeys_;
   }
   ~Key() override { --registry_.openKeys_; }
 
   ValueRead Read(const std::string& name, std::uint32_t capacity) override {
-    return registry_.ReadFrom(normalised_, name, capacity);
+    return registry_.ReadFrom(normalised_, name, capacity, !readOnly_);
   }
   bool WriteDword(const std::string& name, std::uint32_t value) override {
     return registry_.WriteTo(normalised_, givenPath_, name, value, readOnly_);
@@ -77,9 +77,9 @@ RegistryValue* MemoryRegistry::FindValue(StoredKey& key, const std::string& name
 }
 
 bool MemoryRegistry::CreationAllowed(const std::string& normalised) const {
-  if (denied_.count(normalised)) return false;
+  if (readOnly_.count(normalised)) return false;
   for (const std::string& ancestor : Ancestors(normalised)) {
-    if (denied_.count(ancestor)) return false;
+    if (readOnly_.count(ancestor)) return false;
   }
   return true;
 }
@@ -89,30 +89,30 @@ void MemoryRegistry::CreateNormalised(const std::string& normalised) {
   keys_[normalised];
 }
 
-std::unique_ptr<RegistryKey> MemoryRegistry::Open(const std::string& path, bool create) {
-  const std::string normalised = Normalise(path);
-  bool ok = !denied_.count(normalised);
-  if (ok && !Find(normalised)) {
-    ok = create && CreationAllowed(normalised);
-    if (ok) CreateNormalised(normalised);
-  }
-  opens_.push_back({path, create, ok});
-  if (!ok) return nullptr;
-  return std::make_unique<Key>(*this, normalised, path);
-}
-
 std::unique_ptr<RegistryKey> MemoryRegistry::OpenForReading(const std::string& path) {
   const std::string normalised = Normalise(path);
   const bool ok = Find(normalised) != nullptr;
-  opens_.push_back({path, false, ok, true});
+  opens_.push_back({path, ok, true});
   if (!ok) return nullptr;
   return std::make_unique<Key>(*this, normalised, path, true);
 }
 
-ValueRead MemoryRegistry::ReadFrom(const std::string& normalised, const std::string& name,
-                                   std::uint32_t capacity) {
+std::unique_ptr<RegistryKey> MemoryRegistry::OpenForWriting(const std::string& path) {
+  const std::string normalised = Normalise(path);
+  bool ok = !readOnly_.count(normalised);
+  if (ok && !Find(normalised)) {
+    ok = CreationAllowed(normalised);
+    if (ok) CreateNormalised(normalised);
+  }
+  opens_.push_back({path, ok, false});
+  if (!ok) return nullptr;
+  return std::make_unique<Key>(*this, normalised, path, false);
+}
+
+ValueRead MemoryRegistry::ReadFrom(const std::string& normalised, const std::string& name, std::uint32_t capacity,
+                                   bool writeOnly) {
   ValueRead read;
-  StoredKey* key = Find(normalised);
+  StoredKey* key = writeOnly ? nullptr : Find(normalised);
   const RegistryValue* value = key ? FindValue(*key, name) : nullptr;
   if (!value) return read;  // Missing
   read.type = value->type;
@@ -204,7 +204,7 @@ void MemoryRegistry::RemoveValue(const std::string& path, const std::string& nam
                     key->values.end());
 }
 
-void MemoryRegistry::DenyAccess(const std::string& path) { denied_.insert(Normalise(path)); }
+void MemoryRegistry::MakeReadOnly(const std::string& path) { readOnly_.insert(Normalise(path)); }
 
 void MemoryRegistry::FailWrites(const std::string& name) { failingWrites_.push_back(name); }
 

@@ -4,9 +4,10 @@
 // trailing backslash on a path is ignored, as in the real registry.
 //
 // Besides the Registry interface it lets a test set up any content (values
-// of any type and size, keys that refuse full access, writes that fail) and
-// read back everything that happened (every open, every write, the keys left
-// open).
+// of any type and size, read-only keys, writes that fail) and read back
+// everything that happened (every open, every write, the keys left open).
+// As on Windows, a key opened for reading cannot be written through and one
+// opened for writing cannot be read through.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +29,8 @@ struct RegistryValue {
 
 struct RegistryOpenRecord {
   std::string path;  // as given
-  bool create = false;
   bool opened = false;
-  bool readOnly = false;
+  bool readOnly = false;  // OpenForReading; else OpenForWriting
 };
 
 struct RegistryWriteRecord {
@@ -49,10 +49,12 @@ class MemoryRegistry : public Registry {
   MemoryRegistry& operator=(const MemoryRegistry&) = delete;
   ~MemoryRegistry() override = default;
 
-  std::unique_ptr<RegistryKey> Open(const std::string& path, bool create) override;
-  // Reading only: a key denied full access still opens; every write through
-  // it fails (and is recorded as failed).
+  // A read-only key opens too; every write through a key opened so fails
+  // (and is recorded as failed).
   std::unique_ptr<RegistryKey> OpenForReading(const std::string& path) override;
+  // Fails on a read-only key, and where a missing key would have to be made
+  // beneath one.
+  std::unique_ptr<RegistryKey> OpenForWriting(const std::string& path) override;
 
   // --- Setting up ---------------------------------------------------------
   // Creates the key and every missing parent.
@@ -68,9 +70,10 @@ class MemoryRegistry : public Registry {
   void SetString(const std::string& path, const std::string& name, const std::string& text);
   void SetBinary(const std::string& path, const std::string& name, std::vector<std::uint8_t> data);
   void RemoveValue(const std::string& path, const std::string& name);
-  // The key (existing or not) cannot be opened with full access, and neither
-  // it nor any key beneath it can be created.
-  void DenyAccess(const std::string& path);
+  // The key (existing or not) is read-only for the user, as an
+  // administrator may leave it: it opens for reading but not for writing,
+  // and neither it nor any key beneath it can be created.
+  void MakeReadOnly(const std::string& path);
   // Writes of the value `name` (in any key) fail from now on.
   void FailWrites(const std::string& name);
   // Every write fails from now on.
@@ -103,12 +106,13 @@ class MemoryRegistry : public Registry {
   const StoredKey* Find(const std::string& normalised) const;
   RegistryValue* FindValue(StoredKey& key, const std::string& name);
 
-  ValueRead ReadFrom(const std::string& normalised, const std::string& name, std::uint32_t capacity);
+  ValueRead ReadFrom(const std::string& normalised, const std::string& name, std::uint32_t capacity,
+                     bool writeOnly);
   bool WriteTo(const std::string& normalised, const std::string& givenPath, const std::string& name,
                std::uint32_t value, bool readOnly);
 
   std::map<std::string, StoredKey> keys_;  // by normalised path; "" is the hive's root
-  std::set<std::string> denied_;           // normalised paths
+  std::set<std::string> readOnly_;         // normalised paths
   std::vector<std::string> failingWrites_;
   bool failAllWrites_ = false;
   std::vector<RegistryOpenRecord> opens_;

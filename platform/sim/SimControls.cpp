@@ -8,15 +8,17 @@ namespace ollindra::sim {
 // --- Track bars ------------------------------------------------------------------
 
 SimTrackBar::SimTrackBar(SimForm& form, const PixelRect& place, int min, int max, int position,
-                         ControlHandler onChange)
+                         ControlHandler onChange, bool made)
     : form_(form),
       place_(place),
       min_(min),
       max_(std::max(min, max)),
       position_(std::clamp(position, min_, max_)),
-      onChange_(std::move(onChange)) {}
+      onChange_(std::move(onChange)),
+      made_(made) {}
 
 void SimTrackBar::SetPosition(int position) {
+  if (!made_) return;
   position = std::clamp(position, min_, max_);
   if (position == position_) return;
   position_ = position;
@@ -24,6 +26,7 @@ void SimTrackBar::SetPosition(int position) {
 }
 
 void SimTrackBar::Scroll(int position) {
+  if (!made_) return;  // nothing there to work
   form_.UserEvent([this, position] {
     position_ = std::clamp(position, min_, max_);
     Fire();
@@ -45,16 +48,22 @@ void SimTrackBar::Fire() {
 // --- Check boxes -----------------------------------------------------------------
 
 SimCheckBox::SimCheckBox(SimForm& form, const PixelRect& place, std::string caption, bool captionLeft,
-                         ControlHandler onClick)
-    : form_(form), place_(place), caption_(std::move(caption)), captionLeft_(captionLeft), onClick_(std::move(onClick)) {}
+                         ControlHandler onClick, bool made)
+    : form_(form),
+      place_(place),
+      caption_(std::move(caption)),
+      captionLeft_(captionLeft),
+      onClick_(std::move(onClick)),
+      made_(made) {}
 
 void SimCheckBox::SetChecked(bool checked) {
-  if (checked == checked_) return;
+  if (!made_ || checked == checked_) return;
   checked_ = checked;
   Fire();
 }
 
 void SimCheckBox::Click() {
+  if (!made_) return;
   form_.UserEvent([this] {
     checked_ = !checked_;
     Fire();
@@ -79,14 +88,17 @@ SimForm::~SimForm() {
 }
 
 TrackBar& SimForm::AddTrackBar(const PixelRect& place, int min, int max, int position, ControlHandler onChange) {
-  trackBars_.push_back(std::make_unique<SimTrackBar>(*this, place, min, max, position, std::move(onChange)));
+  const bool made = !factory_.ControlRefused(static_cast<int>(controls_.size()));
+  trackBars_.push_back(std::make_unique<SimTrackBar>(*this, place, min, max, position, std::move(onChange), made));
   controls_.push_back({SimControlInfo::Kind::TrackBar, place, "", true});
   return *trackBars_.back();
 }
 
 CheckBox& SimForm::AddCheckBox(const PixelRect& place, const std::string& caption, bool captionLeft,
                                ControlHandler onClick) {
-  checkBoxes_.push_back(std::make_unique<SimCheckBox>(*this, place, caption, captionLeft, std::move(onClick)));
+  const bool made = !factory_.ControlRefused(static_cast<int>(controls_.size()));
+  checkBoxes_.push_back(
+      std::make_unique<SimCheckBox>(*this, place, caption, captionLeft, std::move(onClick), made));
   controls_.push_back({SimControlInfo::Kind::CheckBox, place, caption, true});
   return *checkBoxes_.back();
 }
@@ -158,7 +170,12 @@ bool SimForm::ClickButton(const std::string& caption) {
 // --- The factory -----------------------------------------------------------------
 
 std::unique_ptr<FormWindow> SimForms::NewForm(const FormDesign& design, FormEvents& events) {
+  if (refuseForms_) return nullptr;
   return std::make_unique<SimForm>(*this, design, events);
+}
+
+bool SimForms::ControlRefused(int index) const {
+  return std::find(refusedControls_.begin(), refusedControls_.end(), index) != refusedControls_.end();
 }
 
 }  // namespace ollindra::sim

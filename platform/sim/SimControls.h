@@ -4,6 +4,10 @@
 // window), and each such action is one event of the desktop's loop: nothing
 // happens once the loop has ended, or while the form is hidden.
 //
+// A test may have the system refuse a form or single controls (SimForms):
+// a refused form is never made, and a refused track bar or check box acts as
+// the real one does (see Controls.h).
+//
 // The form is drawn as a plain button-face rectangle (its controls are not
 // drawn): while shown it covers its outer rectangle on the simulated screen,
 // above the wipe strips, and the desktop protects that rectangle from the
@@ -31,13 +35,19 @@ class SimForms;
 
 class SimTrackBar final : public TrackBar {
  public:
-  SimTrackBar(SimForm& form, const PixelRect& place, int min, int max, int position, ControlHandler onChange);
+  // made: false for a bar the system refused.
+  SimTrackBar(SimForm& form, const PixelRect& place, int min, int max, int position, ControlHandler onChange,
+              bool made = true);
 
+  bool Made() const override { return made_; }
   int Min() const override { return min_; }
   int Max() const override { return max_; }
-  int Position() const override { return position_; }
+  // A refused bar reads 0, as a message to no window answers.
+  int Position() const override { return made_ ? position_ : 0; }
   void SetPosition(int position) override;
-  void ShowValue(int value) override { shownValue_ = value; }
+  void ShowValue(int value) override {
+    if (made_) shownValue_ = value;
+  }
 
   // --- The user ---------------------------------------------------------------
   // One scroll notification with the thumb at `position` (pulled into range),
@@ -62,15 +72,19 @@ class SimTrackBar final : public TrackBar {
   PixelRect place_;
   int min_, max_, position_;
   ControlHandler onChange_;
+  bool made_;
   int changeEvents_ = 0;
   std::optional<int> shownValue_;
 };
 
 class SimCheckBox final : public CheckBox {
  public:
-  SimCheckBox(SimForm& form, const PixelRect& place, std::string caption, bool captionLeft, ControlHandler onClick);
+  // made: false for a box the system refused.
+  SimCheckBox(SimForm& form, const PixelRect& place, std::string caption, bool captionLeft, ControlHandler onClick,
+              bool made = true);
 
-  bool Checked() const override { return checked_; }
+  bool Made() const override { return made_; }
+  bool Checked() const override { return made_ && checked_; }
   void SetChecked(bool checked) override;
 
   // A click by the user: toggles and fires OnClick.
@@ -90,6 +104,7 @@ class SimCheckBox final : public CheckBox {
   bool captionLeft_;
   bool checked_ = false;
   ControlHandler onClick_;
+  bool made_;
   int clickEvents_ = 0;
 };
 
@@ -173,15 +188,26 @@ class SimForm final : public FormWindow {
 class SimForms final : public FormFactory {
  public:
   explicit SimForms(SimDesktop& desktop) : desktop_(desktop) {}
+  // Null while forms are refused.
   std::unique_ptr<FormWindow> NewForm(const FormDesign& design, FormEvents& events) override;
 
   // The most recently made form (null before the first, or once it is gone).
   SimForm* Last() const { return last_; }
 
+  // --- The system saying no -------------------------------------------------------
+  // From now on no form can be made, as when the system refuses its window.
+  void RefuseForms() { refuseForms_ = true; }
+  // In every form made from now on, the control added at `index` (0 the
+  // first, labels counted) cannot be made.
+  void RefuseControl(int index) { refusedControls_.push_back(index); }
+  bool ControlRefused(int index) const;
+
  private:
   friend class SimForm;
   SimDesktop& desktop_;
   SimForm* last_ = nullptr;
+  bool refuseForms_ = false;
+  std::vector<int> refusedControls_;
 };
 
 }  // namespace ollindra::sim

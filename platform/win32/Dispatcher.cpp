@@ -53,9 +53,16 @@ void Dispatcher::RemoveTimer(UINT_PTR id) {
 }
 
 void Dispatcher::Call(const std::function<void()>& handler) {
-  ++depth_;
-  handler();
-  --depth_;
+  {
+    // Left as found also when the handler throws: a depth left at 1 would
+    // drop every later tick and hold back every key.
+    struct Inside {
+      int& depth;
+      explicit Inside(int& d) : depth(d) { ++depth; }
+      ~Inside() { --depth; }
+    } inside(depth_);
+    handler();
+  }
   if (!Busy() && !deferred_.empty()) PostDeferred();
 }
 

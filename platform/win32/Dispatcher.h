@@ -8,7 +8,11 @@
 // arrives then is dropped (the next one comes an interval later, as ticks
 // never pile up anyway), and a key press or a deferred call waits until the
 // running handler has returned. Before the message loop runs, nothing reaches
-// the behaviour at all.
+// the behaviour at all, and after an unexpected failure (Close) nothing does
+// any more.
+//
+// A handler that throws leaves the gate as it found it: the exception goes
+// on to the window procedure that called it (a boundary, WindowProc.h).
 #pragma once
 
 #include <windows.h>
@@ -34,6 +38,10 @@ class Dispatcher : public WindowOwner {
 
   // The message loop runs (true) or not yet / no more (false).
   void SetRunning(bool running);
+  // Shuts the gate for good: the behaviour failed and is not to be called
+  // again (timer ticks are dropped, key presses and deferred calls kept
+  // back).
+  void Close() { closed_ = true; }
 
   // Runs handler now when no handler is running and the loop runs, else
   // queues it to run as soon as that is so.
@@ -48,13 +56,14 @@ class Dispatcher : public WindowOwner {
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
-  bool Busy() const { return depth_ > 0 || !running_; }
+  bool Busy() const { return depth_ > 0 || !running_ || closed_; }
   void Call(const std::function<void()>& handler);
   void OnTimer(UINT_PTR id);
   void OnDeferred();
   void PostDeferred();
 
   bool running_ = false;
+  bool closed_ = false;
   int depth_ = 0;
   bool deferredPosted_ = false;
   std::deque<std::function<void()>> deferred_;

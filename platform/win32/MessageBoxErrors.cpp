@@ -2,8 +2,8 @@
 
 namespace ollindra::win32 {
 
-void MessageBoxErrors::Show(const std::string& text) {
-  MessageBoxA(owner_, text.c_str(), caption_.c_str(), MB_OK | MB_ICONERROR);
+void ShowErrorBox(HWND owner, const char* caption, const char* text) noexcept {
+  MessageBoxA(owner, text, caption, MB_OK | MB_ICONERROR);
 }
 
 }  // namespace ollindra::win32

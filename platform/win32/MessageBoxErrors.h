@@ -11,12 +11,17 @@
 
 namespace ollindra::win32 {
 
+// The box itself, for a text that may come where no memory is left to make a
+// string of it.
+void ShowErrorBox(HWND owner, const char* caption, const char* text) noexcept;
+
 class MessageBoxErrors final : public ErrorBox {
  public:
   // `owner` may be null (no owner window); `caption` is the application title.
   MessageBoxErrors(HWND owner, std::string caption) : owner_(owner), caption_(std::move(caption)) {}
 
-  void Show(const std::string& text) override;
+  void Show(const std::string& text) override { ShowText(text.c_str()); }
+  void ShowText(const char* text) const noexcept { ShowErrorBox(owner_, caption_.c_str(), text); }
 
  private:
   HWND owner_;

@@ -51,7 +51,18 @@ WallpaperRead::WallpaperRead(ReadBytes read) : shared_(std::make_shared<Shared>(
     return;
   }
   try {
-    std::thread([shared = shared_, read = std::move(read)] { shared->End(read()); }).detach();
+    // A thread body: a boundary (platform/win32/Boundary.h). A read that
+    // fails in any way, out of memory for a picture's bytes included, is a
+    // wallpaper that cannot be read: the backdrops keep the colour.
+    std::thread([shared = shared_, read = std::move(read)]() noexcept {
+      std::optional<std::vector<std::uint8_t>> bytes;
+      try {
+        bytes = read();
+      } catch (...) {
+        bytes.reset();
+      }
+      shared->End(std::move(bytes));
+    }).detach();
   } catch (...) {
     // No thread: no picture, rather than a read that could block.
     shared_->End(std::nullopt);

@@ -81,10 +81,14 @@ class Win32TrackBar final : public TrackBar {
  public:
   Win32TrackBar(HWND window, HWND readout, int min, int max, const ControlHandler& onChange)
       : window_(window), readout_(readout), min_(min), max_(std::max(min, max)), onChange_(onChange) {}
+  bool Made() const override { return window_ != nullptr; }
   int Min() const override { return min_; }
   int Max() const override { return max_; }
   int Position() const override { return static_cast<int>(SendMessageA(window_, TBM_GETPOS, 0, 0)); }
   void SetPosition(int position) override {
+    // No bar: its position would read 0, and a change to it would hand
+    // that 0 on as the user's choice.
+    if (!window_) return;
     position = std::clamp(position, min_, max_);
     if (position == Position()) return;
     SendMessageA(window_, TBM_SETPOS, TRUE, position);
@@ -111,9 +115,10 @@ class Win32TrackBar final : public TrackBar {
 class Win32CheckBox final : public CheckBox {
  public:
   Win32CheckBox(HWND window, const ControlHandler& onClick) : window_(window), onClick_(onClick) {}
+  bool Made() const override { return window_ != nullptr; }
   bool Checked() const override { return SendMessageA(window_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
   void SetChecked(bool checked) override {
-    if (checked == Checked()) return;
+    if (!window_ || checked == Checked()) return;
     SendMessageA(window_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     if (onClick_) onClick_();
   }
@@ -123,16 +128,22 @@ class Win32CheckBox final : public CheckBox {
   const ControlHandler& onClick_;
 };
 
+// A window procedure too, so a boundary (platform/win32/Boundary.h).
 LRESULT CALLBACK KeyPreviewProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                DWORD_PTR form) {
-  switch (message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      if (reinterpret_cast<Win32Form*>(form)->ControlKeyDown(control, message, wParam)) return 0;
-      break;
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(control, KeyPreviewProc, id);
-      break;
+                                DWORD_PTR form) noexcept {
+  try {
+    switch (message) {
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+        if (reinterpret_cast<Win32Form*>(form)->ControlKeyDown(control, message, wParam)) return 0;
+        break;
+      case WM_NCDESTROY:
+        RemoveWindowSubclass(control, KeyPreviewProc, id);
+        break;
+    }
+  } catch (...) {
+    ReportCaughtInWindow(control, message);
+    return 0;
   }
   return DefSubclassProc(control, message, wParam, lParam);
 }
@@ -510,8 +521,10 @@ Win32FormFactory::Win32FormFactory(Win32Platform& platform) : platform_(platform
 }
 
 std::unique_ptr<FormWindow> Win32FormFactory::NewForm(const FormDesign& design, FormEvents& events) {
-  return std::make_unique<Win32Form>(platform_.Instance(), platform_.AppHandle(), platform_.GetDispatcher(),
-                                     platform_.Protected(), design, events);
+  auto form = std::make_unique<Win32Form>(platform_.Instance(), platform_.AppHandle(), platform_.GetDispatcher(),
+                                          platform_.Protected(), design, events);
+  if (!form->Window()) return nullptr;
+  return form;
 }
 
 }  // namespace ollindra::win32

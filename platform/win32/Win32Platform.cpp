@@ -1,6 +1,7 @@
 #include "platform/win32/Win32Platform.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -28,32 +29,27 @@ Win32Platform::Win32Platform(HINSTANCE instance, const char* title)
         reinterpret_cast<void*>(GetProcAddress(shcore_, "GetDpiForMonitor")));
 }
 
+// Whatever ended the run, the system does not go on believing that a screen
+// saver runs.
 Win32Platform::~Win32Platform() {
+  if (saverRunning_) SetScreenSaverRunning(false);
   if (shcore_) FreeLibrary(shcore_);
 }
 
-namespace {
-
-BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
-  auto& found = *reinterpret_cast<std::vector<PixelRect>*>(data);
-  MONITORINFO info{};
-  info.cbSize = sizeof info;
-  if (!GetMonitorInfoA(monitor, &info)) return TRUE;
-  const RECT& r = info.rcMonitor;
-  if (r.right <= r.left || r.bottom <= r.top) return TRUE;
-  const PixelRect rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
-  if (info.dwFlags & MONITORINFOF_PRIMARY)
-    found.insert(found.begin(), rect);
-  else
-    found.push_back(rect);
-  return TRUE;
-}
-
-}  // namespace
-
 std::vector<PixelRect> Win32Platform::Monitors() {
   std::vector<PixelRect> found;
-  EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&found));
+  ForEachMonitor([&found](HMONITOR monitor, const RECT&) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoA(monitor, &info)) return;
+    const RECT& r = info.rcMonitor;
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    const PixelRect rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    if (info.dwFlags & MONITORINFOF_PRIMARY)
+      found.insert(found.begin(), rect);
+    else
+      found.push_back(rect);
+  });
   // The primary's corner is (0, 0) by definition. Should none be flagged,
   // the one there goes first; with none there (or none listed at all) the
   // primary screen's own rectangle does.
@@ -160,6 +156,7 @@ void Win32Platform::RepaintScreen(const PixelRect& rect) {
 }
 
 void Win32Platform::SetScreenSaverRunning(bool running) {
+  saverRunning_ = running;
   SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, running ? 1 : 0, nullptr, 0);
 }
 
@@ -169,7 +166,7 @@ void Win32Platform::RunLater(std::function<void()> task) { dispatcher_.Defer(std
 
 int Win32Platform::RunMessageLoop() {
   HWND main = app_.MainWindow();
-  if (!main || !IsWindow(main)) return 0;
+  if (!main || !IsWindow(main)) return failed_.load() ? kFailureExitCode : 0;
   app_.Show();
   ShowWindow(main, SW_SHOW);
   SetForegroundWindow(main);
@@ -182,7 +179,40 @@ int Win32Platform::RunMessageLoop() {
     DispatchMessageA(&message);
   }
   dispatcher_.SetRunning(false);
-  return 0;
+  return failed_.load() ? kFailureExitCode : 0;
+}
+
+void Win32Platform::OnUnexpectedFailure(const char* what) noexcept {
+  if (failed_.exchange(true)) return;
+  std::snprintf(failure_, sizeof failure_, "%s", what);
+  if (GetCurrentThreadId() == windowThread_) {
+    dispatcher_.Close();
+    PostQuitMessage(kFailureExitCode);
+  } else {
+    // The gate shuts when the loop has ended.
+    PostThreadMessageA(windowThread_, WM_QUIT, kFailureExitCode, 0);
+  }
+}
+
+void Win32Platform::CleanUpScreen() noexcept {
+  try {
+    for (const PixelRect& monitor : Monitors()) RepaintScreen(monitor);
+  } catch (...) {
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    RepaintScreen({left, top, GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)});
+  }
+  if (saverRunning_) SetScreenSaverRunning(false);
+}
+
+int Win32Platform::EndAfterFailure() noexcept {
+  CleanUpScreen();
+  // A quit left in the queue (the failure's own, or the main window's from
+  // its destruction) would end the box's modal loop at once.
+  MSG quit;
+  while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+  errors_.ShowText(failure_);
+  return kFailureExitCode;
 }
 
 }  // namespace ollindra::win32

@@ -1,16 +1,26 @@
 // The window system of the real program: user32, gdi32, GDI+ and advapi32
 // behind the platform interfaces. One per process, made on the window thread
 // after GDI+ has started (GdiplusSession).
+//
+// It is also the process's failure handler (platform/win32/Boundary.h) while
+// it lives: an unexpected failure caught at any entry from the system shuts
+// the dispatcher's gate and ends the message loop; the mode's run
+// (RunGuarded) then repaints every monitor, clears the screen-saver-running
+// flag if it was set, shows one error box naming the failure and ends with
+// kFailureExitCode. A program that stops abnormally gets the same repaint
+// and flag as its last act.
 #pragma once
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/Platform.h"
 #include "platform/win32/AppWindow.h"
+#include "platform/win32/Boundary.h"
 #include "platform/win32/Dispatcher.h"
 #include "platform/win32/GdiplusScreen.h"
 #include "platform/win32/MessageBoxErrors.h"
@@ -31,7 +41,7 @@ constexpr DWORD kWallpaperWaitMs = 100;
 // preview.
 std::uint64_t TimeOfDaySeed();
 
-class Win32Platform final : public Platform {
+class Win32Platform final : public Platform, public FailureHandler {
  public:
   explicit Win32Platform(HINSTANCE instance, const char* title = kApplicationTitle);
   ~Win32Platform() override;
@@ -61,11 +71,40 @@ class Win32Platform final : public Platform {
   // One read of the wallpaper for all of them, waited for kWallpaperWaitMs
   // at most.
   std::vector<std::unique_ptr<BackdropWindow>> NewBackdrops(const std::vector<BackdropPlan>& plans) override;
+  // The flag is cleared at the platform's end if it is still set then.
   void SetScreenSaverRunning(bool running) override;
   void RepaintScreen(const PixelRect& rect) override;
   std::uint64_t ClockSeed() override;
   void RunLater(std::function<void()> task) override;
+  // 0, or kFailureExitCode when an unexpected failure ended it.
   int RunMessageLoop() override;
+
+  // Runs one mode of the program (`body`: its behaviour made, the message
+  // loop run, the behaviour gone again; it returns the exit code) as an
+  // entry from the system: anything it throws is reported, and after an
+  // unexpected failure, anywhere, every monitor is repainted, the
+  // screen-saver-running flag cleared, the failure shown in one error box,
+  // and the result is kFailureExitCode.
+  template <class Body>
+  int RunGuarded(Body&& body) noexcept {
+    int code = kFailureExitCode;
+    try {
+      code = body();
+    } catch (...) {
+      ReportCaught("start-up");
+    }
+    return failed_.load() ? EndAfterFailure() : code;
+  }
+
+  // --- FailureHandler --------------------------------------------------------
+  // The first failure is kept (what follows is its echo): on the window
+  // thread the gate is shut at once; from any thread the loop is ended.
+  void OnUnexpectedFailure(const char* what) noexcept override;
+  // Every monitor repainted, the flag cleared if set.
+  void LastAct() noexcept override { CleanUpScreen(); }
+  bool Failed() const { return failed_.load(); }
+  // The text of the first failure ("" while there is none).
+  const char* Failure() const { return failure_; }
 
   HINSTANCE Instance() const { return instance_; }
   // The application window, owner of the program's windows.
@@ -86,6 +125,19 @@ class Win32Platform final : public Platform {
   using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
   HMODULE shcore_ = nullptr;
   GetDpiForMonitorFunction getDpiForMonitor_ = nullptr;
+
+  // Every monitor repainted (the box around them all when they cannot be
+  // listed) and the screen-saver-running flag cleared if it is set.
+  void CleanUpScreen() noexcept;
+  // The end after an unexpected failure: the screen cleaned up, then the box.
+  int EndAfterFailure() noexcept;
+
+  DWORD windowThread_ = GetCurrentThreadId();
+  bool saverRunning_ = false;
+  std::atomic<bool> failed_{false};
+  char failure_[kFailureTextSize] = {};
+  // Last, so it goes first: no failure is handed to a platform half gone.
+  FailureHandlerScope failureScope_{*this};
 };
 
 }  // namespace ollindra::win32

@@ -1,6 +1,7 @@
 #include "platform/win32/Win32Preview.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 
 #include "platform/win32/GdiplusScreen.h"
@@ -53,6 +54,8 @@ bool Win32PreviewWindow::CreatePreviewWindow(HINSTANCE instance, int width, int 
 }
 
 void Win32PreviewWindow::Run(HINSTANCE instance, int width, int height, HWND parent, PreviewWindowEvents& events) {
+  const FailureHandlerScope failures(*this);
+  loopThread_ = GetCurrentThreadId();
   events_ = &events;
   // No window (a parent handle that names none): no WM_DESTROY would ever
   // end the loop.
@@ -79,17 +82,32 @@ void Win32PreviewWindow::Run(HINSTANCE instance, int width, int height, HWND par
   }
 }
 
-DWORD WINAPI Win32PreviewWindow::DrawingThread(LPVOID parameter) {
+// A thread body: a boundary (platform/win32/Boundary.h).
+DWORD WINAPI Win32PreviewWindow::DrawingThread(LPVOID parameter) noexcept {
   auto& self = *static_cast<Win32PreviewWindow*>(parameter);
-  PreviewWindowEvents& preview = *self.events_;
-  preview.ShowPreview();
-  std::optional<std::uint32_t> pause = preview.SetUpAnimation();
-  while (pause) {
-    Sleep(*pause);
-    if (self.stopping_.load()) break;
-    pause = preview.NextRound();
+  try {
+    PreviewWindowEvents& preview = *self.events_;
+    preview.ShowPreview();
+    std::optional<std::uint32_t> pause = preview.SetUpAnimation();
+    while (pause) {
+      Sleep(*pause);
+      if (self.stopping_.load()) break;
+      pause = preview.NextRound();
+    }
+  } catch (...) {
+    ReportCaught("the preview's drawing thread");
   }
   return 0;
+}
+
+void Win32PreviewWindow::OnUnexpectedFailure(const char* what) noexcept {
+  if (failed_.exchange(true)) return;
+  std::snprintf(failure_, sizeof failure_, "%s", what);
+  stopping_.store(true);
+  if (GetCurrentThreadId() == loopThread_)
+    PostQuitMessage(kFailureExitCode);
+  else
+    PostThreadMessageA(loopThread_, WM_QUIT, kFailureExitCode, 0);
 }
 
 void Win32PreviewWindow::OnPaint(HWND window) {

@@ -13,6 +13,12 @@
 // thread makes is safe to draw from the main thread once published. Before
 // Run returns it stops the drawing thread and waits for it, so the state it
 // shares and GDI+ itself outlive it.
+//
+// While Run runs, the window is the process's failure handler
+// (platform/win32/Boundary.h): an unexpected failure in its window procedure
+// or in the drawing thread ends the loop; Run then returns as at any end,
+// and Failed() tells the composer, which shows it. The preview draws only
+// inside its own window and sets no flag: it leaves nothing to put right.
 #pragma once
 
 #include <windows.h>
@@ -22,6 +28,7 @@
 #include <memory>
 
 #include "platform/PreviewHost.h"
+#include "platform/win32/Boundary.h"
 #include "platform/win32/SaverPassword.h"
 #include "platform/win32/WindowProc.h"
 
@@ -30,7 +37,7 @@ namespace ollindra::win32 {
 constexpr const char* kPreviewClass = "MyVantorScreenSaverClass";
 constexpr const char* kPreviewName = "MySaver";
 
-class Win32PreviewWindow final : public PreviewHost, public WindowOwner {
+class Win32PreviewWindow final : public PreviewHost, public WindowOwner, public FailureHandler {
  public:
   explicit Win32PreviewWindow(SaverPasswordSystem& password) : password_(password) {}
   ~Win32PreviewWindow() override = default;
@@ -47,6 +54,10 @@ class Win32PreviewWindow final : public PreviewHost, public WindowOwner {
   void Run(HINSTANCE instance, int width, int height, HWND parent, PreviewWindowEvents& events);
 
   HWND Window() const { return window_; }
+  // Whether an unexpected failure ended the preview, and its text ("" if
+  // none).
+  bool Failed() const { return failed_.load(); }
+  const char* Failure() const { return failure_; }
 
   // --- PreviewHost ------------------------------------------------------------
   PixelRect Size() override;
@@ -60,8 +71,14 @@ class Win32PreviewWindow final : public PreviewHost, public WindowOwner {
   // The class's window procedure forwards here (platform/win32/WindowProc.h).
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+  // --- FailureHandler ----------------------------------------------------------
+  // From either thread: the first failure kept, the drawing stopped, the
+  // loop ended.
+  void OnUnexpectedFailure(const char* what) noexcept override;
+  void LastAct() noexcept override {}
+
  private:
-  static DWORD WINAPI DrawingThread(LPVOID parameter);
+  static DWORD WINAPI DrawingThread(LPVOID parameter) noexcept;
   bool CreatePreviewWindow(HINSTANCE instance, int width, int height, HWND parent);
   void OnPaint(HWND window);
 
@@ -75,6 +92,10 @@ class Win32PreviewWindow final : public PreviewHost, public WindowOwner {
   // Set by the main thread when its loop has ended, so the drawing thread
   // leaves its loop without posting to a window that is gone.
   std::atomic<bool> stopping_{false};
+  // The thread that runs the loop.
+  DWORD loopThread_ = 0;
+  std::atomic<bool> failed_{false};
+  char failure_[kFailureTextSize] = {};
 };
 
 // A window's size, from its window rectangle, as a rectangle at (0, 0).

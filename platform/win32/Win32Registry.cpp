@@ -31,19 +31,19 @@ bool Win32RegistryKey::WriteDword(const std::string& name, std::uint32_t value) 
   return RegSetValueExA(key_, name.c_str(), 0, REG_DWORD, bytes, sizeof bytes) == ERROR_SUCCESS;
 }
 
-std::unique_ptr<RegistryKey> Win32Registry::Open(const std::string& path, bool create) {
-  HKEY key = nullptr;
-  const LONG status =
-      create ? RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                               nullptr, &key, nullptr)
-             : RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &key);
-  if (status != ERROR_SUCCESS) return nullptr;
-  return std::make_unique<Win32RegistryKey>(key);
-}
-
 std::unique_ptr<RegistryKey> Win32Registry::OpenForReading(const std::string& path) {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return nullptr;
+  return std::make_unique<Win32RegistryKey>(key);
+}
+
+// Full access would also ask for the rights to delete the key and change its
+// security, which a user who may write its values need not have.
+std::unique_ptr<RegistryKey> Win32Registry::OpenForWriting(const std::string& path) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
+                      &key, nullptr) != ERROR_SUCCESS)
+    return nullptr;
   return std::make_unique<Win32RegistryKey>(key);
 }
 

@@ -1,6 +1,7 @@
-// The registry through advapi32: keys under HKEY_CURRENT_USER opened (and
-// created, non-volatile) with full access, values read into a buffer of the
-// caller's size, 32-bit values written as REG_DWORD.
+// The registry through advapi32: keys under HKEY_CURRENT_USER opened with
+// KEY_READ to read and KEY_SET_VALUE to write (created, non-volatile, when
+// missing), values read into a buffer of the caller's size, 32-bit values
+// written as REG_DWORD.
 #pragma once
 
 #include <windows.h>
@@ -25,8 +26,8 @@ class Win32RegistryKey final : public RegistryKey {
 
 class Win32Registry final : public Registry {
  public:
-  std::unique_ptr<RegistryKey> Open(const std::string& path, bool create) override;
   std::unique_ptr<RegistryKey> OpenForReading(const std::string& path) override;
+  std::unique_ptr<RegistryKey> OpenForWriting(const std::string& path) override;
 };
 
 }  // namespace ollindra::win32

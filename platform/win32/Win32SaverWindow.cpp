@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/win32/Boundary.h"
 #include "platform/win32/Win32Keys.h"
 #include "platform/win32/WindowProc.h"
 
@@ -24,14 +25,9 @@ constexpr DWORD kDisplayOff = 0;
 constexpr UINT_PTR kMonitorCheckTimer = 1;
 constexpr UINT kMonitorCheckMs = 2000;
 
-BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT rect, LPARAM list) {
-  reinterpret_cast<std::vector<RECT>*>(list)->push_back(*rect);
-  return TRUE;
-}
-
 std::vector<RECT> CurrentMonitors() {
   std::vector<RECT> monitors;
-  EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+  ForEachMonitor([&monitors](HMONITOR, const RECT& rect) { monitors.push_back(rect); });
   return monitors;
 }
 

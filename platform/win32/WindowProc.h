@@ -4,10 +4,13 @@
 // HandleMessage. Nothing lives in globals; a message that comes before
 // WM_NCCREATE or after WM_NCDESTROY gets the default handling, and the
 // object forgets its window's handle with WM_NCDESTROY, the window's last
-// message.
+// message. Each window procedure is an entry from the system: nothing it
+// runs may leave it by an exception.
 #pragma once
 
 #include <windows.h>
+
+#include "platform/win32/Boundary.h"
 
 namespace ollindra::win32 {
 
@@ -23,19 +26,29 @@ class WindowOwner {
 
 // Owner derives from WindowOwner and has
 //   LRESULT HandleMessage(HWND, UINT, WPARAM, LPARAM).
+// A boundary (platform/win32/Boundary.h): whatever a message's handling
+// throws is reported there and the message answered 0; the owner still
+// forgets its window with WM_NCDESTROY.
 template <class Owner>
-LRESULT CALLBACK ForwardingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+LRESULT CALLBACK ForwardingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  try {
+    if (message == WM_NCCREATE) {
+      const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+      SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* owner = reinterpret_cast<Owner*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (!owner) return DefWindowProcA(window, message, wParam, lParam);
+    if (message != WM_NCDESTROY) return owner->HandleMessage(window, message, wParam, lParam);
+    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    struct Forget {
+      WindowOwner& owner;
+      ~Forget() { owner.ForgetWindow(); }
+    } forget{*owner};
+    return owner->HandleMessage(window, message, wParam, lParam);
+  } catch (...) {
+    ReportCaughtInWindow(window, message);
+    return 0;
   }
-  auto* owner = reinterpret_cast<Owner*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (!owner) return DefWindowProcA(window, message, wParam, lParam);
-  if (message != WM_NCDESTROY) return owner->HandleMessage(window, message, wParam, lParam);
-  SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-  const LRESULT result = owner->HandleMessage(window, message, wParam, lParam);
-  static_cast<WindowOwner*>(owner)->ForgetWindow();
-  return result;
 }
 
 // Registers the class once per process (a second registration of the same

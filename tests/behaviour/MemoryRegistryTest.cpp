@@ -8,7 +8,7 @@ namespace {
 TEST(MemoryRegistry, PathsAndNamesIgnoreCaseAndTrailingBackslash) {
   MemoryRegistry reg;
   reg.SetDword("SOFTWARE\\ollindra", "SIZE", 7);
-  auto key = reg.Open("Software\\Ollindra\\", false);
+  auto key = reg.OpenForReading("Software\\Ollindra\\");
   ASSERT_NE(key, nullptr);
   ValueRead read = key->Read("size", 4);
   EXPECT_EQ(read.status, ReadStatus::Ok);
@@ -16,7 +16,7 @@ TEST(MemoryRegistry, PathsAndNamesIgnoreCaseAndTrailingBackslash) {
   EXPECT_EQ(read.data, (std::vector<std::uint8_t>{7, 0, 0, 0}));
   EXPECT_TRUE(reg.HasKey("software"));  // parents exist too
   // A leading backslash is a different path, not the same key.
-  EXPECT_EQ(reg.Open("\\Software\\Ollindra", false), nullptr);
+  EXPECT_EQ(reg.OpenForReading("\\Software\\Ollindra"), nullptr);
 }
 
 TEST(MemoryRegistry, ReadsKeepTypeAndExactSize) {
@@ -24,7 +24,7 @@ TEST(MemoryRegistry, ReadsKeepTypeAndExactSize) {
   reg.SetString("K", "s3", "abc");
   reg.SetString("K", "s4", "abcd");
   reg.SetBinary("K", "b0", {});
-  auto key = reg.Open("K", false);
+  auto key = reg.OpenForReading("K");
   ASSERT_NE(key, nullptr);
 
   ValueRead s3 = key->Read("s3", 4);  // three characters and the NUL fit
@@ -41,12 +41,12 @@ TEST(MemoryRegistry, ReadsKeepTypeAndExactSize) {
   EXPECT_EQ(key->Read("none", 4).status, ReadStatus::Missing);
 }
 
-TEST(MemoryRegistry, OpenCreatesOnlyWhenAskedAndRecordsIt) {
+TEST(MemoryRegistry, OnlyAnOpenForWritingCreatesAndEachIsRecorded) {
   MemoryRegistry reg;
-  EXPECT_EQ(reg.Open("A\\B\\", false), nullptr);
+  EXPECT_EQ(reg.OpenForReading("A\\B\\"), nullptr);
   EXPECT_FALSE(reg.HasKey("A"));
   {
-    auto key = reg.Open("A\\B\\", true);
+    auto key = reg.OpenForWriting("A\\B\\");
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(reg.OpenKeyCount(), 1);
   }
@@ -55,26 +55,30 @@ TEST(MemoryRegistry, OpenCreatesOnlyWhenAskedAndRecordsIt) {
   EXPECT_TRUE(reg.HasKey("a\\b"));
   ASSERT_EQ(reg.Opens().size(), 2u);
   EXPECT_FALSE(reg.Opens()[0].opened);
+  EXPECT_TRUE(reg.Opens()[0].readOnly);
   EXPECT_TRUE(reg.Opens()[1].opened);
+  EXPECT_FALSE(reg.Opens()[1].readOnly);
 }
 
-TEST(MemoryRegistry, DeniedKeysNeitherOpenNorCreate) {
+TEST(MemoryRegistry, ReadOnlyKeysOpenOnlyForReadingAndNothingIsMadeBeneathThem) {
   MemoryRegistry reg;
-  reg.CreateKey("A\\B");
-  reg.DenyAccess("a\\b\\");
-  EXPECT_EQ(reg.Open("A\\B", false), nullptr);
-  EXPECT_EQ(reg.Open("A\\B", true), nullptr);
-  EXPECT_EQ(reg.Open("A\\B\\C", true), nullptr);  // nothing can be made beneath it
-  EXPECT_NE(reg.Open("A", false), nullptr);
-  EXPECT_NE(reg.Open("A\\D", true), nullptr);
+  reg.SetDword("A\\B", "v", 5);
+  reg.MakeReadOnly("a\\b\\");
+  EXPECT_EQ(reg.OpenForWriting("A\\B"), nullptr);
+  EXPECT_EQ(reg.OpenForWriting("A\\B\\C"), nullptr);  // nothing can be made beneath it
+  auto key = reg.OpenForReading("A\\B");
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->Read("v", 4).data, (std::vector<std::uint8_t>{5, 0, 0, 0}));
+  EXPECT_NE(reg.OpenForWriting("A"), nullptr);
+  EXPECT_NE(reg.OpenForWriting("A\\D"), nullptr);
 }
 
-// Reading only: an existing key opens even when full access is denied,
-// nothing is created, and every write through it fails.
+// Reading only: an existing key opens, read-only or not, nothing is
+// created, and every write through it fails.
 TEST(MemoryRegistry, KeysOpenedForReadingReadButNeverWriteOrCreate) {
   MemoryRegistry reg;
   reg.SetString("Control Panel\\Desktop", "WallpaperStyle", "10");
-  reg.DenyAccess("Control Panel\\Desktop");
+  reg.MakeReadOnly("Control Panel\\Desktop");
   EXPECT_EQ(reg.OpenForReading("Control Panel\\Colors"), nullptr);
   EXPECT_FALSE(reg.HasKey("Control Panel\\Colors"));
   auto key = reg.OpenForReading("control panel\\desktop\\");
@@ -88,13 +92,23 @@ TEST(MemoryRegistry, KeysOpenedForReadingReadButNeverWriteOrCreate) {
   EXPECT_FALSE(reg.Opens()[0].opened);
   EXPECT_TRUE(reg.Opens()[1].opened);
   EXPECT_TRUE(reg.Opens()[1].readOnly);
-  EXPECT_FALSE(reg.Opens()[1].create);
+}
+
+// Writing only (KEY_SET_VALUE): nothing can be read through such a key.
+TEST(MemoryRegistry, KeysOpenedForWritingReadNothing) {
+  MemoryRegistry reg;
+  reg.SetDword("K", "v", 1);
+  auto key = reg.OpenForWriting("K");
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->Read("v", 4).status, ReadStatus::Missing);
+  EXPECT_TRUE(key->WriteDword("v", 2));
+  EXPECT_EQ(reg.Dword("K", "v"), 2u);
 }
 
 TEST(MemoryRegistry, WritesAreRecordedAndCanBeMadeToFail) {
   MemoryRegistry reg;
   reg.FailWrites("Fast");
-  auto key = reg.Open("K", true);
+  auto key = reg.OpenForWriting("K");
   ASSERT_NE(key, nullptr);
   EXPECT_TRUE(key->WriteDword("Size", 0x01020304u));
   EXPECT_FALSE(key->WriteDword("FAST", 1));
@@ -114,12 +128,14 @@ TEST(MemoryRegistry, WritesAreRecordedAndCanBeMadeToFail) {
 TEST(MemoryRegistry, AKeyDeletedWhileOpenHoldsNothing) {
   MemoryRegistry reg;
   reg.SetDword("K\\Sub", "v", 1);
-  auto key = reg.Open("K\\Sub", false);
-  ASSERT_NE(key, nullptr);
+  auto reading = reg.OpenForReading("K\\Sub");
+  auto writing = reg.OpenForWriting("K\\Sub");
+  ASSERT_NE(reading, nullptr);
+  ASSERT_NE(writing, nullptr);
   reg.DeleteKey("k");
   EXPECT_FALSE(reg.HasKey("K\\Sub"));
-  EXPECT_EQ(key->Read("v", 4).status, ReadStatus::Missing);
-  EXPECT_FALSE(key->WriteDword("v", 2));
+  EXPECT_EQ(reading->Read("v", 4).status, ReadStatus::Missing);
+  EXPECT_FALSE(writing->WriteDword("v", 2));
   EXPECT_FALSE(reg.HasKey("K"));
 }
 

@@ -127,14 +127,14 @@ TEST_F(SettingsFixture, FirstRunCreatesTheKeyWithExactlyTheSevenDefaults) {
   }
   EXPECT_EQ(InRegistry(reg), Widen(kDefaults));
 
-  // Opened once without creating (and failing), then once creating; the path
-  // is handed over without the root's backslash.
+  // Opened once for reading (and failing), then once for writing, which
+  // creates it; the path is handed over without the root's backslash.
   ASSERT_EQ(reg.Opens().size(), 2u);
   EXPECT_EQ(reg.Opens()[0].path, kKey);
-  EXPECT_FALSE(reg.Opens()[0].create);
+  EXPECT_TRUE(reg.Opens()[0].readOnly);
   EXPECT_FALSE(reg.Opens()[0].opened);
   EXPECT_EQ(reg.Opens()[1].path, kKey);
-  EXPECT_TRUE(reg.Opens()[1].create);
+  EXPECT_FALSE(reg.Opens()[1].readOnly);
   EXPECT_TRUE(reg.Opens()[1].opened);
   ASSERT_EQ(reg.Writes().size(), 7u);
   for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(reg.Writes()[i].name, kNames[i]);
@@ -388,14 +388,25 @@ TEST_F(SettingsFixture, KeyWithNoValuesNamesTheFirstAndKeepsZeros) {
   EXPECT_EQ(InRegistry(reg), Widen(kDefaults));
 }
 
-TEST_F(SettingsFixture, KeyWithoutFullAccessOnLoadIsPassedOverSilently) {
-  Store(reg, {5, 3, 7, 20, 4, 1, 1});
-  reg.DenyAccess(kKey);
+// An administrator may leave the key read-only: it is read for what it
+// holds, and a repair the load would write back is passed over silently.
+TEST_F(SettingsFixture, ReadOnlyKeyGivesItsStoredValues) {
+  const Seven stored = {5, 3, 7, 20, 4, 1, 1};
+  Store(reg, stored);
+  reg.MakeReadOnly(kKey);
   LoadSettings(f, reg, box);
   EXPECT_TRUE(box.shown.empty());
-  EXPECT_EQ(InMemory(f), kDefaults);  // as if nothing were stored
-  EXPECT_TRUE(reg.Writes().empty());  // the write-back could not open it either
-  EXPECT_EQ(InRegistry(reg), (std::array<std::int64_t, 7>{5, 3, 7, 20, 4, 1, 1}));
+  EXPECT_EQ(InMemory(f), stored);
+  EXPECT_TRUE(reg.Writes().empty());
+
+  // Transparent 0 would be pulled to 1 and written back: not here.
+  Settings g;
+  reg.SetDword(kKey, "Transparent", 0);
+  LoadSettings(g, reg, box);
+  EXPECT_TRUE(box.shown.empty());
+  EXPECT_EQ(g.Transparent, 1);
+  EXPECT_TRUE(reg.Writes().empty());
+  EXPECT_EQ(reg.Dword(kKey, "Transparent"), 0u);
 }
 
 TEST_F(SettingsFixture, WriteBackFailingOnFirstRunStillLeavesTheDefaults) {
@@ -453,16 +464,16 @@ TEST_F(SettingsFixture, SaveWritesSevenDwordsInOrderOverOldValues) {
     EXPECT_EQ(reg.Writes()[i].type, kRegDword);
   }
   EXPECT_EQ(reg.Opens().back().path, kKey);
-  EXPECT_TRUE(reg.Opens().back().create);
+  EXPECT_FALSE(reg.Opens().back().readOnly);
 }
 
 TEST_F(SettingsFixture, KeyNotCreatableOnSaveIsSilent) {
   for (const std::string& denied : {kKey, std::string("Software")}) {
     MemoryRegistry r;
     RecordingErrorBox b;
-    r.DenyAccess(denied);
+    r.MakeReadOnly(denied);
     f.Size = 3;
-    SaveSettings(f, r, b);
+    EXPECT_EQ(SaveSettings(f, r, b), SaveResult::KeyNotOpened) << denied;
     EXPECT_TRUE(b.shown.empty()) << denied;
     EXPECT_TRUE(r.Writes().empty()) << denied;
     EXPECT_FALSE(r.HasKey(kKey)) << denied;
@@ -543,6 +554,36 @@ TEST(RegistrySettingsStore, SaveThenLoadGivesTheSameSettings) {
   expected.Transparent = 1;
   EXPECT_EQ(StoredValues(loaded), StoredValues(expected));
   EXPECT_TRUE(errors.shown.empty());
+}
+
+// A save the user asks for that cannot open the key (read-only) says so
+// once; one that fails at a value names that value alone. Either way the
+// settings handed over are left as they are.
+TEST(RegistrySettingsStore, AFailedSaveTellsTheUserOnce) {
+  struct Case {
+    const char* label;
+    std::function<void(MemoryRegistry&)> setUp;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"read-only key", [](MemoryRegistry& r) { r.MakeReadOnly(kKey); }, {"Settings could not be saved"}},
+      {"no key can be made", [](MemoryRegistry& r) { r.MakeReadOnly("Software"); }, {"Settings could not be saved"}},
+      {"a write fails", [](MemoryRegistry& r) { r.FailWrites("Fast"); }, {"Failed to set data for 'Fast'"}},
+      {"saved", [](MemoryRegistry&) {}, {}},
+  };
+  for (const Case& c : cases) {
+    MemoryRegistry registry;
+    RecordingErrorBox errors;
+    c.setUp(registry);
+    RegistrySettingsStore store(registry, errors);
+    Settings shown = DefaultSettings();
+    shown.Size = 9;
+    const Settings before = shown;
+    store.Save(shown);
+    EXPECT_EQ(errors.shown, c.shown) << c.label;
+    EXPECT_EQ(StoredValues(shown), StoredValues(before)) << c.label;
+    EXPECT_EQ(registry.OpenKeyCount(), 0) << c.label;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// The advapi32 registry adapter on a scratch key of its own: opening with and
-// without creating, the trailing backslash of the settings key's form,
-// DWORD writes, and reads that report what the settings store needs (type,
-// size, and TooLong when the data does not fit the buffer).
+// The advapi32 registry adapter on a scratch key of its own: opening for
+// reading (never creating) and for writing (creating), the trailing
+// backslash of the settings key's form, DWORD writes, reads that report what
+// the settings store needs (type, size, and TooLong when the data does not
+// fit the buffer), and a key the user may only read.
 #include <windows.h>
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -20,8 +22,27 @@ constexpr const char* kPath = "Software\\OllindraAdapterTest\\Scratch\\";  // as
 
 class RegistryAdapterTest : public ::testing::Test {
  protected:
-  void SetUp() override { RegDeleteTreeA(HKEY_CURRENT_USER, kParent); }
-  void TearDown() override { RegDeleteTreeA(HKEY_CURRENT_USER, kParent); }
+  void SetUp() override { DeleteScratch(); }
+  void TearDown() override { DeleteScratch(); }
+
+  // A key made read-only by an earlier run is given full access back first:
+  // its owner may always change its DACL.
+  static void DeleteScratch() {
+    SetKeyAccess(kPath, "D:(A;;KA;;;WD)");
+    RegDeleteTreeA(HKEY_CURRENT_USER, kParent);
+  }
+
+  // Gives an existing key the DACL of the SDDL text `dacl`.
+  static void SetKeyAccess(const char* path, const char* dacl) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, WRITE_DAC, &key) != ERROR_SUCCESS) return;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (ConvertStringSecurityDescriptorToSecurityDescriptorA(dacl, SDDL_REVISION_1, &descriptor, nullptr)) {
+      RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor);
+      LocalFree(descriptor);
+    }
+    RegCloseKey(key);
+  }
 
   // Stores a value of any type straight through advapi32.
   static void Store(const char* name, DWORD type, const void* data, DWORD size) {
@@ -35,19 +56,19 @@ class RegistryAdapterTest : public ::testing::Test {
   Win32Registry registry_;
 };
 
-TEST_F(RegistryAdapterTest, OpeningWithoutCreatingFindsNoMissingKey) {
-  EXPECT_EQ(registry_.Open(kPath, false), nullptr);
-  EXPECT_NE(registry_.Open(kPath, true), nullptr);  // creates the parents too
-  EXPECT_NE(registry_.Open(kPath, false), nullptr);
+TEST_F(RegistryAdapterTest, OnlyOpeningForWritingCreatesAMissingKey) {
+  EXPECT_EQ(registry_.OpenForReading(kPath), nullptr);
+  EXPECT_NE(registry_.OpenForWriting(kPath), nullptr);  // creates the parents too
+  EXPECT_NE(registry_.OpenForReading(kPath), nullptr);
 }
 
 TEST_F(RegistryAdapterTest, DwordWrittenIsReadBackLittleEndian) {
   {
-    auto key = registry_.Open(kPath, true);
+    auto key = registry_.OpenForWriting(kPath);
     ASSERT_NE(key, nullptr);
     EXPECT_TRUE(key->WriteDword("Fast", 0x1234562A));
   }
-  auto key = registry_.Open(kPath, false);
+  auto key = registry_.OpenForReading(kPath);
   ASSERT_NE(key, nullptr);
   const ValueRead read = key->Read("Fast", 4);
   EXPECT_EQ(read.status, ReadStatus::Ok);
@@ -72,7 +93,7 @@ class RegistryReadTest : public RegistryAdapterTest, public ::testing::WithParam
 TEST_P(RegistryReadTest, ReportsStatusTypeAndSize) {
   const ReadCase& c = GetParam();
   Store("Value", c.type, c.stored.data(), static_cast<DWORD>(c.stored.size()));
-  auto key = registry_.Open(kPath, false);
+  auto key = registry_.OpenForReading(kPath);
   ASSERT_NE(key, nullptr);
   const ValueRead read = key->Read("Value", c.capacity);
   EXPECT_EQ(read.status, c.status);
@@ -98,9 +119,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(RegistryAdapterTest, AbsentValueIsMissing) {
-  auto key = registry_.Open(kPath, true);
+  ASSERT_NE(registry_.OpenForWriting(kPath), nullptr);
+  auto key = registry_.OpenForReading(kPath);
   ASSERT_NE(key, nullptr);
   EXPECT_EQ(key->Read("Size", 4).status, ReadStatus::Missing);
+}
+
+// Each open asks for the rights of its use alone: nothing is written through
+// a key opened for reading, nothing read through one opened for writing.
+TEST_F(RegistryAdapterTest, KeysOpenWithTheRightsOfTheirUseAlone) {
+  const DWORD five = 5;
+  Store("Size", REG_DWORD, &five, sizeof five);
+  auto reading = registry_.OpenForReading(kPath);
+  auto writing = registry_.OpenForWriting(kPath);
+  ASSERT_NE(reading, nullptr);
+  ASSERT_NE(writing, nullptr);
+  EXPECT_FALSE(reading->WriteDword("Size", 6));
+  EXPECT_EQ(writing->Read("Size", 4).status, ReadStatus::Missing);
+  EXPECT_TRUE(writing->WriteDword("Size", 7));
+  EXPECT_EQ(reading->Read("Size", 4).data, (std::vector<std::uint8_t>{7, 0, 0, 0}));
+}
+
+// A key an administrator left read-only (its DACL grants reading alone): its
+// values are read as stored, and it cannot be opened for writing.
+TEST_F(RegistryAdapterTest, ReadOnlyKeyIsReadButNotOpenedForWriting) {
+  const DWORD five = 5;
+  Store("Size", REG_DWORD, &five, sizeof five);
+  SetKeyAccess(kPath, "D:P(A;;KR;;;WD)");
+  auto key = registry_.OpenForReading(kPath);
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->Read("Size", 4).data, (std::vector<std::uint8_t>{5, 0, 0, 0}));
+  EXPECT_EQ(registry_.OpenForWriting(kPath), nullptr);
 }
 
 }  // namespace

@@ -179,5 +179,29 @@ TEST_F(Win32FormTest, UnaskedScaleChangeTakesItsOwnSize) {
   EXPECT_EQ(end.bottom - end.top, start.bottom - start.top);
 }
 
+// A form whose window the system refuses (here: an owner that is no
+// window): its controls are not made either, and setting them by program
+// fires nothing. Before, a missing bar read 0 and handed it on as the
+// user's choice, and the settings took it.
+TEST_F(Win32FormTest, ControlsOfAFormWithoutAWindowAreNotMadeAndFireNothing) {
+  FormDesign design;
+  design.caption = "Refused";
+  design.designWidth = 200;
+  design.designHeight = 60;
+  Win32Form refused(GetModuleHandleA(nullptr), reinterpret_cast<HWND>(0x7FFF0000), platform_->GetDispatcher(),
+                    platform_->Protected(), design, events_);
+  ASSERT_EQ(refused.Window(), nullptr);
+  int changes = 0, clicks = 0;
+  TrackBar& bar = refused.AddTrackBar({0, 25, 180, 12}, 1, 10, 1, [&] { ++changes; });
+  CheckBox& box = refused.AddCheckBox({0, 45, 100, 15}, "Box", false, [&] { ++clicks; });
+  EXPECT_FALSE(bar.Made());
+  EXPECT_FALSE(box.Made());
+  EXPECT_TRUE(bar_->Made());
+  bar.SetPosition(7);
+  box.SetChecked(true);
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(clicks, 0);
+}
+
 }  // namespace
 }  // namespace ollindra::win32

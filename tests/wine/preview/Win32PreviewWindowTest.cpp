@@ -3,7 +3,8 @@
 // of the test's own (same process, so its pixels reach the screen) shows the
 // light-blue field with white flakes and ends when the parent goes; a key
 // ends it through the password check and the drawing thread, or not, as the
-// check says; the popup without a parent; a parent that is gone.
+// check says; the popup without a parent; a parent that is gone; a failure in
+// the drawing thread or in a paint.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,11 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "FakePasswordSystem.h"
@@ -369,6 +375,54 @@ TEST_F(PreviewWindowTest, AParentThatIsGoneEndsAtOnce) {
   EXPECT_EQ(RunDriven(d, password_), 0);
   EXPECT_FALSE(d.timedOut);
   EXPECT_LT(d.returnedAfterMs, 1000u);
+}
+
+// A preview whose drawing thread runs out of memory, or whose paint throws:
+// the boundary of each (the thread's body, the window procedure) catches it
+// and ends the preview; Run returns as at any end, with the failure named
+// for the composer's box.
+TEST_F(PreviewWindowTest, WhatTheDrawingThreadOrAPaintThrowsEndsThePreview) {
+  struct Throwing final : PreviewWindowEvents {
+    PreviewHost* host = nullptr;
+    bool inPaint = false;
+    std::uint32_t OnPaint(Graphics*) override {
+      if (inPaint) throw std::runtime_error("planted in a paint");
+      return 0;
+    }
+    void OnKeyDown() override {}
+    void OnMouse() override {}
+    void ShowPreview() override { host->ShowAndUpdate(); }
+    std::uint32_t SetUpAnimation() override { return 10; }
+    std::optional<std::uint32_t> NextRound() override {
+      if (!inPaint) throw std::bad_alloc();
+      host->Invalidate();
+      return 10;
+    }
+  };
+  for (const bool inPaint : {false, true}) {
+    SCOPED_TRACE(inPaint ? "paint" : "drawing thread");
+    Win32PreviewWindow window(password_);
+    Throwing events;
+    events.host = &window;
+    events.inPaint = inPaint;
+    // Should the failure not end it, the window goes after 10 s.
+    HANDLE stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::thread watchdog([&] {
+      if (WaitForSingleObject(stop, 10000) == WAIT_TIMEOUT)
+        if (HWND preview = FindWindowA(kPreviewClass, nullptr)) PostMessageA(preview, WM_DESTROY, 0, 0);
+    });
+    window.Run(GetModuleHandleA(nullptr), 100, 80, nullptr, events);
+    SetEvent(stop);
+    watchdog.join();
+    CloseHandle(stop);
+    EXPECT_TRUE(window.Failed());
+    const std::string failure = window.Failure();
+    EXPECT_NE(failure.find(inPaint ? "planted in a paint (window MyVantorScreenSaverClass, message 0x000F)"
+                                   : "out of memory (the preview's drawing thread)"),
+              std::string::npos)
+        << failure;
+    EXPECT_EQ(FindWindowA(kPreviewClass, nullptr), nullptr);
+  }
 }
 
 }  // namespace

@@ -29,6 +29,11 @@
 //                                    press KEY first, or once the strip is seen
 //   probe strips [MS] [--before KEY] follow every wipe strip that appears (one
 //                                    per monitor at an exit) until none is left
+//   probe hold MS                    keep a hidden window of its own for MS
+//                                    (Wine's virtual desktop stays up while
+//                                    any program has a window)
+//   probe saver-running              the system's screen-saver-running flag
+//                                    (SPI_GETSCREENSAVERRUNNING): running=0|1
 //   probe monitors                   the monitors, the primary first
 //   probe monitor SECONDS [MS]       sample the saver process's GDI objects
 //                                    (and their kinds), windows and memory,
@@ -295,6 +300,31 @@ int Box(int argc, char** argv) {
   std::fflush(stdout);
   PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
   return WaitFor(5000, [&] { return !IsWindow(box); }) ? 0 : 1;
+}
+
+int Hold(int argc, char** argv) {
+  HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "ollindra-probe hold", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (!window) return 1;
+  const DWORD ms = ParseMs(argc, argv, 2, 60000);
+  const DWORD start = Now();
+  while (Now() - start < ms) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    Sleep(20);
+  }
+  DestroyWindow(window);
+  return 0;
+}
+
+int SaverRunning() {
+  BOOL running = FALSE;
+  if (!SystemParametersInfoA(SPI_GETSCREENSAVERRUNNING, 0, &running, 0)) {
+    std::printf("the flag cannot be read\n");
+    return 1;
+  }
+  std::printf("running=%d\n", running ? 1 : 0);
+  return 0;
 }
 
 // Follows the next strip from its appearance until it is gone, and prints
@@ -693,6 +723,8 @@ int main(int argc, char** argv) {
   else if (command == "box") rc = Box(argc, argv);
   else if (command == "strip-track") rc = StripTrack(argc, argv);
   else if (command == "strips") rc = Strips(argc, argv);
+  else if (command == "saver-running") rc = SaverRunning();
+  else if (command == "hold") rc = Hold(argc, argv);
   else if (command == "monitors") rc = Monitors();
   else if (command == "monitor") rc = Monitor(argc, argv);
   else if (command == "on-desktop") rc = OnDesktop(argc, argv);
