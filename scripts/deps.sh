@@ -8,7 +8,8 @@
 #                                 dependencies, as its control file lists them
 #   bash scripts/deps.sh --wayland  only the lean build of ollindra-wayland: a
 #                                 compiler, CMake, pkg-config, libwayland-client
-#                                 and wayland-scanner, wayland-protocols, xkbcommon
+#                                 and wayland-scanner, wayland-protocols, xkbcommon,
+#                                 libdbus-1 (GNOME's idle monitor)
 set -euo pipefail
 
 packages=(
@@ -39,7 +40,8 @@ if [ "${1:-}" = "--hack" ]; then
   packages+=(g++)
 fi
 if [ "${1:-}" = "--wayland" ]; then
-  packages=(cmake ninja-build g++ pkg-config libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev)
+  packages=(cmake ninja-build g++ pkg-config libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
+            libdbus-1-dev)
 fi
 
 # KDE's compositor carries a file capability (cap_sys_resource) that a
