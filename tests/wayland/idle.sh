@@ -14,7 +14,6 @@ sway_start 2
 # within the idle time after Escape, and the wait between is seen.
 sway_output HEADLESS-1 mode --custom 960x240 position 0 0
 sway_output HEADLESS-2 mode --custom 960x240 position 960 0
-export XDG_CONFIG_HOME=$WORK/config
 conf=$XDG_CONFIG_HOME/ollindra/ollindra.conf
 mkdir -p "$(dirname "$conf")"
 printf '# the test'"'"'s\nfast = 50\nsize = big\nalgorithm = scatter\n' >"$conf"

@@ -14,6 +14,9 @@ PROBE=$(readlink -f "$2")
 shift 2
 TEST_ARGS=("$@")
 DESKTOP=$SWAY_DESKTOP
+# The program's settings file is the test's own (none unless it writes
+# one): the machine's user's cannot change what a test sees.
+export XDG_CONFIG_HOME=$WORK/config
 PROGRAM_PID=""
 _PROGRAM_STOP=""
 
