@@ -7,7 +7,8 @@
 # waits again, the same process with no other; the next idle brings the
 # snow back. The settings file is read at each start: a change made
 # between two idles counts (the outputs), a bad line is reported by file
-# and line each time and the rest kept (the speed).
+# and line each time and the rest kept (the speed). SIGTERM ends it by that
+# signal; the compositor's end while it waits, with exit 1.
 source "$(dirname "$0")/wayland_harness.sh" "$@"
 sway_start 2
 # Low outputs, so the exit wipe (a band of 10 rows each 30 ms) ends well
@@ -67,4 +68,14 @@ program_wait_exit 10 || fail "SIGTERM did not end it"
 [ "$PROGRAM_RC" = 143 ] || fail "ended with $PROGRAM_RC after SIGTERM, not by the signal"
 clear_everywhere || fail "snow left after SIGTERM"
 echo "SIGTERM: ended by it, no snow left"
+
+# The compositor gone while it waits: exit 1, saying so.
+program_start --idle 100
+wait_until 5 "the idle mode's second start" grep -q 'the snow comes after 100 s idle' "$WORK/program.err"
+sway_stop
+program_wait_exit 10 || fail "the program outlived the compositor"
+[ "$PROGRAM_RC" = 1 ] || fail "exit code $PROGRAM_RC without a compositor, not 1"
+grep -q '^ollindra-wayland: the connection to the compositor broke' "$WORK/program.err" ||
+  fail "no word of the compositor's end: $(cat "$WORK/program.err")"
+echo "the compositor gone while it waits: exit 1"
 echo "PASS"
