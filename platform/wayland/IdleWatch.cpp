@@ -55,19 +55,8 @@ void IdleWatch::OnGlobal(void* data, wl_registry* registry, uint32_t name, const
 }
 
 bool IdleWatch::Connect(std::uint32_t idleMs, OpenFailure* failure) {
-  const char* name = std::getenv("WAYLAND_DISPLAY");
-  const char* socket = std::getenv("WAYLAND_SOCKET");
-  if ((!name || !*name) && (!socket || !*socket)) {
-    *failure = {"no Wayland display: WAYLAND_DISPLAY is not set (run it inside a Wayland session)", kExitNoDisplay};
-    return false;
-  }
-  display_ = wl_display_connect(nullptr);
-  if (!display_) {
-    *failure = {std::string("cannot connect to the Wayland display '") + (name ? name : "") +
-                    "': " + std::strerror(errno),
-                kExitNoDisplay};
-    return false;
-  }
+  display_ = ConnectToDisplay(failure);
+  if (!display_) return false;
   static const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &kRegistryListener, this);
@@ -149,8 +138,7 @@ bool IdleWatch::WaitForIdle() {
 
 bool IdleWatch::DispatchPending() {
   if (wl_display_dispatch_pending(display_) >= 0) return true;
-  const int error = wl_display_get_error(display_);
-  Lose(std::string("the connection to the compositor broke: ") + std::strerror(error ? error : EPIPE));
+  Lose(BrokenConnection(display_));
   return false;
 }
 

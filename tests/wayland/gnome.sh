@@ -11,12 +11,7 @@ command -v mutter >/dev/null || fail "mutter is not installed (Debian: mutter)"
 
 export XDG_RUNTIME_DIR="$WORK/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-dbus-daemon --session --nofork --print-address=3 3>"$WORK/bus" </dev/null >/dev/null 2>&1 &
-DBUS_PID=$!
-on_exit 'stop_pid "$DBUS_PID" 5'
-bus_up() { [ -s "$WORK/bus" ]; }
-wait_until 10 "a session bus" bus_up
-export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$WORK/bus")
+session_bus_start
 
 mutter --headless --wayland --no-x11 --virtual-monitor 1280x800 --wayland-display wayland-ollindra \
   </dev/null >"$WORK/mutter.log" 2>&1 &

@@ -18,12 +18,7 @@ export XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/data" XDG_CACHE_HOME="$W
 mkdir -p "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME/applications" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-dbus-daemon --session --nofork --print-address=3 3>"$WORK/bus" </dev/null >/dev/null 2>&1 &
-DBUS_PID=$!
-on_exit 'stop_pid "$DBUS_PID" 5'
-bus_up() { [ -s "$WORK/bus" ]; }
-wait_until 10 "a session bus" bus_up
-export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$WORK/bus")
+session_bus_start
 
 # KWin grants its screenshots to programs whose desktop file asks for them.
 cat >"$XDG_DATA_HOME/applications/ollindra-kwin-helper.desktop" <<DESKTOP
