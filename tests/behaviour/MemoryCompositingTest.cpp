@@ -69,6 +69,8 @@ struct ClipCase {
   ClipBox clip;
   PixelRect changed;  // what the draw reports
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const ClipCase& c, std::ostream* os) { *os << c.name; }
 
 class MemoryCompositingClip : public ::testing::TestWithParam<ClipCase> {};
 

@@ -12,6 +12,10 @@
 #                           WHAT; a test's `wait_guard WHAT`, when defined,
 #                           runs between two looks and may fail early (the
 #                           program under test has ended, say)
+#   expect_exit PID SECONDS CODE WHAT ERRFILE
+#                           the test's child PID ends within SECONDS with
+#                           CODE (EXIT_CODE) and wrote nothing to ERRFILE, or
+#                           the test fails with WHAT
 # and tests/shell/process.sh. Commands given to on_exit must not exit: one
 # that does leaves those registered before it undone.
 set -Eeuo pipefail
@@ -55,4 +59,10 @@ wait_until() {
     if declare -F wait_guard >/dev/null; then wait_guard "$what"; fi
     sleep "${POLL_INTERVAL:-0.05}"
   done
+}
+
+expect_exit() {
+  wait_exit "$1" "$2" || fail "$4: it did not end within $2 s"
+  [ "$EXIT_CODE" = "$3" ] || fail "$4: exit code $EXIT_CODE, not $3 ($(cat "$5"))"
+  [ ! -s "$5" ] || fail "$4: it said: $(cat "$5")"
 }

@@ -17,6 +17,8 @@ struct OrderCase {
   std::vector<std::string> names;
   std::vector<std::size_t> order;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 
 class FieldOrderRules : public ::testing::TestWithParam<OrderCase> {};
 
@@ -47,6 +49,7 @@ struct ScaleCase {
   int pixels;
   int dpi;
 };
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.logical << " at scale " << c.scale120; }
 
 class ScaleRules : public ::testing::TestWithParam<ScaleCase> {};
 

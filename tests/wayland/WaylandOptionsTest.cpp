@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/wayland/WaylandOptions.h"
+#include "tests/CasePrinting.h"
 
 namespace ollindra::wayland {
 namespace {
@@ -39,6 +40,8 @@ struct BadCase {
   std::vector<std::string> args;
   const char* said;
 };
+// Cases are named by their values (raw bytes otherwise).
+void PrintTo(const BadCase& c, std::ostream* os) { *os << testing::Words(c.args); }
 
 class WaylandBadOptions : public ::testing::TestWithParam<BadCase> {};
 

@@ -13,10 +13,12 @@ for output in WL-1 WL-2; do wait_until 20 "snow on $output" snow_over "$output" 
 # size OUTPUT: its size in its own pixels, as a screenshot has it.
 size() { shot size "$1"; probe count "$WORK/size.png" "$DESKTOP" | cut -d' ' -f1,2; }
 # laid_out OUTPUT: snow in its right and bottom quarters, as a layout for
-# its size, not an older smaller one, puts it.
+# its size, not an older smaller one, puts it; and no wipe strip across it
+# (whose band alone would fill both quarters).
 laid_out() {
   local w h
   shot laid "$1"
+  [ "$(probe rows "$WORK/laid.png" "$DESKTOP")" -eq 0 ] || return 1
   read -r w h _ < <(probe count "$WORK/laid.png" "$DESKTOP")
   [ "$(probe region "$WORK/laid.png" "$DESKTOP" $((w * 3 / 4)) 0 $((w / 4)) "$h")" -gt 0 ] &&
     [ "$(probe region "$WORK/laid.png" "$DESKTOP" 0 $((h * 3 / 4)) "$w" $((h / 4)))" -gt 0 ]

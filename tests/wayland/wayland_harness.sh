@@ -71,9 +71,8 @@ program_wait_exit() {
 # program_expect_exit SECONDS CODE WHAT: ends within SECONDS with CODE and
 # says nothing on its error output.
 program_expect_exit() {
-  program_wait_exit "$1" || fail "$3: the program did not end within $1 s"
-  [ "$PROGRAM_RC" = "$2" ] || fail "$3: exit code $PROGRAM_RC, not $2 ($(cat "$WORK/program.err"))"
-  [ ! -s "$WORK/program.err" ] || fail "$3: the program said: $(cat "$WORK/program.err")"
+  expect_exit "$PROGRAM_PID" "$1" "$2" "$3" "$WORK/program.err"
+  PROGRAM_RC=$EXIT_CODE PROGRAM_PID=""
 }
 
 # press KEY...: key presses on the surface with the keyboard focus, from a

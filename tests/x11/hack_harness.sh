@@ -53,9 +53,8 @@ hack_wait_exit() {
 # hack_expect_exit SECONDS CODE WHAT: ends within SECONDS with CODE and says
 # nothing on its error output.
 hack_expect_exit() {
-  hack_wait_exit "$1" || fail "$3: the hack did not end within $1 s"
-  [ "$HACK_RC" = "$2" ] || fail "$3: exit code $HACK_RC, not $2 ($(cat "$WORK/hack.err"))"
-  [ ! -s "$WORK/hack.err" ] || fail "$3: the hack said: $(cat "$WORK/hack.err")"
+  expect_exit "$HACK_PID" "$1" "$2" "$3" "$WORK/hack.err"
+  HACK_RC=$EXIT_CODE HACK_PID=""
 }
 
 # Between two looks of wait_until: the hack under test has not ended.

@@ -12,6 +12,8 @@
 //                              1000 for a picture drawn at half the pixels
 //                              and doubled, far less for one drawn in the
 //                              screen's own pixels
+//   rows FILE RRGGBB           how many rows have no pixel near the colour:
+//                              a wipe strip's band (flakes never fill a row)
 //   window RRGGBB [fullscreen]
 //                              a window of that colour (full-screen on
 //                              request); prints "shown" once the compositor
@@ -41,7 +43,7 @@ using ollindra::lab::Image;
 int Usage() {
   std::fprintf(stderr,
                "usage: ollindra-wayland-probe count FILE RRGGBB [TOL] | region FILE RRGGBB X Y W H [TOL] |\n"
-               "       blocks FILE RRGGBB | window RRGGBB [fullscreen]\n");
+               "       blocks FILE RRGGBB | rows FILE RRGGBB | window RRGGBB [fullscreen]\n");
   return 2;
 }
 
@@ -73,6 +75,13 @@ long long CountUnlike(const Image& image, Argb colour, int left, int top, int wi
     for (int x = std::max(left, 0); x < std::min(left + width, image.width); ++x)
       if (!Near(image.At(x, y), colour, tolerance)) ++count;
   return count;
+}
+
+int FullRows(const Image& image, Argb colour) {
+  int rows = 0;
+  for (int y = 0; y < image.height; ++y)
+    if (CountUnlike(image, colour, 0, y, image.width, 1, 8) == image.width) ++rows;
+  return rows;
 }
 
 int Blocks(const Image& image, Argb colour) {
@@ -223,5 +232,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "blocks") return Blocks(image, colour);
+  if (command == "rows") {
+    std::printf("%d\n", FullRows(image, colour));
+    return 0;
+  }
   return Usage();
 }
