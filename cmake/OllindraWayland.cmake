@@ -3,7 +3,8 @@
 # Debian package that gives it), empty when everything is. Then, once found,
 # ollindra_wayland_protocols: the protocols' C glue that wayland-scanner
 # makes at build time, from Debian's wayland-protocols and, for the layer
-# shell (of which Debian ships no XML), from the project's own description.
+# shell and the older idle protocol (of which Debian ships no XML), from the
+# project's own descriptions.
 set(OLLINDRA_WAYLAND_MISSING "")
 find_package(PkgConfig QUIET)
 if(NOT PKG_CONFIG_FOUND)
@@ -16,6 +17,11 @@ else()
   pkg_check_modules(XKBCOMMON QUIET IMPORTED_TARGET xkbcommon)
   if(NOT XKBCOMMON_FOUND)
     list(APPEND OLLINDRA_WAYLAND_MISSING "xkbcommon (Debian: libxkbcommon-dev)")
+  endif()
+  # GNOME's idle monitor, where the compositor offers no idle protocol.
+  pkg_check_modules(DBUS QUIET IMPORTED_TARGET dbus-1)
+  if(NOT DBUS_FOUND)
+    list(APPEND OLLINDRA_WAYLAND_MISSING "libdbus-1 (Debian: libdbus-1-dev)")
   endif()
   pkg_check_modules(WAYLAND_PROTOCOLS QUIET wayland-protocols>=1.31)
   if(WAYLAND_PROTOCOLS_FOUND)
@@ -42,7 +48,9 @@ foreach(xml IN ITEMS
     ${WAYLAND_PROTOCOLS_DIR}/stable/viewporter/viewporter.xml
     ${WAYLAND_PROTOCOLS_DIR}/staging/fractional-scale/fractional-scale-v1.xml
     ${WAYLAND_PROTOCOLS_DIR}/unstable/xdg-output/xdg-output-unstable-v1.xml
-    ${PROJECT_SOURCE_DIR}/platform/wayland/protocol/wlr-layer-shell-unstable-v1.xml)
+    ${WAYLAND_PROTOCOLS_DIR}/staging/ext-idle-notify/ext-idle-notify-v1.xml
+    ${PROJECT_SOURCE_DIR}/platform/wayland/protocol/wlr-layer-shell-unstable-v1.xml
+    ${PROJECT_SOURCE_DIR}/platform/wayland/protocol/kde-idle.xml)
   if(NOT EXISTS ${xml})
     message(FATAL_ERROR "ollindra-wayland: ${xml} is missing (Debian: wayland-protocols)")
   endif()

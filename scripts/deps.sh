@@ -8,7 +8,8 @@
 #                                 dependencies, as its control file lists them
 #   bash scripts/deps.sh --wayland  only the lean build of ollindra-wayland: a
 #                                 compiler, CMake, pkg-config, libwayland-client
-#                                 and wayland-scanner, wayland-protocols, xkbcommon
+#                                 and wayland-scanner, wayland-protocols, xkbcommon,
+#                                 libdbus-1 (GNOME's idle monitor)
 set -euo pipefail
 
 packages=(
@@ -24,9 +25,10 @@ packages=(
   nsis osslsigncode openssl zip unzip dpkg-dev debhelper lintian
   # ollindra-wayland, and its tests: a headless sway, its desktop colour,
   # screenshots and keys; KDE's compositor, its service cache and the D-Bus
-  # library for its own test
+  # library for its own test (and for GNOME's idle monitor); GNOME's
+  # compositor for the idle mode's test there
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
-  sway swaybg grim wtype kwin-wayland libkf5service-bin libcap2-bin dbus-x11 libdbus-1-dev
+  sway swaybg grim wtype kwin-wayland libkf5service-bin libcap2-bin dbus-x11 libdbus-1-dev mutter
 )
 if [ "${1:-}" = "--hack" ]; then
   # Build-Depends of packaging/debian/control, without the versions and
@@ -39,7 +41,8 @@ if [ "${1:-}" = "--hack" ]; then
   packages+=(g++)
 fi
 if [ "${1:-}" = "--wayland" ]; then
-  packages=(cmake ninja-build g++ pkg-config libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev)
+  packages=(cmake ninja-build g++ pkg-config libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
+            libdbus-1-dev)
 fi
 
 # KDE's compositor carries a file capability (cap_sys_resource) that a

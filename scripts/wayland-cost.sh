@@ -5,6 +5,8 @@
 # that grows busier or calmer weighs on all alike):
 #   sway idle         a headless sway (pixman) alone, showing its desktop
 #   sway + wayland    the same sway with ollindra-wayland snowing on it
+#   sway + waiting    the same sway with ollindra-wayland --idle 3600
+#                     waiting for the idle time (no surface, no timer)
 #   Xvfb + hack       Xvfb 1920x1080x24 with the X11 hack on its root
 #                     (-root, as under XScreenSaver's daemon)
 # What is counted: the CPU time (user + system, every thread, from
@@ -78,6 +80,13 @@ run_sway() {  # with or without the program
   sway_output HEADLESS-1 mode --custom 1920x1080
   if [ "$1" = idle ]; then
     measure "sway-idle" "$SWAY_PID"
+  elif [ "$1" = waiting ]; then
+    program_start --idle 3600
+    waiting() { grep -q 'the snow comes after 3600 s idle' "$WORK/program.err"; }
+    wait_until 20 "the idle mode's start" waiting
+    measure "sway+waiting" "$SWAY_PID" "$PROGRAM_PID"
+    stop_pid "$PROGRAM_PID"
+    PROGRAM_PID=""
   else
     program_start
     wait_until 20 "the program's surface" snow_over HEADLESS-1 0
@@ -100,10 +109,11 @@ run_x11() {
 
 echo "setting: CPU % of one core (server, program), then memory in MiB (resident/peak); $seconds s each"
 for round in $(seq "$rounds"); do
-  if [ $((round % 2)) -eq 1 ]; then order=(idle program x11); else order=(x11 program idle); fi
+  if [ $((round % 2)) -eq 1 ]; then order=(idle waiting program x11); else order=(x11 program waiting idle); fi
   for setting in "${order[@]}"; do
     case $setting in
       idle) run_sway idle ;;
+      waiting) run_sway waiting ;;
       program) run_sway program ;;
       x11) run_x11 ;;
     esac

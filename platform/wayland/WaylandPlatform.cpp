@@ -73,20 +73,36 @@ std::unique_ptr<WaylandPlatform> WaylandPlatform::Open(const WaylandChoices& cho
   return platform;
 }
 
-bool WaylandPlatform::Connect(OpenFailure* failure) {
+wl_display* ConnectToDisplay(OpenFailure* failure) {
   const char* name = std::getenv("WAYLAND_DISPLAY");
   const char* socket = std::getenv("WAYLAND_SOCKET");
   if ((!name || !*name) && (!socket || !*socket)) {
     *failure = {"no Wayland display: WAYLAND_DISPLAY is not set (run it inside a Wayland session)", kExitNoDisplay};
-    return false;
+    return nullptr;
   }
-  globals_.display = wl_display_connect(nullptr);
-  if (!globals_.display) {
+  wl_display* display = wl_display_connect(nullptr);
+  if (!display)
     *failure = {std::string("cannot connect to the Wayland display '") + (name ? name : "") +
                     "': " + std::strerror(errno),
                 kExitNoDisplay};
-    return false;
+  return display;
+}
+
+std::string BrokenConnection(wl_display* display) {
+  const int error = wl_display_get_error(display);
+  if (error == EPROTO) {
+    const wl_interface* interface = nullptr;
+    std::uint32_t id = 0;
+    const std::uint32_t code = wl_display_get_protocol_error(display, &interface, &id);
+    return std::string("the compositor refused a request (") + (interface ? interface->name : "?") + " error " +
+           std::to_string(code) + ")";
   }
+  return std::string("the connection to the compositor broke: ") + std::strerror(error ? error : EPIPE);
+}
+
+bool WaylandPlatform::Connect(OpenFailure* failure) {
+  globals_.display = ConnectToDisplay(failure);
+  if (!globals_.display) return false;
   xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
   static const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
   registry_ = wl_display_get_registry(globals_.display);
@@ -375,16 +391,7 @@ void WaylandPlatform::PresentAll() {
 
 bool WaylandPlatform::DispatchPending() {
   if (wl_display_dispatch_pending(globals_.display) >= 0) return true;
-  const int error = wl_display_get_error(globals_.display);
-  if (error == EPROTO) {
-    const wl_interface* interface = nullptr;
-    std::uint32_t id = 0;
-    const std::uint32_t code = wl_display_get_protocol_error(globals_.display, &interface, &id);
-    LoseConnection(std::string("the compositor refused a request (") + (interface ? interface->name : "?") +
-                   " error " + std::to_string(code) + ")");
-  } else {
-    LoseConnection(std::string("the connection to the compositor broke: ") + std::strerror(error ? error : EPIPE));
-  }
+  LoseConnection(BrokenConnection(globals_.display));
   return false;
 }
 

@@ -62,6 +62,14 @@ struct OpenFailure {
 constexpr int kExitNoDisplay = 1;
 constexpr int kExitNoSuchOutput = 2;
 
+// Connects to the display the environment names (WAYLAND_DISPLAY, or a
+// socket handed over in WAYLAND_SOCKET); null with *failure filled
+// (kExitNoDisplay) when it names none or that one cannot be reached.
+wl_display* ConnectToDisplay(OpenFailure* failure);
+// Why a connection whose dispatch failed broke: the compositor refused a
+// request (a protocol error, named), or the socket failed.
+std::string BrokenConnection(wl_display* display);
+
 struct WaylandChoices {
   // The outputs that get snow, by name, the first leading; empty: all.
   std::vector<std::string> outputs;

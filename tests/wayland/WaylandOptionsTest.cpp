@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WaylandOptions, UsageListsTheSettingsAndItsOwnOptions) {
   const std::string usage = Usage();
   for (const char* option : {"-size N", "-algorithm NAME|N", "-color NAME|N", "-any-key, -no-any-key", "-seed N",
-                             "--outputs NAME,NAME", "--help", "--version", "Exit codes"})
+                             "--outputs NAME,NAME", "--idle SECONDS", "--write-config", "--autostart on|off",
+                             "ollindra/ollindra.conf", "--help", "--version", "Exit codes"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_EQ(usage.find("-window-id"), std::string::npos) << "the hack's own options are not this program's";
 }

@@ -2,7 +2,9 @@
 # ollindra-wayland on KDE Plasma's compositor (kwin_wayland --virtual, two
 # outputs at scale 1.5): snow on both, drawn in the outputs' own pixels
 # through the fractional scale (1920x1200 for 1280x800), and Escape wipes it
-# and ends it with exit 0. KWin offers neither screencopy nor the virtual
+# and ends it with exit 0. Then --idle, which KWin tells through
+# ext_idle_notifier_v1: snow after the idle time, wiped by Escape, again
+# after the next idle. KWin offers neither screencopy nor the virtual
 # keyboard: its screenshots come from its D-Bus screenshot interface (which
 # it grants to the helper through a desktop file), its keys from its fake
 # input (ollindra-kwin-helper). KWin runs as the test's user, with a session
@@ -16,12 +18,7 @@ export XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/data" XDG_CACHE_HOME="$W
 mkdir -p "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME/applications" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-dbus-daemon --session --nofork --print-address=3 3>"$WORK/bus" </dev/null >/dev/null 2>&1 &
-DBUS_PID=$!
-on_exit 'stop_pid "$DBUS_PID" 5'
-bus_up() { [ -s "$WORK/bus" ]; }
-wait_until 10 "a session bus" bus_up
-export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$WORK/bus")
+session_bus_start
 
 # KWin grants its screenshots to programs whose desktop file asks for them.
 cat >"$XDG_DATA_HOME/applications/ollindra-kwin-helper.desktop" <<DESKTOP
@@ -78,4 +75,18 @@ for output in Virtual-0 Virtual-1; do
   [ "$(probe count "$WORK/after-$output.png" 000000 | cut -d' ' -f3)" -eq 0 ] || fail "$output: snow left after the exit"
 done
 echo "Escape: wiped, exit 0, nothing left"
+
+# The idle time is longer than the exit wipe (120 bands of 30 ms at this
+# scale), so the wait between two snows is seen.
+clear_on() { kshot now "$1"; [ "$(probe count "$WORK/now.png" 000000 | cut -d' ' -f3)" -eq 0 ]; }
+program_start --idle 8 -fast 50 -seed 3
+told() { grep -q 'the snow comes after 8 s idle (told by ext_idle_notifier_v1)' "$WORK/program.err"; }
+wait_until 10 "--idle's start" told
+for output in Virtual-0 Virtual-1; do wait_until 20 "snow on $output after the idle time" snow_on "$output" 5000; done
+"$HELPER" key 1
+wait_until 15 "the exit wipe" clear_on Virtual-0
+program_running || fail "--idle ended after the exit wipe: $(cat "$WORK/program.err")"
+wait_until 20 "snow again after the next idle" snow_on Virtual-1 5000
+kshot "idle-again" Virtual-1
+echo "--idle: snow after 8 s (ext_idle_notifier_v1), wiped by Escape, again after the next idle"
 echo "PASS"

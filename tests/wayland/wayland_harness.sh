@@ -14,6 +14,9 @@ PROBE=$(readlink -f "$2")
 shift 2
 TEST_ARGS=("$@")
 DESKTOP=$SWAY_DESKTOP
+# The program's settings file is the test's own (none unless it writes
+# one): the machine's user's cannot change what a test sees.
+export XDG_CONFIG_HOME=$WORK/config
 PROGRAM_PID=""
 _PROGRAM_STOP=""
 
@@ -25,6 +28,17 @@ sway_output() {
   local name=$1
   shift
   swaymsg -- output "$name" "$@" >/dev/null
+}
+
+# session_bus_start: a D-Bus session bus of the test's own, exported in
+# DBUS_SESSION_BUS_ADDRESS, ended by its pid when the test ends.
+session_bus_start() {
+  dbus-daemon --session --nofork --print-address=3 3>"$WORK/bus" </dev/null >/dev/null 2>&1 &
+  DBUS_PID=$!
+  on_exit 'stop_pid "$DBUS_PID" 5'
+  bus_up() { [ -s "$WORK/bus" ]; }
+  wait_until 10 "a session bus" bus_up
+  export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$WORK/bus")
 }
 
 # output_names: the outputs sway lists, one a line.
@@ -94,7 +108,15 @@ unlike() {
   shot "now" "$1"
   probe count "$WORK/now.png" "${2:-$DESKTOP}" | cut -d' ' -f3
 }
-snow_over() { [ "$(unlike "$1")" -gt "$2" ]; }
+# snow_over OUTPUT N: more than N pixels of snow, with the desktop seen
+# beside them (an output not drawn yet, before swaybg's first frame, is
+# black all over: no snow).
+snow_over() {
+  local w h n
+  shot "now" "$1"
+  read -r w h n < <(probe count "$WORK/now.png" "$DESKTOP")
+  [ "$n" -gt "$2" ] && [ "$n" -lt $((w * h)) ]
+}
 clear_of_snow() { [ "$(unlike "$1")" -eq 0 ]; }
 
 # cpu_ticks PID: the process's user and system time so far, in clock ticks.
