@@ -20,6 +20,9 @@ constexpr std::uint32_t kWindowsVersion = 5;
 constexpr std::uint32_t kOutputManagerVersion = 3;
 // Round trips that may pass before every surface has its size and scale.
 constexpr int kStartRoundTrips = 4;
+// A wait for a timer due within this long may sleep through the
+// compositor's messages (QuietWait): the longest a key then waits.
+constexpr std::uint64_t kQuietWaitUs = 50000;
 
 template <typename T>
 T* Bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface, std::uint32_t version,
@@ -404,14 +407,29 @@ void WaylandPlatform::PrepareRead() {
     ApplyChanges();
   }
   prepared_ = true;
+  quiet_ = QuietWait();
+  if (quiet_) loop_.SleepThroughData(source_);
   if (wl_display_flush(globals_.display) < 0 && errno != EAGAIN)
     LoseConnection(std::string("the connection to the compositor broke: ") + std::strerror(errno));
+}
+
+// Right after a commit the compositor answers with its frame callback (and
+// the buffer it let go), which the snow needs only at its next tick: a wait
+// for a tick that is near sleeps through them and reads them when it ends,
+// one wake a tick instead of two. Keys and the rest wait at most as long;
+// with no tick near (the snow held, or slow) every message wakes the loop.
+bool WaylandPlatform::QuietWait() const {
+  const bool awaited = std::any_of(fields_.begin(), fields_.end(), [](const Field& f) { return f.surface->AwaitsFrame(); });
+  if (!awaited) return false;
+  const std::optional<std::uint64_t> due = loop_.Timers().NextDueUs();
+  return due && *due <= loop_.NowUs() + kQuietWaitUs;
 }
 
 void WaylandPlatform::AfterWait(bool readable) {
   if (prepared_) {
     prepared_ = false;
-    if (!readable || !lost_.empty()) {
+    // A quiet wait reads what came meanwhile (the read does not block).
+    if ((!readable && !quiet_) || !lost_.empty()) {
       wl_display_cancel_read(globals_.display);
     } else if (wl_display_read_events(globals_.display) < 0) {
       LoseConnection(std::string("the connection to the compositor broke: ") + std::strerror(errno));
@@ -425,11 +443,11 @@ void WaylandPlatform::AfterWait(bool readable) {
 
 int WaylandPlatform::RunMessageLoop() {
   if (!saverWindow_) return 0;
-  const auto source = loop_.AddSource(
+  source_ = loop_.AddSource(
       {wl_display_get_fd(globals_.display), [this] { PrepareRead(); }, [this](bool readable) { AfterWait(readable); }});
   while (loop_.Step(NextUnseenCheckUs())) {
   }
-  loop_.RemoveSource(source);
+  loop_.RemoveSource(source_);
   return lost_.empty() ? 0 : 1;
 }
 

@@ -154,6 +154,8 @@ class WaylandPlatform final : public Platform, private StripHost, private Output
   // --- The loop ---
   void PrepareRead();
   void AfterWait(bool readable);
+  // Whether the coming wait may sleep through the compositor's messages.
+  bool QuietWait() const;
   // Dispatches what libwayland has queued; false when the connection broke.
   bool DispatchPending();
   void LoseConnection(const std::string& why);
@@ -209,6 +211,9 @@ class WaylandPlatform final : public Platform, private StripHost, private Output
   std::vector<OutputSurface*> closed_;
   bool seen_ = true;
   bool prepared_ = false;
+  // This wait is not ended by the compositor's messages (QuietWait).
+  bool quiet_ = false;
+  posix::EventLoop::SourceId source_ = 0;
   std::string lost_;
 };
 
