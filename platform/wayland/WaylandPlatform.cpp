@@ -475,7 +475,7 @@ std::unique_ptr<Screen> WaylandPlatform::NewMonitorScreen(const PixelRect& rect)
 }
 
 std::unique_ptr<StripWindow> WaylandPlatform::NewStrip() {
-  StripHost& host = *this;
+  StripHost& host = fields_.empty() ? static_cast<StripHost&>(standInHost_) : *this;
   return std::make_unique<MemoryStrip>(host);
 }
 
@@ -541,6 +541,17 @@ PixelRect WaylandPlatform::CopyableBox() const {
   for (const Field& f : fields_) box = Union(box, f.rect);
   return box;
 }
+
+void WaylandPlatform::StandInHost::Uncover(int left, int top, int width, int height) {
+  platform_.standIn_->ClearScreen({left, top, width, height});
+}
+
+Argb WaylandPlatform::StandInHost::ShownPixel(int x, int y) const {
+  const SnowLayer& layer = *platform_.standIn_;
+  return layer.ScreenRect().Contains(x, y) ? layer.ScreenPixel(x, y) : 0;
+}
+
+PixelRect WaylandPlatform::StandInHost::CopyableBox() const { return platform_.standIn_->ScreenRect(); }
 
 // --- The leader's screen -------------------------------------------------------------------------
 

@@ -204,7 +204,23 @@ class WaylandPlatform final : public Platform, private StripHost, private Output
     std::shared_ptr<SnowLayer> Layer() const;
     WaylandPlatform& platform_;
   } leaderScreen_{*this};
-  std::vector<MemoryStrip*> strips_;  // live, in creation order
+  // Where a strip made while no output is left lies: over the stand-in
+  // layer alone. An output that comes later never shows it (its plain
+  // face, held while no one saw it, would sit over the new snow), and its
+  // moves uncover nothing there.
+  class StandInHost final : public StripHost {
+   public:
+    explicit StandInHost(WaylandPlatform& platform) : platform_(platform) {}
+    void Uncover(int left, int top, int width, int height) override;
+    Argb ShownPixel(int x, int y) const override;
+    PixelRect CopyableBox() const override;
+    void StripMade(MemoryStrip&) override {}
+    void StripGone(MemoryStrip&) override {}
+
+   private:
+    WaylandPlatform& platform_;
+  } standInHost_{*this};
+  std::vector<MemoryStrip*> strips_;  // live, in creation order; the stand-in's not
   WaylandSaverWindow* saverWindow_ = nullptr;
   // Changes seen in a dispatch, acted on after it.
   bool layoutDue_ = false;
