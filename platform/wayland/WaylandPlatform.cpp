@@ -331,6 +331,10 @@ void WaylandPlatform::LayOutFields() {
                     std::equal(fields.begin(), fields.end(), fields_.begin(), [](const Field& a, const Field& b) {
                       return a.surface == b.surface && a.rect == b.rect && a.dpi == b.dpi;
                     });
+  // The last output gone: the strips alive now belong to outputs that are
+  // no more.
+  if (fields.empty() && !fields_.empty())
+    for (const auto& route : routes_) route->ToStandIn();
   if (!fields.empty()) {
     standInDpi_ = fields.front().dpi;
     if (standIn_->Width() != fields.front().rect.width || standIn_->Height() != fields.front().rect.height)
@@ -475,7 +479,8 @@ std::unique_ptr<Screen> WaylandPlatform::NewMonitorScreen(const PixelRect& rect)
 }
 
 std::unique_ptr<StripWindow> WaylandPlatform::NewStrip() {
-  StripHost& host = fields_.empty() ? static_cast<StripHost&>(standInHost_) : *this;
+  routes_.push_back(std::make_unique<StripRoute>(*this, fields_.empty()));
+  StripHost& host = *routes_.back();
   return std::make_unique<MemoryStrip>(host);
 }
 
@@ -542,16 +547,50 @@ PixelRect WaylandPlatform::CopyableBox() const {
   return box;
 }
 
-void WaylandPlatform::StandInHost::Uncover(int left, int top, int width, int height) {
-  platform_.standIn_->ClearScreen({left, top, width, height});
+void WaylandPlatform::StripRoute::ToStandIn() {
+  if (standIn_) return;
+  standIn_ = true;
+  if (strip_) platform_.StripGone(*strip_);
 }
 
-Argb WaylandPlatform::StandInHost::ShownPixel(int x, int y) const {
+void WaylandPlatform::StripRoute::Uncover(int left, int top, int width, int height) {
+  if (standIn_)
+    platform_.standIn_->ClearScreen({left, top, width, height});
+  else
+    platform_.Uncover(left, top, width, height);
+}
+
+Argb WaylandPlatform::StripRoute::ShownPixel(int x, int y) const {
+  if (!standIn_) return platform_.ShownPixel(x, y);
   const SnowLayer& layer = *platform_.standIn_;
   return layer.ScreenRect().Contains(x, y) ? layer.ScreenPixel(x, y) : 0;
 }
 
-PixelRect WaylandPlatform::StandInHost::CopyableBox() const { return platform_.standIn_->ScreenRect(); }
+void WaylandPlatform::StripRoute::ShownRow(int x, int y, int count, Argb* out) const {
+  if (!standIn_) return platform_.ShownRow(x, y, count, out);
+  StripHost::ShownRow(x, y, count, out);
+}
+
+PixelRect WaylandPlatform::StripRoute::CopyableBox() const {
+  return standIn_ ? platform_.standIn_->ScreenRect() : platform_.CopyableBox();
+}
+
+void WaylandPlatform::StripRoute::StripMade(MemoryStrip& strip) {
+  strip_ = &strip;
+  if (!standIn_) platform_.StripMade(strip);
+}
+
+void WaylandPlatform::StripRoute::StripGone(MemoryStrip& strip) {
+  platform_.StripGone(strip);
+  auto& routes = platform_.routes_;
+  // Nothing of the route is touched after this.
+  routes.erase(std::remove_if(routes.begin(), routes.end(), [this](const auto& r) { return r.get() == this; }),
+               routes.end());
+}
+
+void WaylandPlatform::StripRoute::StripRepainted(const PixelRect& rect) {
+  if (!standIn_) platform_.StripRepainted(rect);
+}
 
 // --- The leader's screen -------------------------------------------------------------------------
 

@@ -204,23 +204,31 @@ class WaylandPlatform final : public Platform, private StripHost, private Output
     std::shared_ptr<SnowLayer> Layer() const;
     WaylandPlatform& platform_;
   } leaderScreen_{*this};
-  // Where a strip made while no output is left lies: over the stand-in
-  // layer alone. An output that comes later never shows it (its plain
+  // Each strip's way to the layers. A strip made while no output is left,
+  // or alive when the last one went, lies over the stand-in layer alone
+  // from then on: an output that comes later never shows it (its plain
   // face, held while no one saw it, would sit over the new snow), and its
   // moves uncover nothing there.
-  class StandInHost final : public StripHost {
+  class StripRoute final : public StripHost {
    public:
-    explicit StandInHost(WaylandPlatform& platform) : platform_(platform) {}
+    StripRoute(WaylandPlatform& platform, bool standIn) : platform_(platform), standIn_(standIn) {}
+    void ToStandIn();
     void Uncover(int left, int top, int width, int height) override;
     Argb ShownPixel(int x, int y) const override;
+    void ShownRow(int x, int y, int count, Argb* out) const override;
     PixelRect CopyableBox() const override;
-    void StripMade(MemoryStrip&) override {}
-    void StripGone(MemoryStrip&) override {}
+    void StripMade(MemoryStrip& strip) override;
+    // Its last call: the route goes with it.
+    void StripGone(MemoryStrip& strip) override;
+    void StripRepainted(const PixelRect& rect) override;
 
    private:
     WaylandPlatform& platform_;
-  } standInHost_{*this};
-  std::vector<MemoryStrip*> strips_;  // live, in creation order; the stand-in's not
+    bool standIn_;
+    MemoryStrip* strip_ = nullptr;
+  };
+  std::vector<std::unique_ptr<StripRoute>> routes_;
+  std::vector<MemoryStrip*> strips_;  // shown on the layers, in creation order
   WaylandSaverWindow* saverWindow_ = nullptr;
   // Changes seen in a dispatch, acted on after it.
   bool layoutDue_ = false;
