@@ -70,6 +70,11 @@ void EventLoop::RemoveSource(SourceId id) {
   if (!stepping_) DropRemoved();
 }
 
+void EventLoop::SleepThroughData(SourceId id) {
+  for (auto& entry : sources_)
+    if (entry->id == id) entry->quiet = true;
+}
+
 void EventLoop::DropRemoved() {
   sources_.erase(std::remove_if(sources_.begin(), sources_.end(), [](const auto& entry) { return entry->removed; }),
                  sources_.end());
@@ -125,8 +130,11 @@ bool EventLoop::Step(std::optional<std::uint64_t> deadlineUs) {
   }
 
   pollFds_.clear();
-  for (std::size_t i = 0; i < count; ++i)
-    pollFds_.push_back({sources_[i]->removed ? -1 : sources_[i]->source.fd, POLLIN, 0});
+  for (std::size_t i = 0; i < count; ++i) {
+    Entry& entry = *sources_[i];
+    pollFds_.push_back({entry.removed ? -1 : entry.source.fd, static_cast<short>(entry.quiet ? 0 : POLLIN), 0});
+    entry.quiet = false;
+  }
   pollFds_.push_back({signalPipe_[0], POLLIN, 0});
   const int waitMs = WaitMs(deadlineUs);
   if (poll(pollFds_.data(), pollFds_.size(), waitMs) < 0) {

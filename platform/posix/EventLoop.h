@@ -9,7 +9,8 @@
 //   1. the posted tasks run;
 //   2. every source is prepared (a client library drains and dispatches
 //      what it has already read, then flushes its requests);
-//   3. the loop sleeps in poll() until a source is readable, a timer is
+//   3. the loop sleeps in poll() until a source is readable (one that
+//      asks not to be woken by data this time: only by a hang-up), a timer is
 //      due, a stop signal comes or the step's deadline passes; not at all
 //      when the loop has ended, a task is waiting or a timer is due;
 //   4. every source hears whether it is readable (also when it is not, and
@@ -60,6 +61,7 @@ class EventLoop {
 
   std::uint64_t NowUs() const { return clock_(); }
   TimerQueue& Timers() { return timers_; }
+  const TimerQueue& Timers() const { return timers_; }
   std::unique_ptr<Timer> NewTimer(std::uint32_t intervalMs, TimerHandler onTick) {
     return timers_.NewTimer(intervalMs, std::move(onTick));
   }
@@ -75,6 +77,10 @@ class EventLoop {
   SourceId AddSource(Source source);
   // Safe inside any hook; the source's hooks do not run again.
   void RemoveSource(SourceId id);
+  // From a source's prepare hook: data on its fd does not end the coming
+  // wait (the source reads what came after it anyway); a hang-up or an
+  // error still does. For that one wait.
+  void SleepThroughData(SourceId id);
 
   // From now on SIGTERM and SIGINT end the loop at the next step's wait
   // (through a pipe the handler writes to: nothing else runs in the
@@ -97,6 +103,7 @@ class EventLoop {
     SourceId id;
     Source source;
     bool removed = false;
+    bool quiet = false;  // SleepThroughData, this step
   };
 
   // How long poll() may sleep, in ms rounded up (so the loop never wakes

@@ -80,6 +80,8 @@ class OutputSurface {
   bool Unseen(std::uint64_t nowUs) const {
     return frame_ && nowUs >= awaitedSinceUs_ && nowUs - awaitedSinceUs_ >= kUnseenAfterUs;
   }
+  // A commit's frame callback has not come yet.
+  bool AwaitsFrame() const { return frame_ != nullptr; }
   // When it turns unseen if no callback comes first.
   std::optional<std::uint64_t> UnseenAtUs() const {
     if (!frame_) return std::nullopt;

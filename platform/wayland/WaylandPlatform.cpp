@@ -20,6 +20,9 @@ constexpr std::uint32_t kWindowsVersion = 5;
 constexpr std::uint32_t kOutputManagerVersion = 3;
 // Round trips that may pass before every surface has its size and scale.
 constexpr int kStartRoundTrips = 4;
+// A wait for a timer due within this long may sleep through the
+// compositor's messages (QuietWait): the longest a key then waits.
+constexpr std::uint64_t kQuietWaitUs = 50000;
 
 template <typename T>
 T* Bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface, std::uint32_t version,
@@ -344,6 +347,10 @@ void WaylandPlatform::LayOutFields() {
                     std::equal(fields.begin(), fields.end(), fields_.begin(), [](const Field& a, const Field& b) {
                       return a.surface == b.surface && a.rect == b.rect && a.dpi == b.dpi;
                     });
+  // The last output gone: the strips alive now belong to outputs that are
+  // no more.
+  if (fields.empty() && !fields_.empty())
+    for (const auto& route : routes_) route->ToStandIn();
   if (!fields.empty()) {
     standInDpi_ = fields.front().dpi;
     if (standIn_->Width() != fields.front().rect.width || standIn_->Height() != fields.front().rect.height)
@@ -411,14 +418,29 @@ void WaylandPlatform::PrepareRead() {
     ApplyChanges();
   }
   prepared_ = true;
+  quiet_ = QuietWait();
+  if (quiet_) loop_.SleepThroughData(source_);
   if (wl_display_flush(globals_.display) < 0 && errno != EAGAIN)
     LoseConnection(std::string("the connection to the compositor broke: ") + std::strerror(errno));
+}
+
+// Right after a commit the compositor answers with its frame callback (and
+// the buffer it let go), which the snow needs only at its next tick: a wait
+// for a tick that is near sleeps through them and reads them when it ends,
+// one wake a tick instead of two. Keys and the rest wait at most as long;
+// with no tick near (the snow held, or slow) every message wakes the loop.
+bool WaylandPlatform::QuietWait() const {
+  const bool awaited = std::any_of(fields_.begin(), fields_.end(), [](const Field& f) { return f.surface->AwaitsFrame(); });
+  if (!awaited) return false;
+  const std::optional<std::uint64_t> due = loop_.Timers().NextDueUs();
+  return due && *due <= loop_.NowUs() + kQuietWaitUs;
 }
 
 void WaylandPlatform::AfterWait(bool readable) {
   if (prepared_) {
     prepared_ = false;
-    if (!readable || !lost_.empty()) {
+    // A quiet wait reads what came meanwhile (the read does not block).
+    if ((!readable && !quiet_) || !lost_.empty()) {
       wl_display_cancel_read(globals_.display);
     } else if (wl_display_read_events(globals_.display) < 0) {
       LoseConnection(std::string("the connection to the compositor broke: ") + std::strerror(errno));
@@ -432,11 +454,11 @@ void WaylandPlatform::AfterWait(bool readable) {
 
 int WaylandPlatform::RunMessageLoop() {
   if (!saverWindow_) return 0;
-  const auto source = loop_.AddSource(
+  source_ = loop_.AddSource(
       {wl_display_get_fd(globals_.display), [this] { PrepareRead(); }, [this](bool readable) { AfterWait(readable); }});
   while (loop_.Step(NextUnseenCheckUs())) {
   }
-  loop_.RemoveSource(source);
+  loop_.RemoveSource(source_);
   return lost_.empty() ? 0 : 1;
 }
 
@@ -464,7 +486,8 @@ std::unique_ptr<Screen> WaylandPlatform::NewMonitorScreen(const PixelRect& rect)
 }
 
 std::unique_ptr<StripWindow> WaylandPlatform::NewStrip() {
-  StripHost& host = *this;
+  routes_.push_back(std::make_unique<StripRoute>(*this, fields_.empty()));
+  StripHost& host = *routes_.back();
   return std::make_unique<MemoryStrip>(host);
 }
 
@@ -529,6 +552,51 @@ PixelRect WaylandPlatform::CopyableBox() const {
   PixelRect box{};
   for (const Field& f : fields_) box = Union(box, f.rect);
   return box;
+}
+
+void WaylandPlatform::StripRoute::ToStandIn() {
+  if (standIn_) return;
+  standIn_ = true;
+  if (strip_) platform_.StripGone(*strip_);
+}
+
+void WaylandPlatform::StripRoute::Uncover(int left, int top, int width, int height) {
+  if (standIn_)
+    platform_.standIn_->ClearScreen({left, top, width, height});
+  else
+    platform_.Uncover(left, top, width, height);
+}
+
+Argb WaylandPlatform::StripRoute::ShownPixel(int x, int y) const {
+  if (!standIn_) return platform_.ShownPixel(x, y);
+  const SnowLayer& layer = *platform_.standIn_;
+  return layer.ScreenRect().Contains(x, y) ? layer.ScreenPixel(x, y) : 0;
+}
+
+void WaylandPlatform::StripRoute::ShownRow(int x, int y, int count, Argb* out) const {
+  if (!standIn_) return platform_.ShownRow(x, y, count, out);
+  StripHost::ShownRow(x, y, count, out);
+}
+
+PixelRect WaylandPlatform::StripRoute::CopyableBox() const {
+  return standIn_ ? platform_.standIn_->ScreenRect() : platform_.CopyableBox();
+}
+
+void WaylandPlatform::StripRoute::StripMade(MemoryStrip& strip) {
+  strip_ = &strip;
+  if (!standIn_) platform_.StripMade(strip);
+}
+
+void WaylandPlatform::StripRoute::StripGone(MemoryStrip& strip) {
+  platform_.StripGone(strip);
+  auto& routes = platform_.routes_;
+  // Nothing of the route is touched after this.
+  routes.erase(std::remove_if(routes.begin(), routes.end(), [this](const auto& r) { return r.get() == this; }),
+               routes.end());
+}
+
+void WaylandPlatform::StripRoute::StripRepainted(const PixelRect& rect) {
+  if (!standIn_) platform_.StripRepainted(rect);
 }
 
 // --- The leader's screen -------------------------------------------------------------------------

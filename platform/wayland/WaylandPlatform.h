@@ -162,6 +162,8 @@ class WaylandPlatform final : public Platform, private StripHost, private Output
   // --- The loop ---
   void PrepareRead();
   void AfterWait(bool readable);
+  // Whether the coming wait may sleep through the compositor's messages.
+  bool QuietWait() const;
   // Dispatches what libwayland has queued; false when the connection broke.
   bool DispatchPending();
   void LoseConnection(const std::string& why);
@@ -210,13 +212,40 @@ class WaylandPlatform final : public Platform, private StripHost, private Output
     std::shared_ptr<SnowLayer> Layer() const;
     WaylandPlatform& platform_;
   } leaderScreen_{*this};
-  std::vector<MemoryStrip*> strips_;  // live, in creation order
+  // Each strip's way to the layers. A strip made while no output is left,
+  // or alive when the last one went, lies over the stand-in layer alone
+  // from then on: an output that comes later never shows it (its plain
+  // face, held while no one saw it, would sit over the new snow), and its
+  // moves uncover nothing there.
+  class StripRoute final : public StripHost {
+   public:
+    StripRoute(WaylandPlatform& platform, bool standIn) : platform_(platform), standIn_(standIn) {}
+    void ToStandIn();
+    void Uncover(int left, int top, int width, int height) override;
+    Argb ShownPixel(int x, int y) const override;
+    void ShownRow(int x, int y, int count, Argb* out) const override;
+    PixelRect CopyableBox() const override;
+    void StripMade(MemoryStrip& strip) override;
+    // Its last call: the route goes with it.
+    void StripGone(MemoryStrip& strip) override;
+    void StripRepainted(const PixelRect& rect) override;
+
+   private:
+    WaylandPlatform& platform_;
+    bool standIn_;
+    MemoryStrip* strip_ = nullptr;
+  };
+  std::vector<std::unique_ptr<StripRoute>> routes_;
+  std::vector<MemoryStrip*> strips_;  // shown on the layers, in creation order
   WaylandSaverWindow* saverWindow_ = nullptr;
   // Changes seen in a dispatch, acted on after it.
   bool layoutDue_ = false;
   std::vector<OutputSurface*> closed_;
   bool seen_ = true;
   bool prepared_ = false;
+  // This wait is not ended by the compositor's messages (QuietWait).
+  bool quiet_ = false;
+  posix::EventLoop::SourceId source_ = 0;
   std::string lost_;
 };
 

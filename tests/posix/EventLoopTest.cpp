@@ -80,6 +80,26 @@ TEST(EventLoop, TheWaitEndsForATimerADeadlineOrASource) {
   EXPECT_EQ(ticks, 1);
 }
 
+// A source that asks not to be woken by data sleeps through it until the
+// deadline and hears it was not readable; a hang-up still wakes it at once.
+TEST(EventLoop, ASourceQuietForAStepSleepsThroughDataNotThroughAHangUp) {
+  EventLoop loop;
+  Pipe p;
+  p.Put();
+  std::vector<bool> heard;
+  EventLoop::SourceId id = 0;
+  id = loop.AddSource({p.fds[0], [&] { loop.SleepThroughData(id); }, [&](bool r) { heard.push_back(r); }});
+  std::uint64_t start = loop.NowUs();
+  EXPECT_TRUE(loop.Step(start + 20000));
+  EXPECT_GE(loop.NowUs() - start, 20000u);
+  close(p.fds[1]);
+  p.fds[1] = -1;
+  start = loop.NowUs();
+  EXPECT_TRUE(loop.Step(start + 60000000));
+  EXPECT_LT(loop.NowUs() - start, 30000000u);
+  EXPECT_EQ(heard, (std::vector<bool>{false, true}));
+}
+
 // A task posted while preparing (a source that dispatched an event) keeps
 // the step from sleeping; the next step runs it first.
 TEST(EventLoop, ATaskPostedWhilePreparingIsNotLeftWaiting) {

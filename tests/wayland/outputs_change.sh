@@ -58,8 +58,23 @@ swaymsg create_output >/dev/null
 back() { [ -n "$(output_names)" ]; }
 wait_until 10 "an output back" back
 output=$(output_names | head -1)
-wait_until 30 "snow on $output" laid_out "$output"
-echo "no output: woke $woke times in 2 s; snow again on $output when it came"
+# part_strip OUTPUT: in a screenshot, a plain strip at the top left that
+# stops short of the right edge: one made while no output was left, for the
+# last one's size, which no output that comes back may show.
+part_strip() {
+  local w y
+  shot part "$1"
+  read -r w _ < <(probe count "$WORK/part.png" "$DESKTOP")
+  for ((y = 0; y < 120; y += 2)); do
+    [ "$(probe region "$WORK/part.png" f0f0f0 0 "$y" 8 2 0)" -eq 0 ] &&
+      [ "$(probe region "$WORK/part.png" f0f0f0 $((w - 8)) "$y" 8 2 0)" -gt 0 ] && return 0
+  done
+  return 1
+}
+# Until its snow is laid out, every look at the top.
+fresh() { ! part_strip "$output" || fail "a strip made with no output left shows on $output"; laid_out "$output"; }
+wait_until 30 "snow on $output" fresh
+echo "no output: woke $woke times in 2 s; snow again on $output when it came, no older strip over it"
 
 press Escape
 program_expect_exit 30 0 "Escape after the changes"
