@@ -44,8 +44,8 @@ bool X11Platform::PutLoadedImage(const std::string& program, int timeoutMs) {
     XFillRectangle(dpy, pixmap, gc, 0, 0, static_cast<unsigned>(std::max(attributes.width, 1)),
                    static_cast<unsigned>(std::max(attributes.height, 1)));
     XFreeGC(dpy, gc);
+    // A refused pixmap does not exist: there is nothing to free.
     refused = trap.Failed();
-    if (refused) XFreePixmap(dpy, pixmap);
   }
   if (refused) {
     std::fprintf(stderr, "ollindra: the X server has no room for the picture (%dx%d); the snow falls on black\n",
