@@ -129,6 +129,20 @@ SEEDS = {
         'agree_raw_extremes': renders_only(agreement(20, 2, (1e300, -0.0, 5e-324), transparent=255, colour=11,
                                                      raw=True)),
     },
+    # monitors, widths and heights, Size Algorithm Fast Transparent, seed,
+    # faults (kind, use), events.
+    'fuzz_faults': {
+        'two-monitors-strip-refused': bytes([1, 120, 90, 80, 60, 4, 1, 30, 7, 1, 2, 3, 4, 2, 3, 1, 4, 2,
+                                             0, 100, 1, 0, 200]),
+        'hollow-strip-then-escape': bytes([0, 200, 150, 4, 1, 30, 7, 9, 9, 9, 9, 1, 4, 1, 0, 50, 1, 0, 255,
+                                           0, 255]),
+        'no-monitor-display-change': bytes([0, 100, 100, 4, 1, 30, 7, 5, 5, 5, 5, 1, 0, 1, 0, 50, 4, 0, 0, 100, 1]),
+        'draw-out-of-memory': bytes([2, 60, 50, 70, 40, 90, 30, 2, 1, 50, 7, 7, 7, 7, 7, 1, 7, 30, 0, 255,
+                                     0, 255, 0, 255]),
+        'unseen-silent-timer': bytes([1, 100, 80, 100, 80, 4, 1, 30, 7, 3, 3, 3, 3, 2, 2, 3, 3, 2, 6, 0, 4, 1,
+                                      0, 100, 6, 1, 0, 100, 1]),
+        'window-not-open': bytes([0, 50, 50, 4, 1, 30, 7, 1, 1, 1, 1, 1, 5, 1]),
+    },
     'fuzz_cmdline': {
         'saver': b'/s',
         'settings_handle': b'/c:1234',

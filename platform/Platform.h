@@ -181,13 +181,19 @@ class Platform {
 
   // A timer, enabled from creation with the given interval, whose ticks call
   // onTick. The first tick comes no earlier than the message loop runs.
+  // Null when the system refuses one (SetTimer fails): a timer that would
+  // never tick is not handed out.
   virtual std::unique_ptr<Timer> NewTimer(std::uint32_t intervalMs, TimerHandler onTick) = 0;
 
-  // A new, hidden wipe strip window.
+  // A new, hidden wipe strip window. Null when the system cannot make the
+  // window: one that would show nothing and uncover nothing as it moves is
+  // not handed out.
   virtual std::unique_ptr<StripWindow> NewStrip() = 0;
 
   // Creates the saver window (the main window), which reports to events;
-  // events must outlive the window. Shown when the message loop starts.
+  // events must outlive the window. Shown when the message loop starts. One
+  // the system could not make is not open (IsOpen false), and the message
+  // loop then returns at once.
   virtual std::unique_ptr<MainWindow> NewSaverWindow(SaverWindowEvents& events) = 0;
 
   // The name of the desktop the window thread runs on: "Default" for the

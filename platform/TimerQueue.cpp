@@ -94,10 +94,15 @@ bool TimerQueue::FireNext(std::uint64_t nowUs) {
   QueuedTimer* next = NextDue();
   if (!next || next->DueUs() > nowUs) return false;
   ++ticksFired_;
-  QueuedTimer* outer = firing_;
+  // Put back however the handler leaves, a throw included: a timer still
+  // marked as firing could not be destroyed afterwards.
+  struct Firing {
+    QueuedTimer*& slot;
+    QueuedTimer* outer;
+    ~Firing() { slot = outer; }
+  } firing{firing_, firing_};
   firing_ = next;
   next->Fire(nowUs);
-  firing_ = outer;
   return true;
 }
 

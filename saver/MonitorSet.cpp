@@ -60,6 +60,12 @@ void MonitorSet::SetUpField(MonitorSnow& monitor) {
 }
 
 void MonitorSet::Relist() {
+  // No leader yet (no monitor could be drawn on): the new list is a fresh
+  // start.
+  if (monitors_.empty()) {
+    Add(0);
+    return;
+  }
   // Every monitor but the leader goes, and its strips with it. A strip that
   // has finished is already on its way to its release and is left to it.
   MonitorSnow* leader = monitors_.front().get();
@@ -140,7 +146,22 @@ void MonitorSet::Step() {
 
 void MonitorSet::StartStrip(MonitorSnow& monitor, std::uint32_t interval) {
   strips_.push_back(std::make_unique<WipeStrip>(*this, monitor, platform_, interval));
-  monitor.SetCurrentStrip(strips_.back().get());
+  WipeStrip* strip = strips_.back().get();
+  monitor.SetCurrentStrip(strip);
+  if (strip->Opened()) return;
+  // Its end is the end of a wipe, which may end the saver: not from inside
+  // whatever started it.
+  Repaint(monitor);
+  std::weak_ptr<MonitorSet*> self = self_;
+  platform_.RunLater([self, strip] {
+    if (auto set = self.lock()) (*set)->EndUnopened(strip);
+  });
+}
+
+void MonitorSet::EndUnopened(const WipeStrip* strip) {
+  const auto it = std::find_if(strips_.begin(), strips_.end(),
+                               [strip](const std::unique_ptr<WipeStrip>& s) { return s.get() == strip; });
+  if (it != strips_.end() && !(*it)->Opened()) (*it)->EndAtOnce();
 }
 
 void MonitorSet::StartWipe(std::uint32_t interval) {
@@ -158,13 +179,12 @@ bool MonitorSet::WipingBesides(const MonitorSnow& monitor) const {
   });
 }
 
-void MonitorSet::RepaintIfWiping() {
-  const bool snowLeft = std::any_of(strips_.begin(), strips_.end(),
-                                    [](const std::unique_ptr<WipeStrip>& s) { return !s->ReachedBottom(); });
-  if (snowLeft)
-    for (const auto& monitor : monitors_)
-      platform_.RepaintScreen({monitor->Left(), monitor->Top(), monitor->GetScreen().Width(),
-                               monitor->GetScreen().Height()});
+void MonitorSet::RepaintAll() {
+  for (const auto& monitor : monitors_) Repaint(*monitor);
+}
+
+void MonitorSet::Repaint(MonitorSnow& monitor) {
+  platform_.RepaintScreen({monitor.Left(), monitor.Top(), monitor.GetScreen().Width(), monitor.GetScreen().Height()});
 }
 
 void MonitorSet::HoldStrips() {

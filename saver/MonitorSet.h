@@ -68,13 +68,16 @@ class MonitorSet {
   // every other monitor (those of the old set go, with their strips). No
   // wipe: the saver starts one.
   void Relist();
-  // In the order the platform lists them: the leader first.
+  // In the order the platform lists them: the leader first. None when the
+  // platform gives no screen for any monitor: then nothing is drawn, and a
+  // wipe is over as it starts.
   int Count() const { return static_cast<int>(monitors_.size()); }
   MonitorSnow& At(int index) { return *monitors_.at(static_cast<std::size_t>(index)); }
-  MonitorSnow& Leader() { return *monitors_.front(); }
-  const MonitorSnow& Leader() const { return *monitors_.front(); }
+  // Only while there is a monitor (Count() > 0).
+  MonitorSnow& Leader() { return *monitors_.at(0); }
+  const MonitorSnow& Leader() const { return *monitors_.at(0); }
   // The one rule that sets a monitor apart: the first one listed leads.
-  bool Leads(const MonitorSnow& monitor) const { return &monitor == monitors_.front().get(); }
+  bool Leads(const MonitorSnow& monitor) const { return !monitors_.empty() && &monitor == monitors_.front().get(); }
 
   // --- Layouts ----------------------------------------------------------------
   // The next layout of one field (the engine's UpAlgorithm).
@@ -96,7 +99,9 @@ class MonitorSet {
 
   // --- Strips -------------------------------------------------------------------
   // A new strip at the top of the monitor, stepping every `interval` ms;
-  // its current strip from now on.
+  // its current strip from now on. A strip the system cannot open does not
+  // sweep: the monitor is repainted at once, and the strip ends its wipe as
+  // soon as the event that started it has returned.
   void StartStrip(MonitorSnow& monitor, std::uint32_t interval);
   // A new strip on every monitor. Wipes already running go on.
   void StartWipe(std::uint32_t interval);
@@ -104,9 +109,10 @@ class MonitorSet {
   // but `monitor`'s.
   bool Wiping() const;
   bool WipingBesides(const MonitorSnow& monitor) const;
-  // Before the saver ends: if any strip is still on its way down, its snow
-  // would stay on the user's desktop, so every monitor is repainted.
-  void RepaintIfWiping();
+  // Every monitor repainted, which removes whatever snow is left on it: the
+  // saver's last act, as no strip can be trusted to have shown every band
+  // (one still on its way down, one the system moved without uncovering).
+  void RepaintAll();
   // Stops every strip where it is while no one can see it, and sends each on
   // from there (WipeStrip::Hold, Release).
   void HoldStrips();
@@ -134,6 +140,9 @@ class MonitorSet {
   // settings hold (a random pick replaces the Algorithm setting).
   void TakePattern(MonitorSnow& monitor);
   void ReleaseStrip(const WipeStrip* strip);
+  // A strip that did not open, once the event that made it has returned.
+  void EndUnopened(const WipeStrip* strip);
+  void Repaint(MonitorSnow& monitor);
 
   MonitorSetEvents& events_;
   Platform& platform_;

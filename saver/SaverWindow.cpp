@@ -1,5 +1,7 @@
 #include "saver/SaverWindow.h"
 
+#include <stdexcept>
+
 #include "settings/SettingsTable.h"
 
 namespace ollindra {
@@ -11,12 +13,21 @@ std::unique_ptr<RunningSaver> MakeSaverWindow(SettingsStore& store, Platform& pl
 SaverWindow::SaverWindow(SettingsStore& store, Platform& platform)
     : store_(store), platform_(platform), monitors_(*this, platform, settings_) {
   window_ = platform_.NewSaverWindow(*this);
+  if (!window_ || !window_->IsOpen()) throw std::runtime_error("the saver window could not be opened");
   timer_ = platform_.NewTimer(kSnowTimerDesignInterval, [this] { OnSnowTimer(); });
+  if (!timer_) throw std::runtime_error("the snow timer could not be made");
   StartUp();
 }
 
-// The monitors (their strips first) go before the snow timer and the window.
-SaverWindow::~SaverWindow() = default;
+// A saver that did not finish (its loop ended by a signal, or by a failure
+// nothing expected) still leaves no snow behind and no flag set. The
+// monitors (their strips first) go after this, before the snow timer and
+// the window.
+SaverWindow::~SaverWindow() {
+  if (!flagSet_) return;
+  monitors_.RepaintAll();
+  platform_.SetScreenSaverRunning(false);
+}
 
 void SaverWindow::StartUp() {
   store_.Load(settings_);
@@ -28,6 +39,7 @@ void SaverWindow::StartUp() {
   settingsWipe_ = false;
   monitors_.Start(startSeed);
   platform_.SetScreenSaverRunning(true);
+  flagSet_ = true;
 }
 
 // --- One tick ------------------------------------------------------------------
@@ -43,7 +55,7 @@ void SaverWindow::UpScreen(MonitorSnow& monitor) {
   monitors_.StartStrip(monitor, StripInterval());
 }
 
-void SaverWindow::EndWipe(MonitorSnow& monitor) {
+void SaverWindow::WipeEnded(MonitorSnow& monitor) {
   if (exitPending_) {
     if (!monitors_.WipingBesides(monitor)) RequestExit();
   } else if (monitors_.Leads(monitor)) {
@@ -66,17 +78,21 @@ void SaverWindow::RequestExit() {
     RefuseAndWipe();
 }
 
-// In run mode the last of these wipes to end closes the saver.
+// In run mode the last of these wipes to end closes the saver; with no
+// monitor to wipe, the wipe is over as it starts.
 void SaverWindow::RefuseAndWipe() {
   for (int i = 0; i < monitors_.Count(); ++i) UpScreen(monitors_.At(i));
   if (!settingsMode_) exitPending_ = true;
+  if (exitPending_ && monitors_.Count() == 0) Finish();
 }
 
-// Ending with a wipe still on its way down would leave its snow on the
-// user's desktop: every monitor is repainted first.
+// Ending with a wipe still on its way down, or after a strip the system
+// moved without uncovering what it left, would leave snow on the user's
+// desktop: every monitor is repainted first, whatever the strips did.
 void SaverWindow::Finish() {
-  monitors_.RepaintIfWiping();
+  monitors_.RepaintAll();
   platform_.SetScreenSaverRunning(false);
+  flagSet_ = false;
   window_->Destroy();
 }
 
@@ -84,6 +100,7 @@ void SaverWindow::WipeAndExit() {
   exitPending_ = true;
   timer_->SetEnabled(false);
   monitors_.StartWipe(StripInterval());
+  if (monitors_.Count() == 0) Finish();
 }
 
 // --- A settings change ---------------------------------------------------------------

@@ -63,7 +63,9 @@ constexpr std::uint32_t kWipeIntervalSettings = 15;
 class SaverWindow final : public SaverWindowEvents, public RunningSaver, private MonitorSetEvents {
  public:
   // Creates the window and its snow timer, then runs StartUp. The store
-  // and the platform must outlive the saver.
+  // and the platform must outlive the saver. A window that is not open, or
+  // no snow timer, is a saver that cannot run: std::runtime_error naming
+  // which, before anything is drawn or the running flag is set.
   SaverWindow(SettingsStore& store, Platform& platform);
   ~SaverWindow() override;
   SaverWindow(const SaverWindow&) = delete;
@@ -142,8 +144,12 @@ class SaverWindow final : public SaverWindowEvents, public RunningSaver, private
   // A monitor's current strip has reached the bottom (MonitorSetEvents):
   // with an exit pending, the last of them requests the exit; otherwise the
   // leader's switches the snow timer back on. The leader's also ends a
-  // settings wipe.
-  void EndWipe(MonitorSnow& monitor) override;
+  // settings wipe. A strip that did not open ends its wipe from a posted
+  // call, which may come while no one can see: on the timers as they were.
+  void EndWipe(MonitorSnow& monitor) override {
+    WhileUnseen([&] { WipeEnded(monitor); });
+  }
+  void WipeEnded(MonitorSnow& monitor);
 
   // --- The exit road ----------------------------------------------------------
   // Key_Exit on: any key requests the exit; off: only Escape does.
@@ -155,7 +161,7 @@ class SaverWindow final : public SaverWindowEvents, public RunningSaver, private
   // The first request to end: every monitor laid out and wiped; in run
   // mode an exit is then pending.
   void RefuseAndWipe();
-  // The end: no snow left behind (MonitorSet::RepaintIfWiping), the system
+  // The end: no snow left behind (MonitorSet::RepaintAll), the system
   // hears that no screen saver runs, and the window is destroyed, which ends
   // the message loop.
   void Finish();
@@ -198,6 +204,8 @@ class SaverWindow final : public SaverWindowEvents, public RunningSaver, private
   // ran when it stopped.
   bool seen_ = true;
   bool snowHeldRunning_ = false;
+  // The screen-saver-running flag set by StartUp and not yet cleared.
+  bool flagSet_ = false;
   // After the timer and the window, so the strips and the fields go first.
   MonitorSet monitors_;
   std::function<void()> stepObserver_;

@@ -9,7 +9,12 @@ namespace ollindra {
 
 WipeStrip::WipeStrip(MonitorSet& set, MonitorSnow& monitor, Platform& platform, std::uint32_t interval)
     : set_(set), monitor_(monitor), platform_(platform), interval_(interval), window_(platform.NewStrip()) {
-  timer_ = platform_.NewTimer(kStripTimerDesignInterval, [this] { OnStripTimer(); });
+  if (window_) timer_ = platform_.NewTimer(kStripTimerDesignInterval, [this] { OnStripTimer(); });
+  if (!Opened()) {
+    window_.reset();
+    timer_.reset();
+    return;
+  }
   StartUp();
 }
 
@@ -30,7 +35,7 @@ void WipeStrip::StartUp() {
   timer_->SetInterval(interval_);
 }
 
-int WipeStrip::Top() const { return window_->Top() - monitor_.Top(); }
+int WipeStrip::Top() const { return window_ ? window_->Top() - monitor_.Top() : monitor_.GetScreen().Height(); }
 
 void WipeStrip::OnStripTimer() {
   if (finished_) return;  // the end actions run once
@@ -41,8 +46,14 @@ void WipeStrip::OnStripTimer() {
   Finish();
 }
 
+void WipeStrip::EndAtOnce() {
+  if (finished_) return;
+  if (IsCurrent()) EndWipe();
+  Finish();
+}
+
 void WipeStrip::Hold() {
-  if (held_) return;
+  if (held_ || !timer_) return;
   held_ = true;
   heldRunning_ = timer_->Enabled();
   timer_->SetEnabled(false);
@@ -72,8 +83,8 @@ void WipeStrip::EndWipe() { set_.EndWipe(monitor_); }
 // here; the set releases it once the tick has returned.
 void WipeStrip::Finish() {
   finished_ = true;
-  timer_->SetEnabled(false);
-  window_->Close();
+  if (timer_) timer_->SetEnabled(false);
+  if (window_) window_->Close();
   set_.StripFinished(*this);
 }
 

@@ -36,7 +36,10 @@ class WipeStrip {
  public:
   // Creates the window and its timer, then runs StartUp. The strip sweeps
   // `monitor`, one step every `interval` ms, and tells `set` (which owns
-  // it) when it ends its monitor's wipe and when it has finished.
+  // it) when it ends its monitor's wipe and when it has finished. When the
+  // system gives no window or no timer it holds neither and never moves
+  // (Opened false): its set puts right what it would have wiped and ends it
+  // (EndAtOnce).
   WipeStrip(MonitorSet& set, MonitorSnow& monitor, Platform& platform, std::uint32_t interval);
   ~WipeStrip();
   WipeStrip(const WipeStrip&) = delete;
@@ -50,10 +53,14 @@ class WipeStrip {
   // One step: move down, refresh (current strip only), and at the bottom
   // end the wipe (current strip only) and finish. Nothing after finishing.
   void OnStripTimer();
+  // Whether it has its window and its timer.
+  bool Opened() const { return window_ && timer_; }
+  // The end actions of the bottom, from wherever the strip is.
+  void EndAtOnce();
 
-  // From the top of its monitor.
+  // From the top of its monitor (a strip that did not open: past the bottom).
   int Top() const;
-  std::uint32_t StepInterval() const { return timer_->Interval(); }
+  std::uint32_t StepInterval() const { return timer_ ? timer_->Interval() : interval_; }
   // How far it moves at each step, and its height.
   int Step() const { return step_; }
   bool Finished() const { return finished_; }

@@ -3,7 +3,7 @@
 # or each in turn, for a bounded time:
 #   scripts/fuzz.sh TARGET SECONDS [libFuzzer options...]
 #   scripts/fuzz.sh all SECONDS [libFuzzer options...]
-# TARGET is fuzz_settings, fuzz_cmdline or fuzz_engine. The run starts from
+# TARGET is fuzz_settings, fuzz_cmdline, fuzz_engine or fuzz_faults. The run starts from
 # the target's corpus in fuzz/corpus/TARGET, copied to a scratch folder so
 # the repository is never written; set FUZZ_WORK=DIR to keep the grown corpus
 # in DIR/TARGET instead (it is reused by the next run with the same DIR).
@@ -21,7 +21,7 @@ fi
 target=$1
 seconds=$2
 shift 2
-targets=(fuzz_settings fuzz_cmdline fuzz_engine)
+targets=(fuzz_settings fuzz_cmdline fuzz_engine fuzz_faults)
 if [ "$target" = all ]; then
   run=("${targets[@]}")
 else
@@ -53,6 +53,7 @@ for t in "${run[@]}"; do
   case $t in
     fuzz_engine) sizes=(-max_len=96 -len_control=0) ;;
     fuzz_settings) sizes=(-max_len=512 -len_control=0) ;;
+    fuzz_faults) sizes=(-max_len=160 -len_control=0) ;;
     *) sizes=() ;;
   esac
   echo "== $t for ${seconds} s (corpus $corpus)"

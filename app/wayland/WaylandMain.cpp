@@ -16,7 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <new>
 
 #include <limits.h>
 #include <unistd.h>
@@ -145,11 +147,20 @@ int ShowSnow(const std::vector<std::string>& args, std::unique_ptr<WaylandPlatfo
     return failure.exitCode;
   }
   (*platform)->CatchStopSignals();
+  // The loop is this program's one entry from the system: a failure nothing
+  // expected (memory that runs out, a timer that cannot be made) ends the
+  // snow there, cleared as the saver goes, with a line and exit code 1.
   int code = 0;
-  {
+  try {
     FixedSettingsStore store(options.settings);
     SaverWindow saver(store, **platform);
     code = (*platform)->RunMessageLoop();
+  } catch (const std::bad_alloc&) {
+    Complain("had to stop: out of memory");
+    code = 1;
+  } catch (const std::exception& e) {
+    Complain(std::string("had to stop: ") + e.what());
+    code = 1;
   }
   if (!(*platform)->ConnectionLost().empty()) Complain((*platform)->ConnectionLost());
   return code;

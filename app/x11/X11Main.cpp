@@ -8,8 +8,10 @@
 // own connection and loop. The parent ends when both have; a signal that
 // stops the parent stops the child too.
 //
-// Exit codes: 0 done; 1 no display (or one without RENDER); 2 a bad command
-// line or a window that does not exist. Stopped by SIGTERM or SIGINT it
+// Exit codes: 0 done; 1 no display (or one without RENDER, or a window RENDER
+// cannot draw on), a lost connection, or a failure nothing expected (a line
+// on the error output says which); 2 a bad command line or a window that
+// does not exist. Stopped by SIGTERM or SIGINT it
 // clears up and then ends by that same signal, as its parent expects.
 #include <signal.h>
 #include <sys/prctl.h>
@@ -20,7 +22,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -38,6 +42,9 @@ using namespace ollindra;
 using namespace ollindra::x11;
 
 constexpr int kExitNoDisplay = 1;
+// The saver had to stop: a lost connection (platform/x11/XConnection.cpp),
+// or a failure nothing expected.
+constexpr int kExitFailure = 1;
 // A loader that has not painted by then leaves the snow to start on black.
 constexpr int kImageLoadTimeoutMs = 10000;
 
@@ -50,13 +57,24 @@ int UsageFailure(const std::string& message) {
 // signal that stopped it, or 0. With -fps the read-out counts the snow's
 // steps. The saver (its strips, its fields' graphics and bitmaps) goes while
 // the window they draw on still exists.
-int RunSaver(X11Platform& platform, const HackOptions& options) {
+//
+// The loop is the X11 program's one entry from the system: a failure nothing
+// expected (memory that runs out, a part the system would not make) ends
+// the saver there, its snow cleared as it goes, with a line on the error
+// output and *failed set.
+int RunSaver(X11Platform& platform, const HackOptions& options, bool* failed) {
   FixedSettingsStore store(options.settings);
-  FrameRateOverlay* readout = options.fps ? &platform.ShowFrameRate() : nullptr;
-  {
+  try {
+    FrameRateOverlay* readout = options.fps ? &platform.ShowFrameRate() : nullptr;
     SaverWindow saver(store, platform);
     if (readout) saver.SetStepObserver([readout] { readout->CountStep(); });
     platform.RunMessageLoop();
+  } catch (const std::bad_alloc&) {
+    std::fputs("ollindra: had to stop: out of memory\n", stderr);
+    *failed = true;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ollindra: had to stop: %s\n", e.what());
+    *failed = true;
   }
   return platform.StoppedBySignal();
 }
@@ -152,17 +170,22 @@ int Run(const std::vector<std::string>& args) {
     std::fprintf(stderr, "ollindra: %s\n", why.c_str());
     return AwaitPairedSaver(paired, 0, kExitUsage);
   }
+  if (!platform->CanDraw(&why)) {
+    std::fprintf(stderr, "ollindra: %s\n", why.c_str());
+    return AwaitPairedSaver(paired, 0, kExitFailure);
+  }
   platform->CatchStopSignals();
   int stopSignal = 0;
+  bool failed = false;
   if (daemonsWindow && PreferencesGiveImage(ReadUserPreferences()) &&
       !platform->PutLoadedImage(LoaderProgram(), kImageLoadTimeoutMs)) {
     stopSignal = platform->StoppedBySignal();
   } else {
-    stopSignal = RunSaver(*platform, options);
+    stopSignal = RunSaver(*platform, options, &failed);
   }
   platform.reset();
   x.reset();
-  const int code = AwaitPairedSaver(paired, stopSignal, 0);
+  const int code = AwaitPairedSaver(paired, stopSignal, failed ? kExitFailure : 0);
   if (stopSignal) {
     std::signal(stopSignal, SIG_DFL);
     std::raise(stopSignal);

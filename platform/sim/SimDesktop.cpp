@@ -3,8 +3,73 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 
 namespace ollindra::sim {
+
+// --- Failures ---------------------------------------------------------------------
+
+int SimFaultPlan::Call(SimFault fault) {
+  switch (fault) {
+    case SimFault::MonitorScreen: return 0;
+    case SimFault::TimerRefused:
+    case SimFault::TimerSilent: return 1;
+    case SimFault::StripRefused:
+    case SimFault::StripHollow: return 2;
+    case SimFault::SaverWindow: return 3;
+    case SimFault::Bitmap: return 4;
+    case SimFault::Draw: return 5;
+  }
+  return 0;
+}
+
+void SimFaultPlan::Add(SimFault fault, int use) {
+  for (Planned& p : planned_)
+    if (Call(p.fault) == Call(fault) && p.use == use) {
+      p.fault = fault;
+      return;
+    }
+  planned_.push_back({fault, use});
+}
+
+std::optional<SimFault> SimFaultPlan::Use(SimFault kind) {
+  const int call = Call(kind);
+  const int use = ++uses_[call];
+  for (const Planned& p : planned_)
+    if (Call(p.fault) == call && p.use == use) return p.fault;
+  return std::nullopt;
+}
+
+namespace {
+
+// A monitor's drawing, which runs out of memory where the plan says.
+class SimMonitorGraphics final : public Graphics {
+ public:
+  SimMonitorGraphics(std::unique_ptr<Graphics> drawn, SimFaultPlan& faults)
+      : drawn_(std::move(drawn)), faults_(faults) {}
+  void DrawImage(const Bitmap* bitmap, int left, int top, int width, int height) override {
+    if (faults_.Use(SimFault::Draw)) throw std::bad_alloc();
+    drawn_->DrawImage(bitmap, left, top, width, height);
+  }
+
+ private:
+  std::unique_ptr<Graphics> drawn_;
+  SimFaultPlan& faults_;
+};
+
+}  // namespace
+
+std::unique_ptr<Graphics> SimMonitorScreen::NewGraphics() {
+  auto drawn = memory_.NewAreaGraphics(rect_.left, rect_.top, rect_.width, rect_.height);
+  if (!faults_) return drawn;
+  return std::make_unique<SimMonitorGraphics>(std::move(drawn), *faults_);
+}
+
+std::unique_ptr<Bitmap> SimMonitorScreen::NewBitmap(int width, int height) {
+  if (faults_ && faults_->Use(SimFault::Bitmap)) throw std::bad_alloc();
+  return memory_.NewBitmap(width, height);
+}
 
 // --- Strip windows --------------------------------------------------------------
 
@@ -14,11 +79,37 @@ void SimDesktop::StripGone(MemoryStrip& strip) { strips_.erase(std::remove(strip
 
 PixelRect SimDesktop::CopyableBox() const { return screen_.Rect(); }
 
+namespace {
+
+// A window the system did not make behind an object that carries on as if
+// it had: it keeps its place but never shows, so it uncovers and copies
+// nothing.
+class HollowStrip final : public StripWindow {
+ public:
+  explicit HollowStrip(StripHost& host) : strip_(host) {}
+  void SetBounds(int left, int top, int clientWidth, int clientHeight) override {
+    strip_.SetBounds(left, top, clientWidth, clientHeight);
+  }
+  int Top() const override { return strip_.Top(); }
+  void SetTop(int top) override { strip_.SetTop(top); }
+  int ClientWidth() const override { return strip_.ClientWidth(); }
+  int ClientHeight() const override { return strip_.ClientHeight(); }
+  void Show() override {}
+  void Close() override { strip_.Close(); }
+  void CopyFromScreen(int, int, int, int) override {}
+
+ private:
+  MemoryStrip strip_;
+};
+
+}  // namespace
+
 // --- The saver window -------------------------------------------------------------
 
 class SimSaverWindow final : public MainWindow {
  public:
-  SimSaverWindow(SimDesktop* desktop, SaverWindowEvents& events) : desktop_(desktop), events_(events) {
+  SimSaverWindow(SimDesktop* desktop, SaverWindowEvents& events, bool open)
+      : desktop_(desktop), events_(events), open_(open) {
     desktop_->saverWindow_ = this;
   }
   ~SimSaverWindow() override {
@@ -39,7 +130,7 @@ class SimSaverWindow final : public MainWindow {
  private:
   SimDesktop* desktop_;
   SaverWindowEvents& events_;
-  bool open_ = true;
+  bool open_;
 };
 
 // --- Backdrop windows ---------------------------------------------------------------
@@ -133,7 +224,7 @@ SimDesktop::SimDesktop(const std::vector<PixelRect>& monitors, MonitorPicture pi
     : monitors_(Normalised(monitors)),
       picture_(picture ? std::move(picture) : MonitorPicture(DefaultDesktop)),
       screen_(0, 0, 0, 0, [](int, int) { return kOutsideMonitors; }),
-      primary_(screen_, monitors_.front()) {
+      primary_(screen_, monitors_.front(), &faults_) {
   const PixelRect box = VirtualScreen();
   screen_.Reshape(box.left, box.top, box.width, box.height, ScreenPicture());
 }
@@ -176,7 +267,8 @@ bool SimDesktop::OnMonitor(int x, int y) const {
 }
 
 std::unique_ptr<Screen> SimDesktop::NewMonitorScreen(const PixelRect& rect) {
-  return std::make_unique<SimMonitorScreen>(screen_, rect);
+  if (faults_.Use(SimFault::MonitorScreen)) return nullptr;
+  return std::make_unique<SimMonitorScreen>(screen_, rect, &faults_);
 }
 
 void SimDesktop::SetMonitors(const std::vector<PixelRect>& monitors) {
@@ -220,19 +312,28 @@ SimDesktop::~SimDesktop() {
 }
 
 std::unique_ptr<Timer> SimDesktop::NewTimer(std::uint32_t intervalMs, TimerHandler onTick) {
+  const std::optional<SimFault> fault = faults_.Use(SimFault::TimerRefused);
+  if (fault == SimFault::TimerRefused) return nullptr;
+  // Its ticks come and reach no one.
+  if (fault == SimFault::TimerSilent) return timers_.NewTimer(intervalMs, [] {});
   return timers_.NewTimer(intervalMs, std::move(onTick));
 }
 
 std::unique_ptr<StripWindow> SimDesktop::NewStrip() {
+  const std::optional<SimFault> fault = faults_.Use(SimFault::StripRefused);
+  if (fault == SimFault::StripRefused) return nullptr;
   StripHost& host = *this;
+  if (fault == SimFault::StripHollow) return std::make_unique<HollowStrip>(host);
   return std::make_unique<MemoryStrip>(host);
 }
 
 std::unique_ptr<MainWindow> SimDesktop::NewSaverWindow(SaverWindowEvents& events) {
-  auto window = std::make_unique<SimSaverWindow>(this, events);
-  // The first window made is the application's main window.
-  window->main_ = !mainCreated_;
-  mainCreated_ = true;
+  const bool open = !faults_.Use(SimFault::SaverWindow);
+  auto window = std::make_unique<SimSaverWindow>(this, events, open);
+  // The first window made is the application's main window; one that did
+  // not open ends no loop, which then returns at once.
+  window->main_ = open && !mainCreated_;
+  mainCreated_ = mainCreated_ || open;
   monitorsHeard_ = monitors_;
   return window;
 }
@@ -301,7 +402,7 @@ std::vector<BackdropPlan> SimDesktop::BackdropPlans() const {
 int SimDesktop::RunMessageLoop() {
   if (!mainCreated_) return 0;
   AdvanceUntil([this] { return loopEnded_; }, loopLimit_);
-  return loopEnded_ ? 0 : -1;
+  return loopEnded_ ? exitCode_ : -1;
 }
 
 std::optional<std::uint64_t> SimDesktop::NextDueMs(std::uint64_t limit) const {
@@ -318,9 +419,31 @@ void SimDesktop::FireNext() {
 
 void SimDesktop::Dispatch(const std::function<void()>& event) {
   if (loopEnded_) return;
-  event();
-  RunPosted();
+  try {
+    event();
+    RunPosted();
+  } catch (...) {
+    EndAfterFailure();
+    return;
+  }
   if (afterEvent) afterEvent();
+}
+
+// As the real boundary does: the failure named, the gate shut (nothing
+// posted runs any more), the loop ended with 1.
+void SimDesktop::EndAfterFailure() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    failure_ = "out of memory";
+  } catch (const std::exception& e) {
+    failure_ = e.what();
+  } catch (...) {
+    failure_ = "an unknown error";
+  }
+  posted_.clear();
+  loopEnded_ = true;
+  exitCode_ = 1;
 }
 
 void SimDesktop::RunPosted() {

@@ -79,17 +79,54 @@ struct SimPicture {
 // picture, a picture too large to take on).
 using PictureReader = std::function<std::optional<SimPicture>(const std::string& path)>;
 
+// The platform calls that can fail, each in the way the real adapters fail.
+// Calls of one kind are counted together (NewTimer for both timer faults,
+// NewStrip for both strip faults).
+enum class SimFault {
+  MonitorScreen,  // NewMonitorScreen: null, a monitor it cannot draw on
+  TimerRefused,   // NewTimer: null, the system refused the timer
+  TimerSilent,    // NewTimer: a timer that is there but never ticks
+  StripRefused,   // NewStrip: null, the window could not be made
+  StripHollow,    // NewStrip: a window that never shows, so it copies nothing
+                  // and uncovers nothing as it moves
+  SaverWindow,    // NewSaverWindow: a window that is not open
+  Bitmap,         // a monitor screen's NewBitmap throws std::bad_alloc
+  Draw,           // a monitor's graphics object throws std::bad_alloc from a draw
+};
+
+// "The Nth use of a kind of call fails": the faults planned, and the uses
+// counted so far.
+class SimFaultPlan {
+ public:
+  // The use-th call (1 = the first) of the fault's kind fails that way; a
+  // second fault for the same call and use replaces the first.
+  void Add(SimFault fault, int use);
+  // One more use of the call `fault` names; the fault planned for it, if any.
+  std::optional<SimFault> Use(SimFault kind);
+  // Uses of the call `fault` names so far.
+  int Uses(SimFault kind) const { return uses_[Call(kind)]; }
+
+ private:
+  static int Call(SimFault fault);
+  struct Planned {
+    SimFault fault;
+    int use;
+  };
+  std::vector<Planned> planned_;
+  int uses_[6] = {};
+};
+
 // One monitor's screen: its size, and drawing offset to its place and kept
-// inside it. Made by the desktop; it must not outlive it.
+// inside it; its bitmaps and draws fail where the plan says. Made by the
+// desktop; it must not outlive it.
 class SimMonitorScreen final : public Screen {
  public:
-  SimMonitorScreen(MemoryScreen& memory, const PixelRect& rect) : memory_(memory), rect_(rect) {}
+  SimMonitorScreen(MemoryScreen& memory, const PixelRect& rect, SimFaultPlan* faults = nullptr)
+      : memory_(memory), rect_(rect), faults_(faults) {}
   int Width() const override { return rect_.width; }
   int Height() const override { return rect_.height; }
-  std::unique_ptr<Graphics> NewGraphics() override {
-    return memory_.NewAreaGraphics(rect_.left, rect_.top, rect_.width, rect_.height);
-  }
-  std::unique_ptr<Bitmap> NewBitmap(int width, int height) override { return memory_.NewBitmap(width, height); }
+  std::unique_ptr<Graphics> NewGraphics() override;
+  std::unique_ptr<Bitmap> NewBitmap(int width, int height) override;
 
   const PixelRect& Rect() const { return rect_; }
   void SetRect(const PixelRect& rect) { rect_ = rect; }
@@ -97,6 +134,7 @@ class SimMonitorScreen final : public Screen {
  private:
   MemoryScreen& memory_;
   PixelRect rect_;
+  SimFaultPlan* faults_;
 };
 
 // A strip as the screenshot sees it: its rectangle and whether it shows.
@@ -141,8 +179,19 @@ class SimDesktop final : public Platform, private StripHost {
   std::uint64_t ClockSeed() override { return clockSeed_; }
   void RunLater(std::function<void()> task) override { posted_.push_back(std::move(task)); }
   // Runs the clock until the main window is destroyed, or until LoopLimitMs
-  // of virtual time have passed: 0 when the loop ended, -1 at the limit.
+  // of virtual time have passed: the exit code when the loop ended, -1 at
+  // the limit. Returns 0 at once when no main window is open.
   int RunMessageLoop() override;
+
+  // --- Failures ----------------------------------------------------------------
+  // Platform calls that fail on their Nth use (SimFaultPlan).
+  void FailOn(SimFault fault, int use) { faults_.Add(fault, use); }
+  const SimFaultPlan& Faults() const { return faults_; }
+  // Every event is dispatched as a real window procedure is, as a boundary:
+  // what escapes it ends the loop with exit code 1, the posted calls
+  // dropped, and is named here ("out of memory", an exception's text;
+  // empty while nothing failed).
+  const std::string& Failure() const { return failure_; }
 
   // --- The virtual clock -----------------------------------------------------
   std::uint64_t NowMs() const { return now_; }
@@ -241,7 +290,7 @@ class SimDesktop final : public Platform, private StripHost {
   RecordingErrorBox& Errors() { return errors_; }
   const std::vector<bool>& ScreenSaverRunningCalls() const { return saverRunningCalls_; }
   bool LoopEnded() const { return loopEnded_; }
-  int ExitCode() const { return 0; }
+  int ExitCode() const { return exitCode_; }
   // The moment the main window was destroyed.
   std::optional<std::uint64_t> ClosedAtMs() const { return closedAt_; }
   int LiveTimers() const { return static_cast<int>(timers_.Live()); }
@@ -264,6 +313,8 @@ class SimDesktop final : public Platform, private StripHost {
   // Moves the clock to the next due timer and fires it.
   void FireNext();
   void Dispatch(const std::function<void()>& event);
+  // Inside a catch block: the failure being handled ends the loop.
+  void EndAfterFailure();
   void RunPosted();
   // What lies beneath the windows repaints the rectangle: the desktop
   // picture, and over it the backdrops.
@@ -291,6 +342,7 @@ class SimDesktop final : public Platform, private StripHost {
 
   std::vector<PixelRect> monitors_;
   MonitorPicture picture_;
+  SimFaultPlan faults_;
   MemoryScreen screen_;
   SimMonitorScreen primary_;
   MemoryRegistry registry_;
@@ -306,6 +358,8 @@ class SimDesktop final : public Platform, private StripHost {
   std::deque<std::function<void()>> posted_;
   std::vector<bool> saverRunningCalls_;
   bool loopEnded_ = false;
+  int exitCode_ = 0;
+  std::string failure_;
   std::optional<std::uint64_t> closedAt_;
   std::string desktopName_ = "Default";
   Argb systemDesktopColour_ = MakeArgb(255, 0, 0, 0);

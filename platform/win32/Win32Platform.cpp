@@ -86,11 +86,15 @@ std::unique_ptr<Screen> Win32Platform::NewMonitorScreen(const PixelRect& rect) {
 }
 
 std::unique_ptr<Timer> Win32Platform::NewTimer(std::uint32_t intervalMs, TimerHandler onTick) {
-  return std::make_unique<Win32Timer>(dispatcher_, intervalMs, std::move(onTick));
+  auto timer = std::make_unique<Win32Timer>(dispatcher_, intervalMs, std::move(onTick));
+  if (!timer->Made()) return nullptr;
+  return timer;
 }
 
 std::unique_ptr<StripWindow> Win32Platform::NewStrip() {
-  return std::make_unique<Win32StripWindow>(instance_, app_.Window(), &screen_.Protected());
+  auto strip = std::make_unique<Win32StripWindow>(instance_, app_.Window(), &screen_.Protected());
+  if (!strip->Window()) return nullptr;
+  return strip;
 }
 
 std::unique_ptr<MainWindow> Win32Platform::NewSaverWindow(SaverWindowEvents& events) {

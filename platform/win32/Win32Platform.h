@@ -63,7 +63,9 @@ class Win32Platform final : public Platform, public FailureHandler {
   Registry& UserRegistry() { return registry_; }
   ErrorBox& Errors() { return errors_; }
 
+  // Null when SetTimer fails.
   std::unique_ptr<Timer> NewTimer(std::uint32_t intervalMs, TimerHandler onTick) override;
+  // Null when CreateWindowEx fails.
   std::unique_ptr<StripWindow> NewStrip() override;
   std::unique_ptr<MainWindow> NewSaverWindow(SaverWindowEvents& events) override;
   std::string ThreadDesktopName() override;

@@ -6,7 +6,8 @@ namespace ollindra::win32 {
 
 Win32Timer::Win32Timer(Dispatcher& dispatcher, std::uint32_t intervalMs, TimerHandler onTick)
     : dispatcher_(dispatcher), id_(dispatcher.AddTimer(this)), interval_(intervalMs), onTick_(std::move(onTick)) {
-  Apply();
+  if (enabled_ && interval_ > 0)
+    made_ = SetTimer(dispatcher_.Window(), id_, interval_, nullptr) != 0;
 }
 
 Win32Timer::~Win32Timer() { dispatcher_.RemoveTimer(id_); }

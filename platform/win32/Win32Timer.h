@@ -23,6 +23,9 @@ class Win32Timer final : public Timer {
   bool Enabled() const override { return enabled_; }
 
   const TimerHandler& Handler() const { return onTick_; }
+  // Whether the system took the timer as it was made (SetTimer succeeded,
+  // or there was nothing to set: an interval of 0).
+  bool Made() const { return made_; }
 
  private:
   // Starts, restarts or stops the system timer to match the state.
@@ -33,6 +36,7 @@ class Win32Timer final : public Timer {
   std::uint32_t interval_;
   bool enabled_ = true;
   TimerHandler onTick_;
+  bool made_ = true;
 };
 
 }  // namespace ollindra::win32

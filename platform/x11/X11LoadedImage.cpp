@@ -28,18 +28,33 @@ bool X11Platform::PutLoadedImage(const std::string& program, int timeoutMs) {
     return false;
   }
   const unsigned long black = BlackPixelOfScreen(attributes.screen);
-  const Pixmap pixmap = XCreatePixmap(dpy, target, static_cast<unsigned>(std::max(attributes.width, 1)),
-                                      static_cast<unsigned>(std::max(attributes.height, 1)),
-                                      static_cast<unsigned>(attributes.depth));
   // Black where a loader that succeeds paints nothing; the pixmap exists on
-  // the server before the loader looks for it.
-  XGCValues values{};
-  values.foreground = black;
-  const GC gc = XCreateGC(dpy, pixmap, GCForeground, &values);
-  XFillRectangle(dpy, pixmap, gc, 0, 0, static_cast<unsigned>(std::max(attributes.width, 1)),
-                 static_cast<unsigned>(std::max(attributes.height, 1)));
-  XFreeGC(dpy, gc);
-  XSync(dpy, False);
+  // the server before the loader looks for it. A server that refuses a
+  // pixmap that large (BadAlloc) gets no loader: the snow falls on black.
+  Pixmap pixmap = None;
+  bool refused = false;
+  {
+    ErrorTrap trap(x_);
+    pixmap = XCreatePixmap(dpy, target, static_cast<unsigned>(std::max(attributes.width, 1)),
+                           static_cast<unsigned>(std::max(attributes.height, 1)),
+                           static_cast<unsigned>(attributes.depth));
+    XGCValues values{};
+    values.foreground = black;
+    const GC gc = XCreateGC(dpy, pixmap, GCForeground, &values);
+    XFillRectangle(dpy, pixmap, gc, 0, 0, static_cast<unsigned>(std::max(attributes.width, 1)),
+                   static_cast<unsigned>(std::max(attributes.height, 1)));
+    XFreeGC(dpy, gc);
+    // A refused pixmap does not exist: there is nothing to free.
+    refused = trap.Failed();
+  }
+  if (refused) {
+    std::fprintf(stderr, "ollindra: the X server has no room for the picture (%dx%d); the snow falls on black\n",
+                 attributes.width, attributes.height);
+    XSetWindowBackground(dpy, target, black);
+    XClearWindow(dpy, target);
+    XFlush(dpy);
+    return true;
+  }
 
   char window[32], picture[32];
   std::snprintf(window, sizeof window, "0x%lx", target);

@@ -99,13 +99,36 @@ void X11Platform::ApplyDisplayChange() {
   if (saverWindow_) saverWindow_->OnDisplayChange();
 }
 
+// A child window the server refuses (BadAlloc, or a target that is going)
+// is told at once, at the cost of a round trip a wipe.
 std::unique_ptr<StripWindow> X11Platform::NewStrip() {
   if (!monitors_.empty()) return std::make_unique<X11RootStrip>(x_.Dpy(), Target(), stripPixel_, monitors_);
-  return std::make_unique<X11StripWindow>(x_.Dpy(), Target(), stripPixel_);
+  ErrorTrap trap(x_);
+  auto strip = std::make_unique<X11StripWindow>(x_.Dpy(), Target(), stripPixel_);
+  if (trap.Failed()) return nullptr;
+  return strip;
 }
 
 std::unique_ptr<MainWindow> X11Platform::NewSaverWindow(SaverWindowEvents& events) {
   return std::make_unique<X11SaverWindow>(x_.Dpy(), ownWindow_ ? Target() : None, loop_, events, &saverWindow_);
+}
+
+bool X11Platform::CanDraw(std::string* why) {
+  XWindowAttributes attributes;
+  bool found = false;
+  {
+    ErrorTrap trap(x_);
+    found = XGetWindowAttributes(x_.Dpy(), Target(), &attributes) != 0 && !trap.Failed();
+  }
+  if (found && XRenderFindVisualFormat(x_.Dpy(), attributes.visual)) return true;
+  *why = found ? "RENDER has no picture format for the window's visual" : "the window went away";
+  return false;
+}
+
+void X11Platform::RepaintScreen(const PixelRect& rect) {
+  if (targetGone_ || rect.Empty()) return;
+  XClearArea(x_.Dpy(), Target(), rect.left + OriginX(), rect.top + OriginY(), static_cast<unsigned>(rect.width),
+             static_cast<unsigned>(rect.height), False);
 }
 
 // Several hacks start at once under the daemon (one per monitor): the

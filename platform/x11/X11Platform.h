@@ -71,6 +71,7 @@ class X11Platform final : public Platform {
   std::unique_ptr<Timer> NewTimer(std::uint32_t intervalMs, TimerHandler onTick) override {
     return loop_.NewTimer(intervalMs, std::move(onTick));
   }
+  // Null when the server refuses the strip's window.
   std::unique_ptr<StripWindow> NewStrip() override;
   std::unique_ptr<MainWindow> NewSaverWindow(SaverWindowEvents& events) override;
   // X has no desktops of that kind: the hack always draws on the user's own
@@ -80,10 +81,17 @@ class X11Platform final : public Platform {
   std::vector<std::unique_ptr<BackdropWindow>> NewBackdrops(const std::vector<BackdropPlan>&) override { return {}; }
   // X has no such flag; the daemon knows it runs a hack.
   void SetScreenSaverRunning(bool) override {}
+  // The target's own background put back over the rectangle (a monitor's,
+  // in Monitors() coordinates).
+  void RepaintScreen(const PixelRect& rect) override;
   std::uint64_t ClockSeed() override;
   void RunLater(std::function<void()> task) override { loop_.RunLater(std::move(task)); }
   // Returns 0 when the saver window closed, or the target window went away.
   int RunMessageLoop() override;
+
+  // Whether RENDER can draw on the target (its visual has a picture
+  // format); the reason in *why when not, where snow would never show.
+  bool CanDraw(std::string* why);
 
   // SIGTERM and SIGINT end the loop from now on (call once, before it runs).
   void CatchStopSignals() { loop_.CatchStopSignals(); }

@@ -1,5 +1,7 @@
 #include "platform/x11/XConnection.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace ollindra::x11 {
@@ -21,6 +23,17 @@ int RecordError(Display* dpy, XErrorEvent* e) {
   return 0;
 }
 
+// A connection that is lost cannot be put right: Xlib's default handler
+// would print and call exit(), whose static destructors may wait on threads
+// that wait on the server. The hack ends at once, with 1; a paired saver
+// goes with its parent (PR_SET_PDEATHSIG), and anything else the hack
+// started (the image loader) speaks to the same server.
+int ConnectionLost(Display*) {
+  static const char kText[] = "ollindra: lost the connection to the X server\n";
+  (void)!write(2, kText, sizeof kText - 1);
+  _exit(1);
+}
+
 }  // namespace
 
 std::unique_ptr<XConnection> XConnection::Open(std::string* why) {
@@ -38,6 +51,7 @@ std::unique_ptr<XConnection> XConnection::Open(std::string* why) {
     return nullptr;
   }
   XSetErrorHandler(RecordError);
+  XSetIOErrorHandler(ConnectionLost);
   return std::unique_ptr<XConnection>(new XConnection(dpy, argb));
 }
 

@@ -5,13 +5,15 @@
 # screen-saver-running flag is cleared, one error box names the failure, and
 # the program ends with exit code 1. A handler that ends in std::terminate
 # gets the same repaint and flag as the program's last act (exit code 3,
-# abort's). Either way the screen then shows exactly what it showed before
-# the start, and already does while the box is up.
+# abort's). Strip windows the system will not make: Escape's wipe repaints
+# each monitor at once instead and the saver ends as designed, with 0.
+# Either way the screen then shows exactly what it showed before the start,
+# and already does while the box is up.
 #
 # The fault is planted by ollindra-faulty.scr (tests/wine/fault), the same
 # saver over a layer that fails where OLLINDRA_TEST_FAULT says; the product
 # must not know that variable at all.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/scr_harness.sh" "$@"
 FAULTY=$(readlink -f "${TEST_ARGS[0]}")
 
 ! grep -qa OLLINDRA_TEST_FAULT "$SCR" || fail "ollindra.scr knows the test's fault variable"
@@ -21,10 +23,7 @@ FAULTY=$(readlink -f "${TEST_ARGS[0]}")
 # saver's end can be looked at.
 timeout 600 wine "$PROBE" hold 590000 </dev/null >/dev/null 2>&1 &
 HOLD_PID=$!
-test_cleanup() {
-  kill "$HOLD_PID" 2>/dev/null || true
-  wait "$HOLD_PID" 2>/dev/null || true
-}
+on_exit 'stop_pid "$HOLD_PID"'
 deadline=$((SECONDS + 20))
 until [ "$(background_of "$(shot desktop-up)")" != "#000000" ]; do
   [ $SECONDS -lt $deadline ] || fail "the virtual desktop did not come up"
@@ -57,12 +56,13 @@ until_like() {
   done
 }
 
-# fault | exit code | what the box names ("-": no box)
-cases="key|1|a fault the test planted in a key (window OllindraSaver, message 0x0100)
-tick|1|out of memory (window OllindraDispatcher, message 0x0113)
-terminate|3|-"
+# fault | the key pressed | exit code | what the box names ("-": no box)
+cases="key|A|1|a fault the test planted in a key (window OllindraSaver, message 0x0100)
+tick|A|1|out of memory (window OllindraDispatcher, message 0x0113)
+terminate|A|3|-
+strip|Escape|0|-"
 
-while IFS='|' read -r fault code named; do
+while IFS='|' read -r fault key code named; do
   reg_quiet_defaults Fast=42
   [ "$(flag)" = 0 ] || fail "$fault: the flag is set before the start"
   before=$(shot "before-$fault")
@@ -76,7 +76,7 @@ while IFS='|' read -r fault code named; do
   wait_for_snow 0 20 >/dev/null || fail "$fault: no flake appeared"
   [ "$(flag)" = 1 ] || fail "$fault: the flag is not set while the saver runs"
 
-  probe key A
+  probe key "$key"
   if [ "$named" != - ]; then
     rect=$(probe wait-window '#32770' 20000) || fail "$fault: no error box"
     read -r _ left top width height <<<"$rect"

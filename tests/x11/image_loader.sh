@@ -3,7 +3,9 @@
 # and a window named by XSCREENSAVER_WINDOW as the daemon would: the loader
 # gets the window and a pixmap; the hack answers SIGTERM while the loader
 # runs and ends it; a loader that fails, or has not ended within its time,
-# leaves the snow to fall on black.
+# leaves the snow to fall on black. A window too wide for the server to
+# give its picture a pixmap (BadAlloc) gets no loader: a line says so and
+# the snow falls on black.
 source "$(dirname "$0")/hack_harness.sh" "$@"
 mkdir -p "$WORK/bin" "$WORK/home"
 cat >"$WORK/bin/xscreensaver-getimage" <<'LOADER'
@@ -64,4 +66,21 @@ for does in fail hang; do
   [ ! -s "$WORK/hack.err" ] || fail "loader '$does': the hack said: $(cat "$WORK/hack.err")"
   echo "loader that does '$does': snow on black, $unlike pixels not black"
 done
+# 40000 pixels wide: more than a pixmap may have, so the server refuses it.
+stop_pid "$WINDOW_PID"
+"$PROBE" window 40000x300 >"$WORK/wide.id" &
+WINDOW_PID=$!
+wait_until 10 "the probe's wide window" test -s "$WORK/wide.id"
+window=$(cat "$WORK/wide.id")
+hack_under_daemon fail
+said() { grep -q "the X server has no room for the picture (40000x300); the snow falls on black" "$WORK/hack.err"; }
+wait_until 30 "a line on the refused pixmap" said
+# (The window lies mostly off the screen, so no grab shows its snow.)
+sleep 1
+hack_running || fail "the wide window: the hack ended ($(cat "$WORK/hack.err"))"
+[ ! -e "$WORK/loader.args" ] || fail "the loader ran without a pixmap"
+[ "$(wc -l <"$WORK/hack.err")" = 1 ] || fail "the wide window: more was said: $(cat "$WORK/hack.err")"
+kill -TERM "$HACK_PID"
+hack_wait_exit 5 || fail "the hack did not end on SIGTERM"
+echo "a pixmap the server refuses: no loader, a line, snow on black"
 echo "PASS"

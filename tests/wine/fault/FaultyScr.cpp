@@ -13,6 +13,8 @@
 //                             the same, but the tick calls std::terminate,
 //                             as an exception leaving a noexcept function
 //                             or a destructor would
+//   OLLINDRA_TEST_FAULT=strip no strip window can be made, as when
+//                             CreateWindowEx fails: the platform says so
 //   (unset or anything else: no fault)
 #include <windows.h>
 
@@ -33,7 +35,7 @@ namespace {
 
 using namespace ollindra;
 
-enum class Fault { None, Key, Tick, Terminate };
+enum class Fault { None, Key, Tick, Terminate, Strip };
 
 Fault PlannedFault() {
   const char* plan = std::getenv("OLLINDRA_TEST_FAULT");
@@ -41,6 +43,7 @@ Fault PlannedFault() {
   if (std::strcmp(plan, "key") == 0) return Fault::Key;
   if (std::strcmp(plan, "tick") == 0) return Fault::Tick;
   if (std::strcmp(plan, "terminate") == 0) return Fault::Terminate;
+  if (std::strcmp(plan, "strip") == 0) return Fault::Strip;
   return Fault::None;
 }
 
@@ -82,7 +85,7 @@ class FaultyPlatform final : public Platform {
       onTick();
     });
   }
-  std::unique_ptr<StripWindow> NewStrip() override { return real_.NewStrip(); }
+  std::unique_ptr<StripWindow> NewStrip() override { return fault_ == Fault::Strip ? nullptr : real_.NewStrip(); }
   std::unique_ptr<MainWindow> NewSaverWindow(SaverWindowEvents& events) override {
     events_ = std::make_unique<FaultyEvents>(events, fault_, tickArmed_);
     return real_.NewSaverWindow(*events_);
