@@ -17,7 +17,7 @@ for args in "/a" "/A" "-a"; do
   reg_clear
   saver_start $args
   saver_expect_exit 30 "'$args'"
-  ! reg query "$KEY" >/dev/null 2>&1 || fail "'$args' read the settings"
+  ! reg query "$KEY" >/dev/null 2>&1 || fail "'$args' read the settings: $(reg_values | tr '\n' ' ')"
   echo "ok: '$args' ends at once"
 done
 echo "PASS: modes"

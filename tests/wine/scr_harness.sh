@@ -50,7 +50,18 @@ reg() {
   return "${PIPESTATUS[0]}"
 }
 
-reg_clear() { reg delete "$KEY" /f >/dev/null 2>&1 || true; }
+# reg_clear: no key at all. Like an import, a delete now and then fails in
+# Wine for reasons of its own and says nothing: whether the key is gone is
+# asked, and the delete made once more before a test goes on without it.
+reg_clear() {
+  local attempt
+  for attempt in 1 2 3; do
+    reg delete "$KEY" /f >/dev/null 2>&1 || true
+    reg query "$KEY" >/dev/null 2>&1 || return 0
+    echo "note: the key outlived reg delete ($attempt); once more" >&2
+  done
+  fail "the key could not be deleted: $(reg_values | tr '\n' ' ')"
+}
 
 # reg_import LINE...: a fresh key holding exactly the values of these .reg
 # lines ("Name"=dword:0000002a, "Name"="text", "Name"=hex:01,02). One Wine
