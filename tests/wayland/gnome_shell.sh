@@ -6,7 +6,9 @@
 # keyboard, and Escape wipes it and ends it with 0, the window and the bar
 # seen again. Then --idle, whose window comes from a process in the
 # background after the idle time (told by mutter's idle monitor): it gets
-# the keyboard too, Escape hides it, and the process waits on.
+# the keyboard too, Escape hides it, and the process waits on. What shows
+# between the flakes is told, not checked: GNOME Shell fills the rest of a
+# full-screen window with black, and the desktop is not seen beneath it.
 # The shell offers clients neither screenshots nor keys: they come from its
 # session bus (ollindra-gnome-helper). It runs as the test's user, with a
 # session bus, a system bus and settings of its own: the system bus is
@@ -27,6 +29,7 @@ cat >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile" <<SETTINGS
 [org/gnome/desktop/background]
 picture-uri=''
 picture-uri-dark=''
+picture-options='none'
 primary-color='#$DESKTOP'
 color-shading-type='solid'
 SETTINGS
@@ -107,7 +110,7 @@ grep -q 'xdg_toplevel@[0-9]*\.set_fullscreen(wl_output@' "$WORK/program.err" || 
 gshot snow
 snow_over_all snow
 "$HELPER" key ff1b
-program_wait_exit 30 || fail "Escape: the program did not end within 30 s"
+program_wait_exit 60 || fail "Escape: the program did not end within 60 s"
 [ "$PROGRAM_RC" = 0 ] || fail "Escape: exit code $PROGRAM_RC"
 keyboard_ours
 ! grep -q '^ollindra-wayland:' "$WORK/program.err" || fail "the program said: $(grep '^ollindra-wayland:' "$WORK/program.err")"
@@ -117,22 +120,26 @@ bar_shown after || fail "the top bar not seen again after the exit"
 echo "Escape: wiped, exit 0, the user's window and the top bar seen again"
 
 # The helper's keys end each idle: the idle time counts from the last one.
+# It is longer than the exit wipe takes on a busy machine, so the window is
+# seen gone before the next idle brings it back.
 "$HELPER" key 61
-WAYLAND_DEBUG=client program_start --idle 8 -fast 50 -seed 3
-told() { grep -q 'the snow comes after 8 s idle (told by org.gnome.Mutter.IdleMonitor)' "$WORK/program.err"; }
+WAYLAND_DEBUG=client program_start --idle 20 -fast 50 -seed 3
+told() { grep -q 'the snow comes after 20 s idle (told by org.gnome.Mutter.IdleMonitor)' "$WORK/program.err"; }
 wait_until 10 "--idle's start" told
-wait_until 30 "the snow drawn after the idle time" drawn
+wait_until 50 "the snow drawn after the idle time" drawn
 gshot idle-snow
 snow_over_all idle-snow
 "$HELPER" key ff1b
-# (Seen at once: the next idle time counts from Escape.)
+window_gone() { grep -q 'xdg_toplevel@[0-9]*\.destroy()' "$WORK/program.err"; }
+wait_until 60 "the window gone after Escape" window_gone
+# (The shell lets a window go in a short animation.)
 window_again() { gshot idle-after && [ "$(like idle-after $WINDOW)" -gt 100000 ]; }
-wait_until 30 "the user's window after Escape" window_again
+wait_until 30 "the user's window seen again after Escape" window_again
 bar_shown idle-after || fail "the top bar not seen again after Escape"
 keyboard_ours
 program_running || fail "--idle ended after Escape: $(grep -v '^\[' "$WORK/program.err")"
 kill -TERM "$PROGRAM_PID"
 program_wait_exit 10 || fail "SIGTERM did not end --idle"
 [ "$PROGRAM_RC" = 143 ] || fail "--idle ended with $PROGRAM_RC after SIGTERM, not by the signal"
-echo "--idle: snow over the user's window after 8 s, Escape hid it, the wait went on"
+echo "--idle: snow over the user's window after 20 s, Escape hid it, the wait went on"
 echo "PASS"

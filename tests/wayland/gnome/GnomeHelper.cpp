@@ -15,6 +15,9 @@
 //                      session when the connection that made it goes, so
 //                      one process makes it, presses, and stops it: gdbus,
 //                      a connection a call, could not.
+//   hold               the same session's keyboard, kept until the helper is
+//                      stopped (SIGTERM), as a real keyboard stays: prints
+//                      "ready" once it is there
 //   display-manager    answers on the system bus as GNOME's display manager
 //                      (org.gnome.DisplayManager, its Version) until it is
 //                      stopped (SIGTERM): the shell offers its lock screen
@@ -22,6 +25,7 @@
 //                      the name. The test's system bus is one of its own.
 // Exit code 0 when the command worked, 1 when it failed, 2 on bad usage.
 #include <dbus/dbus.h>
+#include <signal.h>
 #include <time.h>
 
 #include <cstdio>
@@ -32,7 +36,7 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: ollindra-gnome-helper shot FILE | key KEYSYM... | display-manager\n");
+  std::fprintf(stderr, "usage: ollindra-gnome-helper shot FILE | key KEYSYM... | hold | display-manager\n");
   return 2;
 }
 
@@ -115,6 +119,9 @@ int Shot(const char* file) {
   return Failed(why);
 }
 
+volatile sig_atomic_t stopped = 0;
+
+// No keysyms: holds the keyboard until SIGTERM.
 int Keys(const std::vector<std::uint32_t>& keysyms) {
   Bus bus;
   if (!bus.connection) return Failed(std::string("no session bus: ") + bus.error.message);
@@ -147,6 +154,12 @@ int Keys(const std::vector<std::uint32_t>& keysyms) {
   bool sent = true;
   for (dbus_bool_t down : {TRUE, FALSE}) sent = sent && Notify(0xffe1, down);
   Sleep(500);
+  if (keysyms.empty() && sent) {
+    std::printf("ready\n");
+    std::fflush(stdout);
+    signal(SIGTERM, [](int) { stopped = 1; });
+    while (!stopped) Sleep(50);
+  }
   for (std::uint32_t keysym : keysyms)
     for (dbus_bool_t down : {TRUE, FALSE}) {
       sent = sent && Notify(keysym, down);
@@ -195,6 +208,7 @@ int DisplayManager() {
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "shot") return Shot(argv[2]);
   if (argc == 2 && std::string(argv[1]) == "display-manager") return DisplayManager();
+  if (argc == 2 && std::string(argv[1]) == "hold") return Keys({});
   if (argc >= 3 && std::string(argv[1]) == "key") {
     std::vector<std::uint32_t> keysyms;
     for (int i = 2; i < argc; ++i) {
