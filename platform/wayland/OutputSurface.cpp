@@ -9,6 +9,10 @@ namespace ollindra::wayland {
 
 OutputSurface::OutputSurface(const WaylandGlobals& globals, OutputWatch& output, bool useLayerShell, Events& events)
     : globals_(globals), output_(output), events_(events), layer_(std::make_shared<SnowLayer>(0, 0)) {
+  Make(useLayerShell);
+}
+
+void OutputSurface::Make(bool useLayerShell) {
   surface_ = wl_compositor_create_surface(globals_.compositor);
   // The pointer goes through to the windows beneath, as through the saver
   // window's colour key on Windows.
@@ -52,6 +56,12 @@ OutputSurface::OutputSurface(const WaylandGlobals& globals, OutputWatch& output,
 }
 
 OutputSurface::~OutputSurface() {
+  Unmake();
+  // The buffers go after the surface that showed them.
+  for (auto& buffer : buffers_) buffer.reset();
+}
+
+void OutputSurface::Unmake() {
   if (frame_) wl_callback_destroy(frame_);
   if (fractional_) wp_fractional_scale_v1_destroy(fractional_);
   if (viewport_) wp_viewport_destroy(viewport_);
@@ -59,8 +69,46 @@ OutputSurface::~OutputSurface() {
   if (window_) xdg_toplevel_destroy(window_);
   if (windowBase_) xdg_surface_destroy(windowBase_);
   wl_surface_destroy(surface_);
-  // The buffers go after the surface that showed them.
-  for (auto& buffer : buffers_) buffer.reset();
+  frame_ = nullptr;
+  fractional_ = nullptr;
+  viewport_ = nullptr;
+  layerSurface_ = nullptr;
+  window_ = nullptr;
+  windowBase_ = nullptr;
+  surface_ = nullptr;
+}
+
+void OutputSurface::Remake() {
+  if (!layerSurface_) return;
+  Unmake();
+  // Nothing of the old surface's state carries over: the size is asked for
+  // again, the scale set again, and the whole layer sent with the first
+  // buffer. The layer and its snow stay as they are.
+  configured_ = false;
+  unanswered_.reset();
+  mapped_ = false;
+  blank_ = false;
+  windowWidth_ = windowHeight_ = 0;
+  bufferScale_ = 0;
+  unsent_.Add({0, 0, pixelWidth_, pixelHeight_});
+  Make(true);
+}
+
+bool OutputSurface::Blank(std::string* why) {
+  if (blank_ || !configured_ || !Ready()) return true;
+  ShmBuffer* buffer = FreeBuffer(why);
+  // Both buffers busy: tried again after the compositor lets one go.
+  if (!buffer) return why->empty();
+  std::fill_n(buffer->Pixels(), static_cast<std::size_t>(pixelWidth_) * pixelHeight_, Argb{0});
+  buffer->Stale().Add({0, 0, pixelWidth_, pixelHeight_});
+  AnswerConfigure();
+  wl_surface_attach(surface_, buffer->Buffer(), 0, 0);
+  wl_surface_damage(surface_, 0, 0, INT32_MAX, INT32_MAX);
+  buffer->Attached();
+  wl_surface_commit(surface_);
+  blank_ = true;
+  mapped_ = true;
+  return true;
 }
 
 void OutputSurface::OutputDescribed() { Resize(); }
@@ -116,7 +164,8 @@ ShmBuffer* OutputSurface::FreeBuffer(std::string* why) {
 }
 
 bool OutputSurface::Present(const std::vector<MemoryStrip*>& strips, std::uint64_t nowUs, std::string* why) {
-  if (!Ready() || frame_) return true;
+  if (!configured_ || !Ready() || frame_) return true;
+  if (blank_) unsent_.Add({0, 0, pixelWidth_, pixelHeight_});
   if (layer_->HasChanges()) {
     unsent_.Add(layer_->Changes());
     for (auto& buffer : buffers_)
@@ -138,11 +187,7 @@ bool OutputSurface::Present(const std::vector<MemoryStrip*>& strips, std::uint64
   }
   buffer->Stale().Clear();
 
-  if (unanswered_) {
-    if (layerSurface_) zwlr_layer_surface_v1_ack_configure(layerSurface_, *unanswered_);
-    if (windowBase_) xdg_surface_ack_configure(windowBase_, *unanswered_);
-    unanswered_.reset();
-  }
+  AnswerConfigure();
   wl_surface_attach(surface_, buffer->Buffer(), 0, 0);
   for (const PixelRect& r : unsent_.Rects()) {
     if (globals_.compositorVersion >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)
@@ -157,7 +202,16 @@ bool OutputSurface::Present(const std::vector<MemoryStrip*>& strips, std::uint64
   wl_callback_add_listener(frame_, &kFrameListener, this);
   awaitedSinceUs_ = nowUs;
   wl_surface_commit(surface_);
+  blank_ = false;
+  mapped_ = true;
   return true;
+}
+
+void OutputSurface::AnswerConfigure() {
+  if (!unanswered_) return;
+  if (layerSurface_) zwlr_layer_surface_v1_ack_configure(layerSurface_, *unanswered_);
+  if (windowBase_) xdg_surface_ack_configure(windowBase_, *unanswered_);
+  unanswered_.reset();
 }
 
 void OutputSurface::OnFrameDone(void* data, wl_callback* callback, uint32_t) {

@@ -15,6 +15,11 @@
 // A surface the compositor no longer shows (its output off, a lock screen
 // over it) gets no frame callback: once one has been awaited for
 // kUnseenAfterUs the surface counts as unseen, until the callback comes.
+//
+// While something else holds the keyboard (platform/wayland/KeyboardClaim.h)
+// the surface shows nothing (Blank); a layer surface can be made anew
+// (Remake) to lie beneath what came after it, where the compositor stacks
+// the newer surfaces of a layer beneath the older.
 #pragma once
 
 #include <wayland-client.h>
@@ -76,6 +81,19 @@ class OutputSurface {
   // buffer is free; nowUs on the loop's clock. False when a buffer could not
   // be made (the reason in *why).
   bool Present(const std::vector<MemoryStrip*>& strips, std::uint64_t nowUs, std::string* why);
+  // One transparent buffer, committed with no frame callback: nothing of
+  // the snow shows until the next Present, which sends the whole layer.
+  // False when a buffer could not be made (the reason in *why).
+  bool Blank(std::string* why);
+  bool Blanked() const { return blank_; }
+  // A buffer was committed since the surface was made: the compositor
+  // shows it (maps it).
+  bool Mapped() const { return mapped_; }
+  // A layer surface made anew on the same output, its snow kept: it asks
+  // for its size again and maps with the next Present. Full-screen windows
+  // stay as they are.
+  void Remake();
+
   // A frame callback awaited since at least kUnseenAfterUs before nowUs.
   bool Unseen(std::uint64_t nowUs) const {
     return frame_ && nowUs >= awaitedSinceUs_ && nowUs - awaitedSinceUs_ >= kUnseenAfterUs;
@@ -89,6 +107,11 @@ class OutputSurface {
   }
 
  private:
+  // The compositor's objects, made as the constructor says, and let go.
+  void Make(bool useLayerShell);
+  void Unmake();
+  // The configure the compositor sent last, answered before a commit.
+  void AnswerConfigure();
   // The size or the scale may have changed: the pixels recomputed; the
   // layer and the buffers follow, and the platform hears of it.
   void Resize();
@@ -127,6 +150,8 @@ class OutputSurface {
   std::optional<std::uint32_t> unanswered_;
   bool configured_ = false;
   int preferredScale120_ = 0;
+  bool mapped_ = false;
+  bool blank_ = false;
 
   int pixelWidth_ = 0;
   int pixelHeight_ = 0;

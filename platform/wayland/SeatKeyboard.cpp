@@ -18,8 +18,8 @@ constexpr std::uint32_t kSeatVersion = 5;
 Key KeyOfSymbol(xkb_keysym_t symbol) { return symbol == XKB_KEY_Escape ? Key::Escape : Key::Other; }
 
 SeatKeyboard::SeatKeyboard(wl_registry* registry, std::uint32_t globalName, std::uint32_t version,
-                           xkb_context* context, std::function<void(Key)> onKey)
-    : globalName_(globalName), context_(context), onKey_(std::move(onKey)) {
+                           xkb_context* context, std::function<void(Key)> onKey, ChangeHandler onChange)
+    : globalName_(globalName), context_(context), onKey_(std::move(onKey)), onChange_(std::move(onChange)) {
   static const wl_seat_listener kListener = {OnCapabilities, OnName};
   seat_ = static_cast<wl_seat*>(wl_registry_bind(registry, globalName, &wl_seat_interface, std::min(version, kSeatVersion)));
   wl_seat_add_listener(seat_, &kListener, this);
@@ -40,6 +40,7 @@ void SeatKeyboard::DropKeyboard() {
     else
       wl_keyboard_destroy(keyboard_);
     keyboard_ = nullptr;
+    onChange_(*this, KeyboardChange::Went, nullptr);
   }
   DropKeymap();
 }
@@ -58,6 +59,7 @@ void SeatKeyboard::OnCapabilities(void* data, wl_seat* seat, uint32_t capabiliti
     static const wl_keyboard_listener kListener = {OnKeymap, OnEnter, OnLeave, OnKey, OnModifiers, OnRepeatInfo};
     self->keyboard_ = wl_seat_get_keyboard(seat);
     wl_keyboard_add_listener(self->keyboard_, &kListener, self);
+    self->onChange_(*self, KeyboardChange::Came, nullptr);
   } else if (!has && self->keyboard_) {
     self->DropKeyboard();
   }
@@ -82,9 +84,15 @@ void SeatKeyboard::OnKeymap(void* data, wl_keyboard*, uint32_t format, int32_t f
   close(fd);
 }
 
-void SeatKeyboard::OnEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
+void SeatKeyboard::OnEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
+  auto* self = static_cast<SeatKeyboard*>(data);
+  self->onChange_(*self, KeyboardChange::Entered, surface);
+}
 
-void SeatKeyboard::OnLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
+void SeatKeyboard::OnLeave(void* data, wl_keyboard*, uint32_t, wl_surface* surface) {
+  auto* self = static_cast<SeatKeyboard*>(data);
+  self->onChange_(*self, KeyboardChange::Left, surface);
+}
 
 void SeatKeyboard::OnKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
   auto* self = static_cast<SeatKeyboard*>(data);

@@ -2,7 +2,8 @@
 // keymap read with xkbcommon, and each key press handed on as the
 // behaviour's key (Escape, or any other). Releases, the keys already down
 // when a surface of ours gets the focus, and the compositor's repeats are
-// no presses; the pointer is not asked for at all.
+// no presses; the pointer is not asked for at all. Where the keyboard's
+// focus goes is told too (platform/wayland/KeyboardClaim.h).
 #pragma once
 
 #include <wayland-client.h>
@@ -21,12 +22,18 @@ constexpr std::uint32_t kEvdevEscape = 1;
 // A key symbol as the behaviour's key.
 Key KeyOfSymbol(xkb_keysym_t symbol);
 
+// The seat's keyboard came or went; its focus entered a surface of ours
+// (the surface given) or left.
+enum class KeyboardChange { Came, Went, Entered, Left };
+
 class SeatKeyboard {
  public:
+  using ChangeHandler = std::function<void(SeatKeyboard&, KeyboardChange, wl_surface*)>;
   // Binds the seat global; onKey runs for every key press on a surface of
-  // ours. `context` must outlive the keyboard.
+  // ours, onChange for the changes above. `context` must outlive the
+  // keyboard.
   SeatKeyboard(wl_registry* registry, std::uint32_t globalName, std::uint32_t version, xkb_context* context,
-               std::function<void(Key)> onKey);
+               std::function<void(Key)> onKey, ChangeHandler onChange);
   ~SeatKeyboard();
   SeatKeyboard(const SeatKeyboard&) = delete;
   SeatKeyboard& operator=(const SeatKeyboard&) = delete;
@@ -54,6 +61,7 @@ class SeatKeyboard {
   xkb_keymap* keymap_ = nullptr;
   xkb_state* state_ = nullptr;
   std::function<void(Key)> onKey_;
+  ChangeHandler onChange_;
 };
 
 }  // namespace ollindra::wayland

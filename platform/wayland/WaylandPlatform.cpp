@@ -222,10 +222,15 @@ void WaylandPlatform::OnGlobal(void* data, wl_registry* registry, uint32_t name,
       self->pendingVersions_[name] = version;
     }
   } else if (which == wl_seat_interface.name && self->xkb_) {
-    self->keyboards_.push_back(std::make_unique<SeatKeyboard>(registry, name, version, self->xkb_, [self](Key key) {
-      // Handed on after the dispatch, one event at a time.
-      self->loop_.RunLater([self, key] { self->Deliver([key](SaverWindowEvents& e) { e.OnKeyDown(key); }); });
-    }));
+    self->keyboards_.push_back(std::make_unique<SeatKeyboard>(
+        registry, name, version, self->xkb_,
+        [self](Key key) {
+          // Handed on after the dispatch, one event at a time.
+          self->loop_.RunLater([self, key] { self->Deliver([key](SaverWindowEvents& e) { e.OnKeyDown(key); }); });
+        },
+        [self](SeatKeyboard& keyboard, KeyboardChange change, wl_surface* surface) {
+          self->KeyboardChanged(keyboard, change, surface);
+        }));
   }
 }
 
@@ -240,6 +245,24 @@ void WaylandPlatform::OnGlobalRemove(void* data, wl_registry*, uint32_t name) {
       self->goneOutputs_.push_back(name);
       self->layoutDue_ = true;
     }
+}
+
+// Only the layer surfaces claim the keyboard: a full-screen window loses
+// the focus to any window the user clicks through it, which is no lock.
+void WaylandPlatform::KeyboardChanged(SeatKeyboard& keyboard, KeyboardChange change, wl_surface* surface) {
+  if (!globals_.layerShell) return;
+  const std::uint64_t now = loop_.NowUs();
+  switch (change) {
+    case KeyboardChange::Came: claim_.KeyboardAdded(&keyboard, now); break;
+    case KeyboardChange::Went: claim_.KeyboardRemoved(&keyboard, now); break;
+    case KeyboardChange::Left: claim_.Left(&keyboard, now); break;
+    case KeyboardChange::Entered: {
+      const bool ours = std::any_of(surfaces_.begin(), surfaces_.end(),
+                                    [surface](const auto& s) { return surface && s->Surface() == surface; });
+      if (ours) claim_.Entered(&keyboard, surface);
+      break;
+    }
+  }
 }
 
 void WaylandPlatform::OnPing(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); }
@@ -291,7 +314,10 @@ void WaylandPlatform::ApplyChanges() {
   if (!lost_.empty()) return;
   // Outputs gone take their surfaces with them (the compositor closes
   // those too, in the same breath).
+  const std::uint64_t now = loop_.NowUs();
   for (const std::uint32_t name : goneOutputs_) {
+    for (const auto& s : surfaces_)
+      if (s->Output().GlobalName() == name) claim_.SurfaceRemoved(s->Surface(), now);
     closed_.erase(std::remove_if(closed_.begin(), closed_.end(),
                                  [name](const OutputSurface* s) { return s->Output().GlobalName() == name; }),
                   closed_.end());
@@ -309,15 +335,34 @@ void WaylandPlatform::ApplyChanges() {
   const bool closeAsked = !closed_.empty();
   for (OutputSurface* surface : closed_) {
     refused_.push_back(surface->Output().GlobalName());
+    claim_.SurfaceRemoved(surface->Surface(), now);
     surfaces_.erase(std::remove_if(surfaces_.begin(), surfaces_.end(), [surface](const auto& s) { return s.get() == surface; }),
                     surfaces_.end());
   }
   closed_.clear();
+  // The lock the snow lay beneath is gone: the user has just come back
+  // through it, and the snow goes with the lock, as a screen saver's does
+  // when the session unlocks. It showed nothing meanwhile, so nothing of
+  // it is seen going.
+  if (claim_.GivenBack() && saverWindow_ && saverWindow_->IsOpen()) {
+    saverWindow_->Destroy();
+    return;
+  }
+  // The keyboard was taken from the snow and given back: on a compositor
+  // that stacks the newer surfaces of a layer beneath the older (sway 1.7)
+  // whatever took it (a lock screen) may lie beneath the snow and keep on
+  // lying there. Made anew, the snow's surfaces lie beneath it; whether the
+  // keyboard comes back to them then tells whether it still claims it.
+  if (claim_.Bounced())
+    for (const auto& s : surfaces_) {
+      claim_.SurfaceRemoved(s->Surface(), now);
+      s->Remake();
+    }
   if (layoutDue_) {
     layoutDue_ = false;
     LayOutFields();
   }
-  CheckSeen(loop_.NowUs());
+  CheckSeen(now);
   if (closeAsked) Deliver([](SaverWindowEvents& e) { e.OnCloseRequest(); });
 }
 
@@ -361,7 +406,9 @@ void WaylandPlatform::LayOutFields() {
 }
 
 void WaylandPlatform::CheckSeen(std::uint64_t nowUs) {
-  const bool seen = std::any_of(fields_.begin(), fields_.end(), [nowUs](const Field& f) { return !f.surface->Unseen(nowUs); });
+  const bool seen = !claim_.Taken(nowUs) && std::any_of(fields_.begin(), fields_.end(), [nowUs](const Field& f) {
+                      return !f.surface->Unseen(nowUs);
+                    });
   if (seen == seen_) return;
   seen_ = seen;
   Deliver([seen](SaverWindowEvents& e) { e.OnVisibilityChange(seen); });
@@ -369,7 +416,7 @@ void WaylandPlatform::CheckSeen(std::uint64_t nowUs) {
 
 std::optional<std::uint64_t> WaylandPlatform::NextUnseenCheckUs() const {
   const std::uint64_t now = loop_.NowUs();
-  std::optional<std::uint64_t> next;
+  std::optional<std::uint64_t> next = claim_.DecidesAtUs();
   for (const Field& f : fields_) {
     const std::optional<std::uint64_t> at = f.surface->UnseenAtUs();
     if (at && *at > now && (!next || *at < *next)) next = at;
@@ -385,9 +432,21 @@ void WaylandPlatform::Deliver(const std::function<void(SaverWindowEvents&)>& eve
 
 void WaylandPlatform::PresentAll() {
   const std::uint64_t now = loop_.NowUs();
+  // Taken, the snow shows nothing; undecided, it shows nothing new, and a
+  // surface that has not shown yet maps empty, so that it may get the
+  // keyboard.
+  const bool taken = claim_.Taken(now);
+  const bool pending = claim_.Pending(now);
   for (const Field& f : fields_) {
     std::string why;
-    if (!f.surface->Present(strips_, now, &why)) {
+    const bool mapped = f.surface->Mapped();
+    bool drawn = true;
+    if (taken || (pending && !mapped))
+      drawn = f.surface->Blank(&why);
+    else if (!pending)
+      drawn = f.surface->Present(strips_, now, &why);
+    if (!mapped && f.surface->Mapped()) claim_.SurfaceShown(now);
+    if (!drawn) {
       LoseConnection("cannot draw on output " + f.surface->Output().Name() + ": " + why);
       return;
     }
@@ -454,6 +513,8 @@ void WaylandPlatform::AfterWait(bool readable) {
 
 int WaylandPlatform::RunMessageLoop() {
   if (!saverWindow_) return 0;
+  // Unseen before the saver window came (it heard nothing then).
+  if (!seen_) Deliver([](SaverWindowEvents& e) { e.OnVisibilityChange(false); });
   source_ = loop_.AddSource(
       {wl_display_get_fd(globals_.display), [this] { PrepareRead(); }, [this](bool readable) { AfterWait(readable); }});
   while (loop_.Step(NextUnseenCheckUs())) {

@@ -24,6 +24,10 @@
 // - When no surface of ours gets frame callbacks any more (the outputs off,
 //   a lock screen over them), the saver window hears that no one sees the
 //   snow, and again when one comes back.
+// - While something else holds the keyboard the layer surfaces claim (a
+//   lock screen: platform/wayland/KeyboardClaim.h), the snow shows nothing
+//   and the saver window hears that no one sees it; when the keyboard comes
+//   back the saver window closes, its snow never shown again.
 // - The compositor's events, the timers and the stop signals (SIGTERM,
 //   SIGINT) are one loop; a connection that breaks ends it.
 #pragma once
@@ -42,6 +46,7 @@
 #include "platform/Platform.h"
 #include "platform/posix/EventLoop.h"
 #include "platform/wayland/OutputSurface.h"
+#include "platform/wayland/KeyboardClaim.h"
 #include "platform/wayland/OutputWatch.h"
 #include "platform/wayland/SeatKeyboard.h"
 #include "platform/wayland/SnowLayer.h"
@@ -141,6 +146,7 @@ class WaylandPlatform final : public Platform, private StripHost, private Output
   static void OnGlobalRemove(void* data, wl_registry*, uint32_t name);
   static void OnPing(void* data, xdg_wm_base*, uint32_t serial);
   void AddOutput(std::uint32_t name, std::uint32_t version);
+  void KeyboardChanged(SeatKeyboard& keyboard, KeyboardChange change, wl_surface* surface);
   void OutputDescribed(OutputWatch& output);
   bool Chosen(const OutputWatch& output) const;
 
@@ -187,6 +193,7 @@ class WaylandPlatform final : public Platform, private StripHost, private Output
   std::vector<std::unique_ptr<OutputWatch>> outputs_;  // in the compositor's order
   std::vector<std::unique_ptr<OutputSurface>> surfaces_;
   std::vector<std::unique_ptr<SeatKeyboard>> keyboards_;
+  KeyboardClaim claim_;
   // Outputs listed before the globals they need were bound, with their
   // versions.
   std::vector<std::uint32_t> pendingOutputs_;

@@ -1,0 +1,141 @@
+// Whether the snow's claim on the keyboard holds: the focus on a surface of
+// ours, a lock that took it, a seat with no keyboard, surfaces that come
+// and go, and the bounce of a lock that hands the keyboard back.
+#include <gtest/gtest.h>
+
+#include "platform/wayland/KeyboardClaim.h"
+
+namespace ollindra::wayland {
+namespace {
+
+constexpr std::uint64_t kGrace = KeyboardClaim::kGraceUs;
+
+// Two keyboards and two surfaces, named by addresses of their own.
+struct Ids {
+  int keyboard1, keyboard2, surface1, surface2;
+} ids;
+const void* const kKeyboard = &ids.keyboard1;
+const void* const kOtherKeyboard = &ids.keyboard2;
+const void* const kSurface = &ids.surface1;
+const void* const kOtherSurface = &ids.surface2;
+
+TEST(KeyboardClaim, NoKeyboardTellsNothing) {
+  KeyboardClaim claim;
+  claim.SurfaceShown(0);
+  EXPECT_FALSE(claim.Pending(10 * kGrace));
+  EXPECT_FALSE(claim.Taken(10 * kGrace));
+  EXPECT_FALSE(claim.DecidesAtUs());
+  // A keyboard that came and went leaves it so.
+  claim.KeyboardAdded(kKeyboard, 20 * kGrace);
+  claim.KeyboardRemoved(kKeyboard, 20 * kGrace + 1);
+  EXPECT_FALSE(claim.Taken(30 * kGrace));
+}
+
+TEST(KeyboardClaim, FocusOnOursHolds) {
+  KeyboardClaim claim;
+  claim.KeyboardAdded(kKeyboard, 0);
+  claim.SurfaceShown(100);
+  EXPECT_TRUE(claim.Pending(100));
+  EXPECT_EQ(claim.DecidesAtUs(), 100 + kGrace);
+  claim.Entered(kKeyboard, kSurface);
+  EXPECT_TRUE(claim.Held());
+  EXPECT_FALSE(claim.Pending(10 * kGrace));
+  EXPECT_FALSE(claim.Taken(10 * kGrace));
+  EXPECT_FALSE(claim.GivenBack());
+}
+
+// The lock was there first: the keyboard never comes to the snow.
+TEST(KeyboardClaim, NoFocusWithinTheGraceIsTaken) {
+  KeyboardClaim claim;
+  claim.KeyboardAdded(kKeyboard, 0);
+  claim.SurfaceShown(1000);
+  EXPECT_FALSE(claim.Taken(1000 + kGrace - 1));
+  EXPECT_TRUE(claim.Taken(1000 + kGrace));
+  EXPECT_FALSE(claim.Pending(1000 + kGrace));
+  EXPECT_FALSE(claim.DecidesAtUs());
+  // The lock ends: the keyboard comes to the snow, which goes.
+  claim.Entered(kKeyboard, kSurface);
+  EXPECT_FALSE(claim.Taken(10 * kGrace));
+  EXPECT_TRUE(claim.GivenBack());
+}
+
+TEST(KeyboardClaim, FocusThatLeavesIsTakenAfterTheGrace) {
+  KeyboardClaim claim;
+  claim.KeyboardAdded(kKeyboard, 0);
+  claim.Entered(kKeyboard, kSurface);
+  claim.Left(kKeyboard, 5000);
+  EXPECT_TRUE(claim.Pending(5000));
+  EXPECT_TRUE(claim.Taken(5000 + kGrace));
+  // The keyboard taken away meanwhile gives nothing back.
+  claim.KeyboardRemoved(kKeyboard, 6000 + kGrace);
+  EXPECT_TRUE(claim.Taken(10 * kGrace));
+  EXPECT_FALSE(claim.GivenBack());
+}
+
+// The focus moving from one of ours to another is no loss; with two
+// seats, one keyboard on ours is enough.
+TEST(KeyboardClaim, FocusAmongOursOrOnOneSeatHolds) {
+  KeyboardClaim claim;
+  claim.KeyboardAdded(kKeyboard, 0);
+  claim.KeyboardAdded(kOtherKeyboard, 0);
+  claim.Entered(kKeyboard, kSurface);
+  claim.Left(kKeyboard, 10);
+  claim.Entered(kKeyboard, kOtherSurface);
+  EXPECT_FALSE(claim.Bounced());
+  EXPECT_FALSE(claim.Taken(10 * kGrace));
+  EXPECT_FALSE(claim.Pending(10 * kGrace));
+}
+
+// The focused surface goes (its output did): the compositor has the grace
+// to give the keyboard to another of ours.
+TEST(KeyboardClaim, FocusedSurfaceGoneWaitsForTheNext) {
+  KeyboardClaim claim;
+  claim.KeyboardAdded(kKeyboard, 0);
+  claim.Entered(kKeyboard, kSurface);
+  claim.SurfaceRemoved(kSurface, 2000);
+  EXPECT_FALSE(claim.Held());
+  EXPECT_TRUE(claim.Pending(2000));
+  claim.Entered(kKeyboard, kOtherSurface);
+  EXPECT_FALSE(claim.Taken(10 * kGrace));
+  // An unfocused surface gone changes nothing.
+  claim.SurfaceRemoved(kSurface, 20 * kGrace);
+  EXPECT_TRUE(claim.Held());
+}
+
+// A keyboard that comes while ours hold none (a lock holds it) is
+// awaited for the grace from its coming.
+TEST(KeyboardClaim, KeyboardThatComesLaterIsAwaited) {
+  KeyboardClaim claim;
+  claim.SurfaceShown(0);
+  claim.KeyboardAdded(kKeyboard, 7 * kGrace);
+  EXPECT_TRUE(claim.Pending(7 * kGrace));
+  EXPECT_TRUE(claim.Taken(8 * kGrace));
+}
+
+TEST(KeyboardClaim, BounceIsToldOnce) {
+  KeyboardClaim claim;
+  claim.KeyboardAdded(kKeyboard, 0);
+  claim.Entered(kKeyboard, kSurface);
+  claim.Left(kKeyboard, 10);
+  claim.Entered(kKeyboard, kSurface);
+  EXPECT_TRUE(claim.Bounced());
+  EXPECT_FALSE(claim.Bounced());
+  EXPECT_FALSE(claim.Taken(10 * kGrace));
+  // The lock's end after a decided loss is no bounce: the snow goes then.
+  claim.Left(kKeyboard, 20 * kGrace);
+  EXPECT_TRUE(claim.Taken(22 * kGrace));
+  claim.Entered(kKeyboard, kSurface);
+  EXPECT_FALSE(claim.Bounced());
+  EXPECT_TRUE(claim.GivenBack());
+  // A surface gone between the leave and the enter is no bounce either.
+  KeyboardClaim other;
+  other.KeyboardAdded(kKeyboard, 0);
+  other.Entered(kKeyboard, kSurface);
+  other.Left(kKeyboard, 10);
+  other.SurfaceRemoved(kSurface, 10);
+  other.Entered(kKeyboard, kOtherSurface);
+  EXPECT_FALSE(other.Bounced());
+}
+
+}  // namespace
+}  // namespace ollindra::wayland
