@@ -38,7 +38,7 @@ for f in $installed /usr/share/man/man6/ollindra-wayland.6.gz /usr/share/doc/oll
 done
 ! ldd "$installed" | grep -i 'libx11\|libxcb' || fail "the installed program loads an X11 library"
 ldd "$installed" | grep -q 'libwayland-client' || fail "the installed program does not load libwayland-client"
-man -l /usr/share/man/man6/ollindra-wayland.6.gz 2>/dev/null | grep 'ollindra-wayland - fractal snowflakes' >/dev/null ||
+man -l /usr/share/man/man6/ollindra-wayland.6.gz 2>/dev/null | grep -E 'ollindra-wayland +- +fractal +snowflakes' >/dev/null ||
   fail "the manual page does not format"
 
 # A user's own start: the version, and the autostart entry in and out

@@ -27,7 +27,7 @@ std::string ReadFile(const std::string& path) {
 std::set<std::string> HelpOptions() {
   std::set<std::string> options;
   std::istringstream lines(Usage());
-  const std::regex optionLine(R"(^  (-[^ ]+(, -[^ ]+)*))");
+  const std::regex optionLine(R"(^  (-[^ ,]+(, -[^ ,]+)*))");
   for (std::string line; std::getline(lines, line);) {
     std::smatch m;
     if (!std::regex_search(line, m, optionLine)) continue;

@@ -16,5 +16,5 @@ echo "$installed"
 LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$WORK/usr/share/man/man6/ollindra-wayland.6" >"$WORK/man.txt" 2>"$WORK/man.err" ||
   fail "man failed: $(cat "$WORK/man.err")"
 [ ! -s "$WORK/man.err" ] || fail "the manual page has warnings: $(cat "$WORK/man.err")"
-grep -q 'ollindra-wayland - fractal snowflakes' "$WORK/man.txt" || fail "the manual page does not format"
+grep -Eq "ollindra-wayland +- +fractal +snowflakes" "$WORK/man.txt" || fail "the manual page does not format: $(head -5 "$WORK/man.txt")"
 echo "PASS"
