@@ -4,23 +4,16 @@
 // and choices and the idle time's range.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "app/wayland/WaylandOptions.h"
+#include "tests/ManualPages.h"
 
 namespace ollindra::wayland {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The options --help lists: the words that begin with a dash in the
 // left-hand column of its option lines ("  -any-key, -no-any-key  ...").
@@ -56,7 +49,7 @@ std::set<std::string> PageOptions(const std::string& page) {
 }
 
 TEST(ManualPage, HasAParagraphForEveryOptionOfTheHelpAndNoOther) {
-  const std::string page = ReadFile(OLLINDRA_SOURCE_DIR "/app/wayland/ollindra-wayland.6");
+  const std::string page = ReadTextFile(OLLINDRA_SOURCE_DIR "/app/wayland/ollindra-wayland.6");
   ASSERT_FALSE(page.empty());
   const std::set<std::string> help = HelpOptions();
   ASSERT_GE(help.size(), 15u) << "the help's option lines were not found";
@@ -64,18 +57,8 @@ TEST(ManualPage, HasAParagraphForEveryOptionOfTheHelpAndNoOther) {
 }
 
 TEST(ManualPage, GivesTheRangesDefaultsAndChoicesOfTheHelp) {
-  const std::string page = ReadFile(OLLINDRA_SOURCE_DIR "/app/wayland/ollindra-wayland.6");
-  auto roff = [](const std::string& text) { return std::regex_replace(text, std::regex("-"), R"(\-)"); };
-  for (const SettingRow& row : kSettings) {
-    if (row.kind != SettingKind::Byte) continue;
-    const std::string range = std::to_string(row.min) + " to " + std::to_string(row.max) + " (default " +
-                              std::to_string(row.defaultValue);
-    EXPECT_NE(page.find(range), std::string::npos) << row.name << ": " << range;
-    for (int value = row.min; row.choices && value <= row.max; ++value) {
-      const std::string entry = roff(std::to_string(value) + "\t" + ChoiceName(row, static_cast<std::uint32_t>(value)));
-      EXPECT_NE(page.find(entry), std::string::npos) << entry;
-    }
-  }
+  const std::string page = ReadTextFile(OLLINDRA_SOURCE_DIR "/app/wayland/ollindra-wayland.6");
+  ExpectSettingsDescribed(page);
   const std::string idle = std::to_string(kShortestIdleSeconds) + " to " + std::to_string(kLongestIdleSeconds);
   EXPECT_NE(page.find(idle), std::string::npos) << idle;
   EXPECT_NE(page.find(std::to_string(kDefaultIdleSeconds) + " when"), std::string::npos);
