@@ -4,12 +4,16 @@
 #   bash scripts/deps.sh          everything
 #   bash scripts/deps.sh --hack   only the lean build of the X11 hack: a
 #                                 compiler, CMake, Xlib, RENDER, RandR and Xext
-#                                 (DPMS): the Debian package's build
-#                                 dependencies, as its control file lists them
+#                                 (DPMS)
 #   bash scripts/deps.sh --wayland  only the lean build of ollindra-wayland: a
 #                                 compiler, CMake, pkg-config, libwayland-client
-#                                 and wayland-scanner, wayland-protocols, xkbcommon,
-#                                 libdbus-1 (GNOME's idle monitor)
+#                                 and wayland-scanner, wayland-protocols and
+#                                 plasma-wayland-protocols (the older idle
+#                                 protocol), xkbcommon, libdbus-1 (GNOME's
+#                                 idle monitor)
+#   bash scripts/deps.sh --deb    the Debian source package's build
+#                                 dependencies (both programs), as its control
+#                                 file lists them
 set -euo pipefail
 
 packages=(
@@ -31,6 +35,9 @@ packages=(
   sway swaybg swaylock grim wtype kwin-wayland libkf5service-bin libcap2-bin dbus-x11 libdbus-1-dev mutter gnome-shell
 )
 if [ "${1:-}" = "--hack" ]; then
+  packages=(cmake ninja-build g++ libx11-dev libxrender-dev libxrandr-dev libxext-dev)
+fi
+if [ "${1:-}" = "--deb" ]; then
   # Build-Depends of packaging/debian/control, without the versions and
   # debhelper (the packages' own tool), and the compiler Debian takes for
   # granted there.
@@ -41,8 +48,8 @@ if [ "${1:-}" = "--hack" ]; then
   packages+=(g++)
 fi
 if [ "${1:-}" = "--wayland" ]; then
-  packages=(cmake ninja-build g++ pkg-config libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
-            libdbus-1-dev)
+  packages=(cmake ninja-build g++ pkg-config libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols
+            libxkbcommon-dev libdbus-1-dev)
 fi
 
 # KDE's compositor carries a file capability (cap_sys_resource) that a

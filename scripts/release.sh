@@ -5,6 +5,7 @@
 #   ollindra_VERSION.dsc, ollindra_VERSION.tar.xz
 #                                       the Debian source package
 #   ollindra_VERSION_amd64.deb          the XScreenSaver hack for Debian, built from it
+#   ollindra-wayland_VERSION_amd64.deb  ollindra-wayland for Debian, built from it too
 #   SHA256SUMS                          over all of them
 # VERSION is the newest dated release in CHANGELOG.md. The commit is exported
 # into a folder of its own and built there with fresh build folders, the
@@ -12,8 +13,8 @@
 # theirs from their changelog, as every Debian package does), so two
 # releases of one commit are the same byte for byte. The Debian build's
 # other outputs (the .changes and .buildinfo, and the -dbgsym package of
-# debug symbols, which a rebuild of the source package makes again
-# identically) stay in WORK/deb.
+# debug symbols of each program, which a rebuild of the source package makes
+# again identically) stay in WORK/deb.
 #
 # With OLLINDRA_SIGN_PFX (a PKCS#12 code-signing certificate) and
 # OLLINDRA_SIGN_PASSWORD set, both .scr files, the installer and its
@@ -25,7 +26,7 @@
 #   --work DIR       the exported commit and its build folders (default: build/release)
 #   --only PARTS     some of scr64,scr32,installer,zip,deb,debsrc (comma-
 #                    separated; the installer and the zip need both .scr
-#                    files; deb makes the source package and the binary one,
+#                    files; deb makes the source package and the binary ones,
 #                    debsrc the source package alone)
 #   --test-installer also the 64-bit twin of the installer, built from the
 #                    same script with its test hooks, in the work folder
@@ -176,7 +177,8 @@ if want deb || want debsrc; then
   debs=("ollindra_$version.dsc" "ollindra_$version.tar.xz")
   dpkg_build=(dpkg-buildpackage -us -uc -j"$jobs")
   if want deb; then
-    debs+=("ollindra_${version}_$(dpkg --print-architecture).deb")
+    arch=$(dpkg --print-architecture)
+    debs+=("ollindra_${version}_$arch.deb" "ollindra-wayland_${version}_$arch.deb")
   else
     dpkg_build+=(-S)
   fi

@@ -57,4 +57,5 @@ ctest --test-dir build/win64 --output-on-failure
 # installer under Wine (a prefix of its own) and the .deb under the daemon.
 echo "== release: installer, zip and Debian package, built twice"
 wine_stop
-bash tests/release/end_to_end.sh build/release-test build/native/tests/x11/ollindra-x11-probe
+bash tests/release/end_to_end.sh build/release-test build/native/tests/x11/ollindra-x11-probe \
+  build/native/tests/wayland/ollindra-wayland-probe

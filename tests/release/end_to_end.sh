@@ -10,15 +10,17 @@
 #   another folder, byte for byte the same, and the binary package built
 #   again as a packager builds it (dpkg-buildpackage in the unpacked
 #   source package, in a third folder), byte for byte the same;
-#   the installer under Wine (installer.sh) and the package on this machine
-#   under the real XScreenSaver daemon (deb.sh).
-#   end_to_end.sh WORK X11_PROBE [--reuse]
+#   the installer under Wine (installer.sh), the hack's package on this
+#   machine under the real XScreenSaver daemon (deb.sh), and ollindra-wayland's
+#   installed by apt, used by a user and on a headless sway, and purged
+#   (wayland_deb.sh).
+#   end_to_end.sh WORK X11_PROBE WAYLAND_PROBE [--reuse]
 #     WORK: a folder for the two releases; --reuse: the first one made before
 set -Eeuo pipefail
 trap 'echo "FAIL: end_to_end.sh:$LINENO: \"$BASH_COMMAND\" exited with $?" >&2' ERR
 root=$(cd "$(dirname "$0")/../.." && pwd)
 mkdir -p "$1"
-work=$(realpath "$1") probe=$(realpath "$2") reuse=${3:-}
+work=$(realpath "$1") probe=$(realpath "$2") wayland_probe=$(realpath "$3") reuse=${4:-}
 here=$root/tests/release
 fail() { echo "FAIL: $*" >&2; exit 1; }
 read -r version date < <(cmake -P "$root/cmake/Release.cmake")
@@ -52,8 +54,8 @@ else
 fi
 dist=$work/a/dist
 setup=ollindra-$version-setup.exe zip=ollindra-$version-windows.zip deb=ollindra_${version}_amd64.deb
-dsc=ollindra_$version.dsc tarball=ollindra_$version.tar.xz
-[ "$(cd "$dist" && ls | LC_ALL=C sort | tr '\n' ' ')" = "SHA256SUMS $setup $zip $dsc $tarball $deb " ] ||
+wdeb=ollindra-wayland_${version}_amd64.deb dsc=ollindra_$version.dsc tarball=ollindra_$version.tar.xz
+[ "$(cd "$dist" && ls | LC_ALL=C sort | tr '\n' ' ')" = "SHA256SUMS $setup $zip $wdeb $dsc $tarball $deb " ] ||
   fail "dist holds: $(ls "$dist")"
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "the checksums do not match"
 
@@ -94,10 +96,11 @@ echo "ok: both .scr files and the installer are signed"
 # Lintian on the source and the binary packages together, every tag it
 # knows shown: it has nothing to say.
 changes=$work/a/deb/ollindra_${version}_amd64.changes
+grep -q " $deb\$" "$changes" && grep -q " $wdeb\$" "$changes" || fail "$(basename "$changes") does not list both packages"
 lintian --info --display-info --pedantic --tag-display-limit 0 "$changes" >"$work/lintian.txt" 2>&1 || true
 sed -i '/running with root privileges/d' "$work/lintian.txt"
 [ ! -s "$work/lintian.txt" ] || { sed 's/^/  /' "$work/lintian.txt"; fail "lintian has something to say about $(basename "$changes")"; }
-echo "ok: lintian -i -I --pedantic on $(basename "$changes") (source and binary): nothing"
+echo "ok: lintian -i -I --pedantic on $(basename "$changes") (source and both binaries): nothing"
 
 # The package's copyright is LICENSE in Debian's format; its changelog
 # comes from CHANGELOG.md, with the release's version and date.
@@ -112,7 +115,10 @@ cmp -s <(sed -n '/^Permission/,$p' "$root/LICENSE") <(sed -n '/^ Permission/,$p'
 zcat "$contents/usr/share/doc/ollindra/changelog.gz" >"$contents/debian/changelog"
 [ "$(cd "$contents" && dpkg-parsechangelog -SVersion)" = "$version" ] || fail "the package's changelog is not of $version"
 [ "$(date -u -d "$(cd "$contents" && dpkg-parsechangelog -SDate)" +%F)" = "$date" ] || fail "the package's changelog is not dated $date"
-echo "ok: the package's copyright is LICENSE; its changelog is of $version, dated $date"
+dpkg-deb -x "$dist/$wdeb" "$contents/wayland"
+cmp -s "$debian_copyright" "$contents/wayland/usr/share/doc/ollindra-wayland/copyright" ||
+  fail "ollindra-wayland's copyright is not the hack's"
+echo "ok: the packages' copyright is LICENSE; the changelog is of $version, dated $date"
 
 echo "== again in $work/b: the x86_64 .scr and the Debian source package"
 bash "$root/scripts/release.sh" --allow-dirty --only scr64,debsrc --work "$work/b" --out "$work/b/dist" >"$work/b.log" 2>&1 ||
@@ -127,12 +133,16 @@ dpkg-source -x "$dist/$dsc" "$work/c/ollindra-$version" >"$work/c.log" 2>&1 || {
 (cd "$work/c/ollindra-$version" && dpkg-buildpackage -us -uc -b) >>"$work/c.log" 2>&1 ||
   { tail -30 "$work/c.log"; fail "dpkg-buildpackage -us -uc -b in the unpacked source failed"; }
 cmp "$dist/$deb" "$work/c/$deb" || fail "the .deb built from the unpacked source differs from the release's"
+cmp "$dist/$wdeb" "$work/c/$wdeb" || fail "ollindra-wayland's .deb built from the unpacked source differs from the release's"
 echo "ok: reproducible: the x86_64 .scr ($(sha256sum <"$scr64" | cut -c1-16)), the .dsc ($(sha256sum <"$dist/$dsc" | cut -c1-16))," \
-     "the source tarball ($(sha256sum <"$dist/$tarball" | cut -c1-16)) and the .deb ($(sha256sum <"$dist/$deb" | cut -c1-16))" \
+     "the source tarball ($(sha256sum <"$dist/$tarball" | cut -c1-16)) and the .debs ($(sha256sum <"$dist/$deb" | cut -c1-16)," \
+     "$(sha256sum <"$dist/$wdeb" | cut -c1-16))" \
      "are the same bytes from another folder"
 
 echo "== the installer under Wine"
 bash "$here/installer.sh" "$work/a" "$version" "$work/shots"
 echo "== the Debian package"
 OLLINDRA_X11_SHOTS=$work/shots bash "$here/deb.sh" "$dist/$deb" "$version" "$probe"
+echo "== ollindra-wayland's Debian package"
+OLLINDRA_WAYLAND_SHOTS=$work/shots bash "$here/wayland_deb.sh" "$dist/$wdeb" "$version" "$wayland_probe"
 echo "PASS: release"

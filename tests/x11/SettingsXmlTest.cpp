@@ -5,7 +5,6 @@
 // every command line the dialog can write runs.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -14,16 +13,10 @@
 #include <vector>
 
 #include "app/x11/HackOptions.h"
+#include "tests/ManualPages.h"
 
 namespace ollindra::x11 {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 struct Element {
   std::string tag;
@@ -48,7 +41,7 @@ std::vector<Element> Elements(const std::string& xml) {
 }
 
 struct SettingsXml : ::testing::Test {
-  std::string xml = ReadFile(OLLINDRA_SOURCE_DIR "/app/x11/ollindra.xml");
+  std::string xml = ReadTextFile(OLLINDRA_SOURCE_DIR "/app/x11/ollindra.xml");
   std::vector<Element> elements = Elements(xml);
 
   const Element* ForOption(const SettingRow& o) const {
@@ -214,14 +207,8 @@ TEST_F(SettingsXml, EveryMenuEntryRunsWithItsChoice) {
 }
 
 TEST(ManualPage, ListsEveryOption) {
-  const std::string page = ReadFile(OLLINDRA_SOURCE_DIR "/app/x11/ollindra.6");
+  const std::string page = ReadTextFile(OLLINDRA_SOURCE_DIR "/app/x11/ollindra.6");
   ASSERT_FALSE(page.empty());
-  // roff writes a minus as \-.
-  auto roff = [](std::string option) {
-    std::string out;
-    for (char c : option) out += c == '-' ? std::string("\\-") : std::string(1, c);
-    return out;
-  };
   std::vector<std::string> options = {"-root",  "-window", "-window-id", "-seed",   "--help",  "--version",
                                       "-display", "-fps",  "-delay",     "-visual", "-install", "-mono",
                                       "-pair",   "-geometry"};
@@ -235,21 +222,11 @@ TEST(ManualPage, ListsEveryOption) {
   for (std::string line; std::getline(lines, line);)
     if (line.rfind(".B", 0) == 0) bold += line + "\n";
   for (const std::string& option : options) {
-    const std::regex named(std::regex_replace(roff(option), std::regex(R"(\\)"), R"(\\)") + R"(([ ,"]|$))",
+    const std::regex named(std::regex_replace(RoffMinus(option), std::regex(R"(\\)"), R"(\\)") + R"(([ ,"]|$))",
                            std::regex::multiline);
     EXPECT_TRUE(std::regex_search(bold, named)) << option;
   }
-  for (const SettingRow& row : kSettings) {
-    if (row.kind != SettingKind::Byte) continue;
-    const std::string range = std::to_string(row.min) + " to " + std::to_string(row.max) + " (default " +
-                              std::to_string(row.defaultValue);
-    EXPECT_NE(page.find(range), std::string::npos) << row.name << ": " << range;
-    // Each choice as "N, name" in the list under its option.
-    for (int value = row.min; row.choices && value <= row.max; ++value) {
-      const std::string entry = roff(std::to_string(value) + "\t" + ChoiceName(row, static_cast<std::uint32_t>(value)));
-      EXPECT_NE(page.find(entry), std::string::npos) << entry;
-    }
-  }
+  ExpectSettingsDescribed(page);
 }
 
 }  // namespace

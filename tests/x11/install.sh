@@ -2,11 +2,12 @@
 # `cmake --install` puts the hack, its settings description and its manual
 # page where Debian's XScreenSaver keeps its own hacks, their descriptions
 # and manual pages (as its packages list them); the description is well
-# formed XML. Argument: the build folder.
+# formed XML. Argument: the build folder. (Its component alone: a build
+# with ollindra-wayland installs that program too.)
 source "$(dirname "$0")/hack_harness.sh" "$@"
 build=${TEST_ARGS[0]}
 
-cmake --install "$build" --prefix "$WORK/usr" >"$WORK/install.log" || fail "cmake --install: $(cat "$WORK/install.log")"
+cmake --install "$build" --component ollindra --prefix "$WORK/usr" >"$WORK/install.log" || fail "cmake --install: $(cat "$WORK/install.log")"
 installed=$(cd "$WORK" && find usr -type f | sort)
 echo "$installed"
 [ "$(wc -l <<<"$installed")" = 3 ] || fail "installed more or less than three files"
