@@ -2,9 +2,9 @@
 # OLLINDRA_WAYLAND_MISSING to a list of what is not there (each with the
 # Debian package that gives it), empty when everything is. Then, once found,
 # ollindra_wayland_protocols: the protocols' C glue that wayland-scanner
-# makes at build time, from Debian's wayland-protocols, the older idle
-# protocol from Debian's plasma-wayland-protocols, and the layer shell (of
-# which Debian ships no XML) from the project's own description.
+# makes at build time, from Debian's wayland-protocols and, for the layer
+# shell and the older idle protocol (of which Debian ships no XML), from the
+# project's own descriptions.
 set(OLLINDRA_WAYLAND_MISSING "")
 find_package(PkgConfig QUIET)
 if(NOT PKG_CONFIG_FOUND)
@@ -30,11 +30,6 @@ else()
     list(APPEND OLLINDRA_WAYLAND_MISSING "wayland-protocols 1.31 or later (Debian: wayland-protocols)")
   endif()
 endif()
-# KDE's protocols come with a CMake package of their own, no pkg-config file.
-find_package(PlasmaWaylandProtocols QUIET)
-if(NOT PlasmaWaylandProtocols_FOUND)
-  list(APPEND OLLINDRA_WAYLAND_MISSING "plasma-wayland-protocols (Debian: plasma-wayland-protocols)")
-endif()
 find_program(WAYLAND_SCANNER wayland-scanner)
 if(NOT WAYLAND_SCANNER)
   list(APPEND OLLINDRA_WAYLAND_MISSING "wayland-scanner (Debian: libwayland-bin)")
@@ -44,8 +39,7 @@ if(OLLINDRA_WAYLAND_MISSING)
   return()
 endif()
 
-# Each protocol: its XML, a client header and the interfaces' code, named
-# after the XML (KDE's plain idle.xml as kde-idle, beside ext-idle-notify).
+# Each protocol: its XML, a client header and the interfaces' code.
 set(protocol_dir ${PROJECT_BINARY_DIR}/wayland-protocols)
 file(MAKE_DIRECTORY ${protocol_dir})
 set(protocol_sources "")
@@ -55,15 +49,12 @@ foreach(xml IN ITEMS
     ${WAYLAND_PROTOCOLS_DIR}/staging/fractional-scale/fractional-scale-v1.xml
     ${WAYLAND_PROTOCOLS_DIR}/unstable/xdg-output/xdg-output-unstable-v1.xml
     ${WAYLAND_PROTOCOLS_DIR}/staging/ext-idle-notify/ext-idle-notify-v1.xml
-    ${PLASMA_WAYLAND_PROTOCOLS_DIR}/idle.xml
-    ${PROJECT_SOURCE_DIR}/platform/wayland/protocol/wlr-layer-shell-unstable-v1.xml)
+    ${PROJECT_SOURCE_DIR}/platform/wayland/protocol/wlr-layer-shell-unstable-v1.xml
+    ${PROJECT_SOURCE_DIR}/platform/wayland/protocol/kde-idle.xml)
   if(NOT EXISTS ${xml})
-    message(FATAL_ERROR "ollindra-wayland: ${xml} is missing (Debian: wayland-protocols, plasma-wayland-protocols)")
+    message(FATAL_ERROR "ollindra-wayland: ${xml} is missing (Debian: wayland-protocols)")
   endif()
   get_filename_component(name ${xml} NAME_WE)
-  if(xml STREQUAL "${PLASMA_WAYLAND_PROTOCOLS_DIR}/idle.xml")
-    set(name kde-idle)
-  endif()
   add_custom_command(
     OUTPUT ${protocol_dir}/${name}-client.h ${protocol_dir}/${name}.c
     COMMAND ${WAYLAND_SCANNER} client-header ${xml} ${protocol_dir}/${name}-client.h
