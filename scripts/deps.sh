@@ -7,10 +7,8 @@
 #                                 (DPMS)
 #   bash scripts/deps.sh --wayland  only the lean build of ollindra-wayland: a
 #                                 compiler, CMake, pkg-config, libwayland-client
-#                                 and wayland-scanner, wayland-protocols and
-#                                 plasma-wayland-protocols (the older idle
-#                                 protocol), xkbcommon, libdbus-1 (GNOME's
-#                                 idle monitor)
+#                                 and wayland-scanner, wayland-protocols,
+#                                 xkbcommon, libdbus-1 (GNOME's idle monitor)
 #   bash scripts/deps.sh --deb    the Debian source package's build
 #                                 dependencies (both programs), as its control
 #                                 file lists them
@@ -48,7 +46,7 @@ if [ "${1:-}" = "--deb" ]; then
   packages+=(g++)
 fi
 if [ "${1:-}" = "--wayland" ]; then
-  packages=(cmake ninja-build g++ pkg-config libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols
+  packages=(cmake ninja-build g++ pkg-config libwayland-dev libwayland-bin wayland-protocols
             libxkbcommon-dev libdbus-1-dev)
 fi
 
