@@ -26,9 +26,9 @@ packages=(
   # ollindra-wayland, and its tests: a headless sway, its desktop colour,
   # a lock screen, screenshots and keys; KDE's compositor, its service cache and the D-Bus
   # library for its own test (and for GNOME's idle monitor); GNOME's
-  # compositor for the idle mode's test there
+  # compositor for the idle mode's test there, and GNOME Shell on it
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
-  sway swaybg swaylock grim wtype kwin-wayland libkf5service-bin libcap2-bin dbus-x11 libdbus-1-dev mutter
+  sway swaybg swaylock grim wtype kwin-wayland libkf5service-bin libcap2-bin dbus-x11 libdbus-1-dev mutter gnome-shell
 )
 if [ "${1:-}" = "--hack" ]; then
   # Build-Depends of packaging/debian/control, without the versions and
