@@ -41,6 +41,11 @@ void KeyboardClaim::SurfaceRemoved(Id surface, std::uint64_t nowUs) {
   Expect(nowUs);
 }
 
+void KeyboardClaim::LockShown(bool shown) {
+  if (locked_ && !shown) unlocked_ = true;
+  locked_ = shown;
+}
+
 bool KeyboardClaim::Held() const {
   return std::any_of(keyboards_.begin(), keyboards_.end(), [](const auto& k) { return k.second.on != nullptr; });
 }
@@ -66,11 +71,11 @@ bool KeyboardClaim::Pending(std::uint64_t nowUs) {
 
 bool KeyboardClaim::Taken(std::uint64_t nowUs) {
   Decide(nowUs);
-  return taken_;
+  return taken_ || locked_;
 }
 
 std::optional<std::uint64_t> KeyboardClaim::DecidesAtUs() const {
-  if (taken_ || keyboards_.empty() || !expectedSinceUs_ || Held()) return std::nullopt;
+  if (taken_ || locked_ || keyboards_.empty() || !expectedSinceUs_ || Held()) return std::nullopt;
   return *expectedSinceUs_ + kGraceUs;
 }
 

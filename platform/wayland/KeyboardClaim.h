@@ -19,6 +19,10 @@
 //   moment (sway 1.7 does this as a lock screen of the input-inhibitor kind
 //   starts, and then hands the keyboard back to the older claim, ours).
 //   Told once by Bounced().
+// - A lock the desktop tells of itself (GNOME's screen shield, for the
+//   full-screen windows, whose keyboard tells nothing) takes the claim
+//   while it is up, whatever the keyboards do; its end is the keyboard
+//   given back.
 //
 // Keyboards and surfaces are told apart by their addresses; nothing here
 // touches the compositor.
@@ -46,6 +50,9 @@ class KeyboardClaim {
   // A surface of ours is gone; a keyboard on it is on none of ours now.
   void SurfaceRemoved(Id surface, std::uint64_t nowUs);
 
+  // The desktop's lock came up, or went.
+  void LockShown(bool shown);
+
   // Some keyboard is on a surface of ours.
   bool Held() const;
   // Undecided: a keyboard on none of ours, within the grace.
@@ -57,7 +64,8 @@ class KeyboardClaim {
   // Whether a bounce came since the last call.
   bool Bounced();
   // Taken once, and held by one of ours again since: the lock is gone.
-  bool GivenBack() const { return wasTaken_ && Held(); }
+  // Or the lock the desktop told of went.
+  bool GivenBack() const { return (wasTaken_ && Held()) || unlocked_; }
 
  private:
   struct Keyboard {
@@ -73,6 +81,8 @@ class KeyboardClaim {
   bool taken_ = false;
   bool wasTaken_ = false;
   bool bounced_ = false;
+  bool locked_ = false;
+  bool unlocked_ = false;
 };
 
 }  // namespace ollindra::wayland

@@ -39,6 +39,17 @@ std::unique_ptr<MutterIdleMonitor> MutterIdleMonitor::Open(std::uint64_t idleMs,
   }
   monitor->idleWatch_ = monitor->AddWatch("AddIdleWatch", &idleMs, why);
   if (!monitor->idleWatch_) return nullptr;
+  // The watch fires as the idle time passes idleMs, never for a session
+  // idle that long already (as the program starts with the session left
+  // alone): the time asked once, after the watch, so that no moment falls
+  // between the two. A monitor that does not tell it leaves the watch.
+  std::string ignored;
+  if (DBusMessage* answer = monitor->Call("GetIdletime", nullptr, &ignored)) {
+    dbus_uint64_t idleNowMs = 0;
+    const bool read = dbus_message_get_args(answer, nullptr, DBUS_TYPE_UINT64, &idleNowMs, DBUS_TYPE_INVALID);
+    dbus_message_unref(answer);
+    if (read && idleNowMs >= idleMs) monitor->Idled();
+  }
   return monitor;
 }
 
@@ -98,17 +109,21 @@ bool MutterIdleMonitor::Dispatch(bool readable) {
                        dbus_message_get_args(message, nullptr, DBUS_TYPE_UINT32, &watch, DBUS_TYPE_INVALID);
     dbus_message_unref(message);
     if (fired && watch == idleWatch_) {
-      // The monitor tells of the user's return once, to a watch added
-      // after the idle began.
-      std::string why;
-      if (!activeWatch_) activeWatch_ = AddWatch("AddUserActiveWatch", nullptr, &why);
-      events_.idle();
+      Idled();
     } else if (fired && watch == activeWatch_ && watch) {
       activeWatch_ = 0;
       events_.active();
     }
   }
   return dbus_connection_get_is_connected(bus_);
+}
+
+void MutterIdleMonitor::Idled() {
+  // The monitor tells of the user's return once, to a watch added after
+  // the idle began.
+  std::string why;
+  if (!activeWatch_) activeWatch_ = AddWatch("AddUserActiveWatch", nullptr, &why);
+  events_.idle();
 }
 
 bool MutterIdleMonitor::Flush() {

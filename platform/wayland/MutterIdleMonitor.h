@@ -30,7 +30,8 @@ class MutterIdleMonitor {
     std::function<void()> active;
   };
 
-  // Connects to the session bus and adds the idle watch; null when there is
+  // Connects to the session bus and adds the idle watch (events.idle runs
+  // at once when the session is idle that long already); null when there is
   // no session bus or no idle monitor on it (*why says which).
   static std::unique_ptr<MutterIdleMonitor> Open(std::uint64_t idleMs, Events events, std::string* why);
   ~MutterIdleMonitor();
@@ -50,6 +51,8 @@ class MutterIdleMonitor {
   DBusMessage* Call(const char* method, std::uint64_t* argument, std::string* why);
   // A watch added, by the answer's id; 0 when there is none.
   std::uint32_t AddWatch(const char* method, std::uint64_t* argument, std::string* why);
+  // The idle time came: the user's return watched for, the idle told.
+  void Idled();
 
   Events events_;
   DBusConnection* bus_ = nullptr;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/wayland/OutputLayout.h"
+#include "platform/wayland/ScreenShield.h"
 
 namespace ollindra::wayland {
 
@@ -124,6 +125,13 @@ bool WaylandPlatform::Connect(OpenFailure* failure) {
   if (!globals_.layerShell && !globals_.windows) {
     *failure = {"the Wayland compositor offers neither the layer shell nor xdg-shell", kExitNoDisplay};
     return false;
+  }
+  // The full-screen windows hear of GNOME's lock from the shell itself
+  // (the layer surfaces, from their keyboard).
+  if (!globals_.layerShell) {
+    bool locked = false;
+    shield_ = ScreenShield::Open([this](bool active) { claim_.LockShown(active); }, &locked);
+    claim_.LockShown(locked);
   }
   for (const std::uint32_t output : pendingOutputs_) AddOutput(output, pendingVersions_[output]);
   pendingOutputs_.clear();
@@ -517,10 +525,31 @@ int WaylandPlatform::RunMessageLoop() {
   if (!seen_) Deliver([](SaverWindowEvents& e) { e.OnVisibilityChange(false); });
   source_ = loop_.AddSource(
       {wl_display_get_fd(globals_.display), [this] { PrepareRead(); }, [this](bool readable) { AfterWait(readable); }});
+  if (shield_) {
+    shieldSource_ = loop_.AddSource({shield_->Fd(),
+                                     [this] {
+                                       if (!shield_->Dispatch(false) || !shield_->Flush()) LoseShield();
+                                     },
+                                     [this](bool readable) {
+                                       if (!shield_->Dispatch(readable)) return LoseShield();
+                                       // What was read before is applied
+                                       // after the compositor's messages.
+                                       if (readable) ApplyChanges();
+                                     }});
+  }
   while (loop_.Step(NextUnseenCheckUs())) {
   }
+  LoseShield();
   loop_.RemoveSource(source_);
   return lost_.empty() ? 0 : 1;
+}
+
+// A session bus that goes leaves the snow as it is, no longer told of the
+// lock.
+void WaylandPlatform::LoseShield() {
+  if (!shield_) return;
+  loop_.RemoveSource(shieldSource_);
+  shield_.reset();
 }
 
 // --- Platform --------------------------------------------------------------------------------

@@ -27,7 +27,9 @@
 // - While something else holds the keyboard the layer surfaces claim (a
 //   lock screen: platform/wayland/KeyboardClaim.h), the snow shows nothing
 //   and the saver window hears that no one sees it; when the keyboard comes
-//   back the saver window closes, its snow never shown again.
+//   back the saver window closes, its snow never shown again. The
+//   full-screen windows hear of GNOME's lock from the shell itself
+//   (platform/wayland/ScreenShield.h), to the same end.
 // - The compositor's events, the timers and the stop signals (SIGTERM,
 //   SIGINT) are one loop; a connection that breaks ends it.
 #pragma once
@@ -55,6 +57,7 @@
 namespace ollindra::wayland {
 
 class WaylandSaverWindow;
+class ScreenShield;
 
 // How a start that fails is reported: the message, and the exit code.
 struct OpenFailure {
@@ -184,6 +187,8 @@ class WaylandPlatform final : public Platform, private StripHost, private Output
   std::optional<std::uint64_t> NextUnseenCheckUs() const;
   // Runs an event of the window system for the saver window, if open.
   void Deliver(const std::function<void(SaverWindowEvents&)>& event);
+  // The shield's connection let go.
+  void LoseShield();
 
   WaylandChoices choices_;
   posix::EventLoop loop_;
@@ -194,6 +199,8 @@ class WaylandPlatform final : public Platform, private StripHost, private Output
   std::vector<std::unique_ptr<OutputSurface>> surfaces_;
   std::vector<std::unique_ptr<SeatKeyboard>> keyboards_;
   KeyboardClaim claim_;
+  std::unique_ptr<ScreenShield> shield_;
+  posix::EventLoop::SourceId shieldSource_ = 0;
   // Outputs listed before the globals they need were bound, with their
   // versions.
   std::vector<std::uint32_t> pendingOutputs_;

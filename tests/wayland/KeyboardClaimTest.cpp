@@ -137,5 +137,42 @@ TEST(KeyboardClaim, BounceIsToldOnce) {
   EXPECT_FALSE(other.Bounced());
 }
 
+// The desktop's own word of its lock (the full-screen windows, whose
+// keyboard tells nothing): taken while it is up, whatever the keyboards
+// say; its end gives the keyboard back; a lock never up gives nothing.
+TEST(KeyboardClaim, LockToldByTheDesktop) {
+  KeyboardClaim claim;
+  claim.LockShown(false);
+  EXPECT_FALSE(claim.Taken(0));
+  EXPECT_FALSE(claim.GivenBack());
+  claim.LockShown(true);
+  EXPECT_TRUE(claim.Taken(0));
+  EXPECT_FALSE(claim.Pending(0));
+  EXPECT_FALSE(claim.GivenBack());
+  claim.LockShown(true);
+  claim.LockShown(false);
+  EXPECT_TRUE(claim.GivenBack());
+
+  // With a keyboard on ours all along (a layer surface beneath it), the
+  // lock takes the claim all the same, and its end gives it back.
+  KeyboardClaim held;
+  held.KeyboardAdded(kKeyboard, 0);
+  held.Entered(kKeyboard, kSurface);
+  held.LockShown(true);
+  EXPECT_TRUE(held.Taken(10 * kGrace));
+  EXPECT_FALSE(held.GivenBack());
+  held.LockShown(false);
+  EXPECT_TRUE(held.GivenBack());
+
+  // Up as the snow starts (told before any surface shows): held from the
+  // first moment, no grace awaited.
+  KeyboardClaim early;
+  early.LockShown(true);
+  early.KeyboardAdded(kKeyboard, 0);
+  early.SurfaceShown(0);
+  EXPECT_TRUE(early.Taken(0));
+  EXPECT_FALSE(early.DecidesAtUs());
+}
+
 }  // namespace
 }  // namespace ollindra::wayland

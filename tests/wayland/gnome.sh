@@ -4,7 +4,8 @@
 # idle monitor on the session bus (org.gnome.Mutter.IdleMonitor), and the
 # snow is a full-screen window per monitor. Nothing is made before the idle
 # time; after it, a full-screen window with the snow drawn in it; SIGTERM
-# ends it. Mutter offers clients neither screenshots nor keys, so what the
+# ends it. Started again with the session idle longer than that already,
+# the snow comes at once. Mutter offers clients neither screenshots nor keys, so what the
 # program asks of it (WAYLAND_DEBUG) is what is looked at.
 source "$(dirname "$0")/wayland_harness.sh" "$@"
 command -v mutter >/dev/null || fail "mutter is not installed (Debian: mutter)"
@@ -45,4 +46,13 @@ kill -TERM "$PROGRAM_PID"
 program_wait_exit 10 || fail "SIGTERM did not end it"
 [ "$PROGRAM_RC" = 143 ] || fail "ended with $PROGRAM_RC after SIGTERM, not by the signal"
 echo "SIGTERM: ended by it"
+
+# Started with the session idle longer than its idle time already (no
+# input since mutter's start, 6 s and more ago): mutter's idle watch would
+# fire only after the next input and the next 3 s; the snow comes at once.
+WAYLAND_DEBUG=client program_start --idle 3 -fast 50 -seed 3
+wait_until 10 "the snow at once, the session idle already" drawn
+echo "idle already at the start: the snow at once"
+kill -TERM "$PROGRAM_PID"
+program_wait_exit 10 || fail "SIGTERM did not end it"
 echo "PASS"

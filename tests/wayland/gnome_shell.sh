@@ -40,9 +40,9 @@ program_wait_exit 60 || fail "Escape: the program did not end within 60 s"
 [ "$PROGRAM_RC" = 0 ] || fail "Escape: exit code $PROGRAM_RC"
 keyboard_ours
 ! grep -q '^ollindra-wayland:' "$WORK/program.err" || fail "the program said: $(grep '^ollindra-wayland:' "$WORK/program.err")"
-gshot after
-[ "$(like after $WINDOW)" -gt 100000 ] || fail "the user's window not seen again after the exit"
-bar_shown after || fail "the top bar not seen again after the exit"
+# The shell repaints a moment after the window goes.
+seen_again() { gshot after && [ "$(like after $WINDOW)" -gt 100000 ] && bar_shown after; }
+wait_until 10 "the user's window and the top bar seen again after the exit" seen_again
 echo "Escape: wiped, exit 0, the user's window and the top bar seen again"
 
 # The helper's keys end each idle: the idle time counts from the last one.

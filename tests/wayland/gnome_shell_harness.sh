@@ -74,7 +74,7 @@ SETTINGS
     DBUS_SYSTEM_BUS_ADDRESS=$system_bus "$HELPER" display-manager >"$WORK/display-manager.out" 2>&1 &
     DISPLAY_MANAGER_PID=$!
     on_exit 'stop_pid "$DISPLAY_MANAGER_PID"'
-    display_manager_up() { grep -q ready "$WORK/display-manager.out"; }
+    display_manager_up() { grep -qs ready "$WORK/display-manager.out"; }
     wait_until 10 "the display manager's stand-in" display_manager_up
   fi
 
@@ -102,7 +102,7 @@ user_window_start() {
   "$PROBE" window $WINDOW >"$WORK/window.out" 2>&1 &
   WINDOW_PID=$!
   on_exit 'stop_pid "$WINDOW_PID"'
-  window_shown() { grep -q shown "$WORK/window.out" && gshot before && [ "$(like before $WINDOW)" -gt 100000 ]; }
+  window_shown() { grep -qs shown "$WORK/window.out" && gshot before && [ "$(like before $WINDOW)" -gt 100000 ]; }
   wait_until 20 "the user's window" window_shown
   "$HELPER" key 61
 }

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# By hand: what GNOME Shell's own lock does to the snow. Prints, rather than
-# checks, what the program costs beneath the lock, as the cost scripts do.
-# The shell runs with a stand-in for GNOME's display manager (it offers its
-# lock screen only then) and a keyboard held all along, as a real one is;
-# it is locked through org.gnome.ScreenSaver's Lock and unlocked through
-# SetActive false (no password was asked for yet, so none is needed).
-#  1. the snow running, then the lock: is it shown, does it keep the
-#     keyboard, how many frame callbacks and CPU ticks in 5 s beneath it,
-#     and what shows after unlocking;
-#  2. --idle whose time comes while the lock is up: the same.
+# The snow beneath GNOME Shell's own lock. The shell runs with a stand-in
+# for GNOME's display manager (it offers its lock screen only then) and a
+# keyboard held all along, as a real one is; it is locked through
+# org.gnome.ScreenSaver's Lock and unlocked through SetActive false (no
+# password was asked for yet, so none is needed). The shell keeps sending
+# frame callbacks to a window its lock covers: the program hears of the
+# lock from the shell's screen shield on the session bus.
+#  1. the snow running, then the lock: five seconds beneath it with no
+#     frame asked for and at most 2 CPU ticks (the one empty buffer sent as
+#     the lock comes, and the bus's message read; the snow itself drew 50
+#     frames a second, about 12 ticks in 5 s); the unlock ends it, exit 0;
+#  2. --idle whose time comes while the lock is up: its window shows
+#     nothing and costs the same; the unlock takes it away and the process
+#     waits on for the next idle.
 # Screenshots are kept in $OLLINDRA_WAYLAND_SHOTS when set.
 #   usage: bash gnome_shell_lock.sh OLLINDRA_WAYLAND PROBE GNOME_HELPER
 source "$(dirname "$0")/gnome_shell_harness.sh" "$@"
@@ -36,40 +40,47 @@ unlock() {
   screen_saver SetActive false >/dev/null
   wait_until 30 "the unlock" unlocked
 }
-frames() { grep -c 'wl_callback@[0-9]*\.done' "$WORK/program.err" || true; }
+# The frames the snow asks for (one with each buffer it draws).
+frames() { grep -c 'wl_surface@[0-9]*\.frame(' "$WORK/program.err" || true; }
 keyboard() { grep -o 'wl_keyboard@[0-9]*\.\(enter\|leave\)' "$WORK/program.err" | tail -1 | cut -d. -f2; }
-# beneath NAME: five seconds of the program beneath the lock, told.
+# beneath NAME: five seconds of the program beneath the lock, checked.
 beneath() {
   local f0 t0 f1 t1
   f0=$(frames) t0=$(cpu_ticks "$PROGRAM_PID")
   sleep 5
   f1=$(frames) t1=$(cpu_ticks "$PROGRAM_PID")
   gshot "$1"
-  echo "$1: $((f1 - f0)) frame callbacks and $((t1 - t0)) CPU ticks in 5 s; the keyboard's last: $(keyboard);" \
+  echo "$1: $((f1 - f0)) frames asked for and $((t1 - t0)) CPU ticks in 5 s; the keyboard's last: $(keyboard);" \
     "$(like "$1" 000000) of $((1280 * 800)) pixels black"
+  [ $((f1 - f0)) -eq 0 ] || fail "$1: the snow is still drawn beneath the lock"
+  [ $((t1 - t0)) -le 2 ] || fail "$1: $((t1 - t0)) CPU ticks beneath the lock"
 }
-after_unlock() {
-  unlock
-  sleep 2
-  gshot "$1"
-  echo "$1: the keyboard's last: $(keyboard); $(like "$1" 000000) pixels black," \
-    "$(like "$1" $WINDOW) of the user's window; program running: $(program_running && echo yes || echo no)"
-}
+window_gone() { grep -q 'xdg_toplevel@[0-9]*\.destroy()' "$WORK/program.err"; }
 
 WAYLAND_DEBUG=client program_start -fast 50 -seed 3
 wait_until 30 "the snow drawn" drawn
 lock
 beneath locked-snow
-after_unlock unlocked-snow
-kill -TERM "$PROGRAM_PID"
-program_wait_exit 10 || fail "SIGTERM did not end the snow"
+unlock
+program_wait_exit 10 || fail "the snow still runs after the unlock"
+[ "$PROGRAM_RC" = 0 ] || fail "ended with $PROGRAM_RC after the unlock"
+gshot unlocked-snow
+[ "$(like unlocked-snow $WINDOW)" -gt 100000 ] || fail "the user's window not seen after the unlock"
+echo "unlocked-snow: the snow gone, exit 0, $(like unlocked-snow $WINDOW) pixels of the user's window"
 
 "$HELPER" key 61
-WAYLAND_DEBUG=client program_start --idle 10 -fast 50 -seed 3
+WAYLAND_DEBUG=client program_start --idle 6 -fast 50 -seed 3
 lock
-made() { grep -q 'get_toplevel' "$WORK/program.err"; }
+# The window made and its first buffer sent: the program's start is over.
+made() { grep -A1000 'get_toplevel' "$WORK/program.err" | grep -q 'wl_surface@[0-9]*\.attach('; }
 wait_until 40 "the idle time beneath the lock" made
-sleep 2
 beneath locked-idle
-after_unlock unlocked-idle
-echo "DONE"
+unlock
+wait_until 10 "the window gone after the unlock" window_gone
+gshot unlocked-idle
+program_running || fail "--idle ended after the unlock"
+[ "$(like unlocked-idle $WINDOW)" -gt 100000 ] || fail "the user's window not seen after the unlock"
+echo "unlocked-idle: the window gone, the process waits on; $(like unlocked-idle $WINDOW) pixels of the user's window"
+kill -TERM "$PROGRAM_PID"
+program_wait_exit 10 || fail "SIGTERM did not end --idle"
+echo "PASS"
