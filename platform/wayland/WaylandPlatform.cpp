@@ -377,6 +377,17 @@ std::optional<std::uint64_t> WaylandPlatform::NextUnseenCheckUs() const {
   return next;
 }
 
+std::optional<std::uint64_t> WaylandPlatform::NextWakeUs() const {
+  const std::uint64_t now = loop_.NowUs();
+  std::optional<std::uint64_t> next = NextUnseenCheckUs();
+  // Changes due now are committed before this wait.
+  for (const Field& f : fields_) {
+    const std::optional<std::uint64_t> at = f.surface->CommitDueUs(now);
+    if (at && *at > now && (!next || *at < *next)) next = at;
+  }
+  return next;
+}
+
 void WaylandPlatform::Deliver(const std::function<void(SaverWindowEvents&)>& event) {
   if (!saverWindow_ || !saverWindow_->IsOpen()) return;
   event(saverWindow_->Events());
@@ -456,7 +467,7 @@ int WaylandPlatform::RunMessageLoop() {
   if (!saverWindow_) return 0;
   source_ = loop_.AddSource(
       {wl_display_get_fd(globals_.display), [this] { PrepareRead(); }, [this](bool readable) { AfterWait(readable); }});
-  while (loop_.Step(NextUnseenCheckUs())) {
+  while (loop_.Step(NextWakeUs())) {
   }
   loop_.RemoveSource(source_);
   return lost_.empty() ? 0 : 1;

@@ -1,0 +1,73 @@
+// How often a surface commits while the snow falls, without a compositor:
+// each tick brings changes, and the rule says which ticks' commits go.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/wayland/CommitPacing.h"
+
+namespace ollindra::wayland {
+namespace {
+
+struct PaceCase {
+  const char* name;
+  std::uint64_t tickUs;  // the time between two ticks
+  bool snowfall;         // false: a strip shows
+  int every;             // every how many ticks a commit goes
+};
+void PrintTo(const PaceCase& c, std::ostream* os) { *os << c.name; }
+
+class CommitPacingTicks : public ::testing::TestWithParam<PaceCase> {};
+
+// Ticks with changes, 40 of them: the commits go with every Nth tick, never
+// closer than the spacing while the snow falls, and a change held back is
+// due only after the next tick comes (the loop wakes for the ticks alone).
+TEST_P(CommitPacingTicks, CommitsWithEveryNthTick) {
+  const PaceCase& c = GetParam();
+  CommitPacing pacing;
+  std::vector<int> committed, expected;
+  for (int tick = 0; tick < 40; ++tick) {
+    const std::uint64_t now = 1000000 + tick * c.tickUs;
+    if (pacing.MayCommit(now, c.snowfall)) {
+      pacing.Committed(now);
+      committed.push_back(tick);
+    } else {
+      EXPECT_GT(pacing.DueUs(now), now + c.tickUs) << "tick " << tick << ": a wake of its own before the next tick";
+    }
+    if (tick % c.every == 0) expected.push_back(tick);
+  }
+  EXPECT_EQ(committed, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommitPacingTicks,
+    ::testing::Values(PaceCase{"DefaultSpeed", 18000, true, 2}, PaceCase{"Fastest", 2000, true, 17},
+                      PaceCase{"JustFasterThanTheSpacing", 30000, true, 2},
+                      PaceCase{"AsSlowAsTheSpacing", kSnowfallCommitSpacingUs, true, 1},
+                      PaceCase{"Slowest", 102000, true, 1}, PaceCase{"AStripShowsAtDefaultSpeed", 18000, false, 1},
+                      PaceCase{"AStripShowsAtTheFastest", 2000, false, 1}),
+    [](const ::testing::TestParamInfo<PaceCase>& info) { return std::string(info.param.name); });
+
+// A change held back when no tick follows (the snow held, the pattern's
+// last flake) is due one spacing after it was held, when it may go; no
+// commit goes sooner than one spacing after the last; the first of all
+// goes at once.
+TEST(CommitPacing, AHeldChangeIsDueOneSpacingAfterItWasHeld) {
+  CommitPacing pacing;
+  ASSERT_TRUE(pacing.MayCommit(500, true)) << "the first commit";
+  pacing.Committed(500);
+  EXPECT_EQ(pacing.DueUs(10000), 10000 + kSnowfallCommitSpacingUs) << "not held yet";
+  ASSERT_FALSE(pacing.MayCommit(10000, true));
+  const std::uint64_t due = 10000 + kSnowfallCommitSpacingUs;
+  EXPECT_EQ(pacing.DueUs(20000), due) << "held since the first no";
+  EXPECT_FALSE(pacing.MayCommit(500 + kSnowfallCommitSpacingUs - 1, true));
+  EXPECT_TRUE(pacing.MayCommit(due, true));
+  pacing.Committed(due);
+  EXPECT_EQ(pacing.DueUs(due + 5), due + 5 + kSnowfallCommitSpacingUs) << "the hold ends with the commit";
+  EXPECT_FALSE(pacing.MayCommit(due + 1, true)) << "the spacing counts from the new commit";
+  EXPECT_TRUE(pacing.MayCommit(due + 1, false)) << "but not for a strip";
+}
+
+}  // namespace
+}  // namespace ollindra::wayland
