@@ -8,12 +8,13 @@
 // 28 commits a second instead of 55. The ticks themselves keep their time;
 // a tick's draw only reaches the screen up to one spacing later.
 //
-// A change held back goes with the next tick's once the spacing has passed
-// since the last commit, so the program wakes no more often than it ticks;
-// should no tick come (the snow held, or slow), it goes on its own at the
-// latest one spacing after it was held back (DueUs: the loop wakes then).
-// A wipe strip moving commits at every frame callback, as before: its pace
-// is its own.
+// A change held back goes with the first tick that comes once the spacing
+// has passed since the last commit, so the program wakes no more often than
+// it ticks (a tick a little late, as ticks are on a busy machine, only
+// makes it the next one). Should no tick come (the snow held, the
+// pattern's last flake), it goes on its own two spacings after it was held
+// back at the latest (DueUs: the loop wakes then). A wipe strip moving
+// commits at every frame callback, as before: its pace is its own.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +34,11 @@ class CommitPacing {
   // A commit went at nowUs.
   void Committed(std::uint64_t nowUs);
   // When changes waiting at nowUs go at the latest, if no tick brings them
-  // earlier: one spacing after they were first held back (or after now, if
-  // they are not held yet and will be).
+  // earlier: two spacings after they were first held back (or after now,
+  // if they are not held yet and will be). Ticks faster than the spacing
+  // come twice in that time, late ones too.
   std::uint64_t DueUs(std::uint64_t nowUs) const {
-    return (heldSinceUs_ ? *heldSinceUs_ : nowUs) + kSnowfallCommitSpacingUs;
+    return (heldSinceUs_ ? *heldSinceUs_ : nowUs) + 2 * kSnowfallCommitSpacingUs;
   }
 
  private:

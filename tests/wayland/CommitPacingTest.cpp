@@ -49,22 +49,47 @@ INSTANTIATE_TEST_SUITE_P(
                       PaceCase{"AStripShowsAtTheFastest", 2000, false, 1}),
     [](const ::testing::TestParamInfo<PaceCase>& info) { return std::string(info.param.name); });
 
+// Ticks on a busy machine, each up to 6 ms late: the commits still go with
+// ticks only, at least one spacing apart, and a change is held for at most
+// two ticks.
+TEST(CommitPacing, LateTicksStillCarryTheCommits) {
+  constexpr std::uint64_t kLate[] = {0, 5000, 0, 6000, 1000, 0, 4000, 6000, 0, 3000, 6000, 2000};
+  CommitPacing pacing;
+  std::uint64_t last = 0;
+  int held = 0;
+  for (int tick = 0; tick < 60; ++tick) {
+    const std::uint64_t now = 1000000 + tick * 18000 + kLate[tick % 12];
+    const std::uint64_t next = 1000000 + (tick + 1) * 18000 + kLate[(tick + 1) % 12];
+    if (pacing.MayCommit(now, true)) {
+      if (tick > 0) {
+        EXPECT_GE(now - last, kSnowfallCommitSpacingUs) << "tick " << tick;
+      }
+      pacing.Committed(now);
+      last = now;
+      held = 0;
+    } else {
+      EXPECT_GT(pacing.DueUs(now), next) << "tick " << tick << ": a wake of its own before the next tick";
+      EXPECT_LE(++held, 2) << "tick " << tick;
+    }
+  }
+}
+
 // A change held back when no tick follows (the snow held, the pattern's
-// last flake) is due one spacing after it was held, when it may go; no
+// last flake) is due two spacings after it was held, when it may go; no
 // commit goes sooner than one spacing after the last; the first of all
 // goes at once.
-TEST(CommitPacing, AHeldChangeIsDueOneSpacingAfterItWasHeld) {
+TEST(CommitPacing, AHeldChangeIsDueTwoSpacingsAfterItWasHeld) {
   CommitPacing pacing;
   ASSERT_TRUE(pacing.MayCommit(500, true)) << "the first commit";
   pacing.Committed(500);
-  EXPECT_EQ(pacing.DueUs(10000), 10000 + kSnowfallCommitSpacingUs) << "not held yet";
+  EXPECT_EQ(pacing.DueUs(10000), 10000 + 2 * kSnowfallCommitSpacingUs) << "not held yet";
   ASSERT_FALSE(pacing.MayCommit(10000, true));
-  const std::uint64_t due = 10000 + kSnowfallCommitSpacingUs;
+  const std::uint64_t due = 10000 + 2 * kSnowfallCommitSpacingUs;
   EXPECT_EQ(pacing.DueUs(20000), due) << "held since the first no";
   EXPECT_FALSE(pacing.MayCommit(500 + kSnowfallCommitSpacingUs - 1, true));
   EXPECT_TRUE(pacing.MayCommit(due, true));
   pacing.Committed(due);
-  EXPECT_EQ(pacing.DueUs(due + 5), due + 5 + kSnowfallCommitSpacingUs) << "the hold ends with the commit";
+  EXPECT_EQ(pacing.DueUs(due + 5), due + 5 + 2 * kSnowfallCommitSpacingUs) << "the hold ends with the commit";
   EXPECT_FALSE(pacing.MayCommit(due + 1, true)) << "the spacing counts from the new commit";
   EXPECT_TRUE(pacing.MayCommit(due + 1, false)) << "but not for a strip";
 }
