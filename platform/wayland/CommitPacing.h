@@ -6,7 +6,8 @@
 // shows, the changes of a surface go at most once every
 // kSnowfallCommitSpacingUs: at the default speed every second tick, about
 // 28 commits a second instead of 55. The ticks themselves keep their time;
-// a tick's draw only reaches the screen up to one spacing later.
+// a tick's draw only reaches the screen a tick or two later (two spacings
+// at most, when no tick follows).
 //
 // A change held back goes with the first tick that comes once the spacing
 // has passed since the last commit, so the program wakes no more often than
