@@ -12,6 +12,34 @@ PixelRect Span(long long x0, long long y0, long long x1, long long y1) {
   return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
 }
 
+// BlendChannel's (n + 127) / 255 for every n it meets (0..255 * 255),
+// without the division: the sprite of a flake is blended pixel by pixel at
+// every tick.
+constexpr unsigned RoundedDiv255(unsigned n) {
+  const unsigned q = n + 127;
+  return (q + 1 + (q >> 8)) >> 8;
+}
+
+constexpr unsigned FastBlendChannel(unsigned src, unsigned dst, unsigned a) {
+  return RoundedDiv255(src * a + dst * (255 - a));
+}
+
+// One source pixel over one target pixel, as BlendChannel blends each
+// channel. A transparent pixel leaves the target as it was and an opaque
+// one replaces it: what BlendChannel gives at alpha 0 and 255, without the
+// arithmetic (most of a flake's sprite is transparent).
+inline void BlendPixel(Argb s, Argb& target) {
+  const unsigned a = s >> 24;
+  if (a == 0) return;
+  if (a == 255) {
+    target = s;
+    return;
+  }
+  const Argb d = target;
+  target = (FastBlendChannel(255, d >> 24, a) << 24) | (FastBlendChannel((s >> 16) & 0xFF, (d >> 16) & 0xFF, a) << 16) |
+           (FastBlendChannel((s >> 8) & 0xFF, (d >> 8) & 0xFF, a) << 8) | FastBlendChannel(s & 0xFF, d & 0xFF, a);
+}
+
 }  // namespace
 
 PixelRect BlendOnto(const PixelPlane& plane, const MemoryBitmap& bitmap, int left, int top, int width, int height,
@@ -34,16 +62,11 @@ PixelRect BlendOnto(const PixelPlane& plane, const MemoryBitmap& bitmap, int lef
     const int sy = static_cast<int>(top + by);
     const Argb* source = bitmap.Row(static_cast<int>(by));
     Argb* target = &plane.At(firstX, sy);
-    for (long long bx = bx0; bx < bx1; ++bx, ++target) {
-      const Argb s = source[bx];
-      const int a = static_cast<int>(s >> 24);
-      if (a == 0) continue;
-      if (spare && spared.Contains(static_cast<int>(left + bx), sy)) continue;
-      const Argb d = *target;
-      const int r = BlendChannel((s >> 16) & 0xFF, (d >> 16) & 0xFF, a);
-      const int g = BlendChannel((s >> 8) & 0xFF, (d >> 8) & 0xFF, a);
-      const int b = BlendChannel(s & 0xFF, d & 0xFF, a);
-      *target = MakeArgb(BlendChannel(255, static_cast<int>(d >> 24), a), r, g, b);
+    if (spare) {
+      for (long long bx = bx0; bx < bx1; ++bx, ++target)
+        if (!spared.Contains(static_cast<int>(left + bx), sy)) BlendPixel(source[bx], *target);
+    } else {
+      for (long long bx = bx0; bx < bx1; ++bx, ++target) BlendPixel(source[bx], *target);
     }
   }
   return {firstX, static_cast<int>(top + by0), static_cast<int>(bx1 - bx0), static_cast<int>(by1 - by0)};

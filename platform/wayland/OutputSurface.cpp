@@ -173,6 +173,9 @@ bool OutputSurface::Present(const std::vector<MemoryStrip*>& strips, std::uint64
     layer_->ForgetChanges();
   }
   if (unsent_.Empty() && !unanswered_) return true;
+  // A configure is answered at once; snow alone waits its turn.
+  const bool snowfall = std::none_of(strips.begin(), strips.end(), [](const MemoryStrip* s) { return s->State().shown; });
+  if (!unanswered_ && !pacing_.MayCommit(nowUs, snowfall)) return true;
   ShmBuffer* buffer = FreeBuffer(why);
   if (!buffer) return why->empty();
   // The buffer brought up to date: the layer's pixels, the strips over them.
@@ -201,6 +204,7 @@ bool OutputSurface::Present(const std::vector<MemoryStrip*>& strips, std::uint64
   frame_ = wl_surface_frame(surface_);
   wl_callback_add_listener(frame_, &kFrameListener, this);
   awaitedSinceUs_ = nowUs;
+  pacing_.Committed(nowUs);
   wl_surface_commit(surface_);
   blank_ = false;
   mapped_ = true;
@@ -212,6 +216,11 @@ void OutputSurface::AnswerConfigure() {
   if (layerSurface_) zwlr_layer_surface_v1_ack_configure(layerSurface_, *unanswered_);
   if (windowBase_) xdg_surface_ack_configure(windowBase_, *unanswered_);
   unanswered_.reset();
+}
+
+std::optional<std::uint64_t> OutputSurface::CommitDueUs(std::uint64_t nowUs) const {
+  if (!Ready() || frame_ || (unsent_.Empty() && !layer_->HasChanges())) return std::nullopt;
+  return pacing_.DueUs(nowUs);
 }
 
 void OutputSurface::OnFrameDone(void* data, wl_callback* callback, uint32_t) {

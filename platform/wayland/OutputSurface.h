@@ -10,7 +10,8 @@
 // brought into a free shared-memory buffer (two kept, reused; a new pair
 // only at a new size), and sent with their damage; at most one commit per
 // frame callback, so a compositor that shows the surface less often than
-// the snow ticks gets the changes together.
+// the snow ticks gets the changes together; while only snow falls, at most
+// one per kSnowfallCommitSpacingUs (platform/wayland/CommitPacing.h).
 //
 // A surface the compositor no longer shows (its output off, a lock screen
 // over it) gets no frame callback: once one has been awaited for
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "platform/MemoryStrip.h"
+#include "platform/wayland/CommitPacing.h"
 #include "platform/wayland/OutputWatch.h"
 #include "platform/wayland/ShmBuffer.h"
 #include "platform/wayland/SnowLayer.h"
@@ -94,6 +96,9 @@ class OutputSurface {
   // stay as they are.
   void Remake();
 
+  // When changes waiting to be sent must be committed at the latest (the
+  // loop wakes then); none when none wait, or a frame callback is awaited.
+  std::optional<std::uint64_t> CommitDueUs(std::uint64_t nowUs) const;
   // A frame callback awaited since at least kUnseenAfterUs before nowUs.
   bool Unseen(std::uint64_t nowUs) const {
     return frame_ && nowUs >= awaitedSinceUs_ && nowUs - awaitedSinceUs_ >= kUnseenAfterUs;
@@ -161,6 +166,7 @@ class OutputSurface {
   std::unique_ptr<ShmBuffer> buffers_[2];
   // Changed since the last commit: the damage the next commit sends.
   DamageRegion unsent_;
+  CommitPacing pacing_;
 };
 
 }  // namespace ollindra::wayland

@@ -432,6 +432,17 @@ std::optional<std::uint64_t> WaylandPlatform::NextUnseenCheckUs() const {
   return next;
 }
 
+std::optional<std::uint64_t> WaylandPlatform::NextWakeUs() const {
+  const std::uint64_t now = loop_.NowUs();
+  std::optional<std::uint64_t> next = NextUnseenCheckUs();
+  // Changes due now are committed before this wait.
+  for (const Field& f : fields_) {
+    const std::optional<std::uint64_t> at = f.surface->CommitDueUs(now);
+    if (at && *at > now && (!next || *at < *next)) next = at;
+  }
+  return next;
+}
+
 void WaylandPlatform::Deliver(const std::function<void(SaverWindowEvents&)>& event) {
   if (!saverWindow_ || !saverWindow_->IsOpen()) return;
   event(saverWindow_->Events());
@@ -537,7 +548,7 @@ int WaylandPlatform::RunMessageLoop() {
                                        if (readable) ApplyChanges();
                                      }});
   }
-  while (loop_.Step(NextUnseenCheckUs())) {
+  while (loop_.Step(NextWakeUs())) {
   }
   LoseShield();
   loop_.RemoveSource(source_);

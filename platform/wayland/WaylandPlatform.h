@@ -185,6 +185,9 @@ class WaylandPlatform final : public Platform, private StripHost, private Output
   void PresentAll();
   // When a surface turns unseen if no callback comes first.
   std::optional<std::uint64_t> NextUnseenCheckUs() const;
+  // The latest the coming wait may last: that check, or changes held back
+  // that must go (OutputSurface::CommitDueUs).
+  std::optional<std::uint64_t> NextWakeUs() const;
   // Runs an event of the window system for the saver window, if open.
   void Deliver(const std::function<void(SaverWindowEvents&)>& event);
   // The shield's connection let go.

@@ -3,6 +3,7 @@
 // the desktop (the Wayland adapter's snow layer).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -62,6 +63,79 @@ TEST(MemoryCompositing, ALayerOverTheDesktopShowsWhatDrawingOnTheDesktopShows) {
   // premultiplied, is off by tens.
   EXPECT_LE(worst, 5);
 }
+
+// What one pixel of the sprite makes of one pixel of the plane, by the
+// header's definition.
+Argb Blended(Argb s, Argb d) {
+  const int a = static_cast<int>(s >> 24);
+  return MakeArgb(BlendChannel(255, static_cast<int>(d >> 24), a), BlendChannel((s >> 16) & 0xFF, (d >> 16) & 0xFF, a),
+                  BlendChannel((s >> 8) & 0xFF, (d >> 8) & 0xFF, a), BlendChannel(s & 0xFF, d & 0xFF, a));
+}
+
+// Every source channel at every alpha over every target value, on each
+// channel and the alpha: the draw gives what BlendChannel says, transparent
+// and opaque pixels included, to the last bit.
+TEST(MemoryCompositing, EveryChannelAtEveryAlphaBlendsAsBlendChannelSays) {
+  MemoryBitmap sprite(256, 256, nullptr);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) sprite.SetPixel(x, y, MakeArgb(y, x, 255 - x, (x * 7 + y) & 0xFF));
+  std::vector<Argb> pixels(256 * 256);
+  const PixelPlane plane{pixels.data(), 0, 0, 256, 256};
+  long long wrong = 0;
+  for (int d = 0; d < 256; ++d) {
+    const Argb target = MakeArgb(d, 255 - d, d, (d * 3) & 0xFF);
+    std::fill(pixels.begin(), pixels.end(), target);
+    BlendOnto(plane, sprite, 0, 0, 256, 256, ClipBox::Everything(), ProtectedAreas{});
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) wrong += plane.At(x, y) != Blended(sprite.Pixel(x, y), target);
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+struct PixelCase {
+  const char* name;
+  int left, top;       // where the 4 x 3 sprite goes, on a 6 x 5 plane at (10, 20)
+  PixelRect spared;    // empty: none
+};
+void PrintTo(const PixelCase& c, std::ostream* os) { *os << c.name; }
+
+class MemoryCompositingPixels : public ::testing::TestWithParam<PixelCase> {};
+
+// A sprite of transparent, opaque and translucent pixels, laid inside the
+// plane, over each of its edges, and beside a spared area: each pixel the
+// sprite covers on the plane, outside the spared area, is blended; every
+// other stays as it was.
+TEST_P(MemoryCompositingPixels, BlendsWhatItCoversAndNothingElse) {
+  const PixelCase& c = GetParam();
+  const Argb kSprite[3][4] = {{0x00FFFFFF, 0xFF102030, 0x80FF0000, 0x00000000},
+                              {0x01FFFFFF, 0xFEFFFFFF, 0xFFFFFFFF, 0x40336699},
+                              {0x7F00FF00, 0x00123456, 0xC0808080, 0xFF000000}};
+  MemoryBitmap sprite(4, 3, nullptr);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) sprite.SetPixel(x, y, kSprite[y][x]);
+  std::vector<Argb> pixels(6 * 5);
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = i % 3 == 0 ? 0 : MakeArgb(static_cast<int>(40 + 7 * i), static_cast<int>(9 * i), 200, static_cast<int>(5 * i));
+  const std::vector<Argb> before = pixels;
+  const PixelPlane plane{pixels.data(), 10, 20, 6, 5};
+  ProtectedAreas spared;
+  spared.Set(&c, c.spared);
+  BlendOnto(plane, sprite, c.left, c.top, 4, 3, ClipBox::Everything(), spared);
+  for (int y = 20; y < 25; ++y)
+    for (int x = 10; x < 16; ++x) {
+      const Argb old = before[static_cast<std::size_t>(y - 20) * 6 + static_cast<std::size_t>(x - 10)];
+      const bool covered = PixelRect{c.left, c.top, 4, 3}.Contains(x, y) && !c.spared.Contains(x, y);
+      EXPECT_EQ(plane.At(x, y), covered ? Blended(sprite.Pixel(x - c.left, y - c.top), old) : old) << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MemoryCompositingPixels,
+    ::testing::Values(PixelCase{"Inside", 11, 21, {}}, PixelCase{"OverTheLeftEdge", 8, 21, {}},
+                      PixelCase{"OverTheRightEdge", 13, 21, {}}, PixelCase{"OverTheTopEdge", 11, 18, {}},
+                      PixelCase{"OverTheBottomEdge", 11, 23, {}}, PixelCase{"OverACorner", 13, 23, {}},
+                      PixelCase{"BesideASparedArea", 11, 21, {12, 22, 2, 5}}),
+    [](const ::testing::TestParamInfo<PixelCase>& info) { return std::string(info.param.name); });
 
 struct ClipCase {
   const char* name;
