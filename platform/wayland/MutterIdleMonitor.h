@@ -3,12 +3,8 @@
 // protocol to Wayland clients: an idle watch at the chosen time, whose
 // WatchFired signal says the user has had no input that long, and after
 // each a user-active watch (which the monitor drops once it fires), whose
-// WatchFired says the user is back.
-//
-// Spoken with libdbus-1, the bus's reference library: it is on every
-// Debian desktop already (the bus daemon and systemd's tools use it), small,
-// with no main loop of its own to bring in: its socket joins the program's
-// poll() as the compositor's does.
+// WatchFired says the user is back. On a session bus connection of its own
+// (platform/wayland/SessionBus.h).
 #pragma once
 
 #include <cstdint>
@@ -17,8 +13,7 @@
 #include <string>
 #include <utility>
 
-struct DBusConnection;
-struct DBusMessage;
+#include "platform/wayland/SessionBus.h"
 
 namespace ollindra::wayland {
 
@@ -34,7 +29,6 @@ class MutterIdleMonitor {
   // at once when the session is idle that long already); null when there is
   // no session bus or no idle monitor on it (*why says which).
   static std::unique_ptr<MutterIdleMonitor> Open(std::uint64_t idleMs, Events events, std::string* why);
-  ~MutterIdleMonitor();
   MutterIdleMonitor(const MutterIdleMonitor&) = delete;
   MutterIdleMonitor& operator=(const MutterIdleMonitor&) = delete;
 
@@ -48,14 +42,14 @@ class MutterIdleMonitor {
 
  private:
   explicit MutterIdleMonitor(Events events) : events_(std::move(events)) {}
-  DBusMessage* Call(const char* method, std::uint64_t* argument, std::string* why);
+  BusMessage Call(const char* method, std::uint64_t* argument, std::string* why);
   // A watch added, by the answer's id; 0 when there is none.
   std::uint32_t AddWatch(const char* method, std::uint64_t* argument, std::string* why);
   // The idle time came: the user's return watched for, the idle told.
   void Idled();
 
   Events events_;
-  DBusConnection* bus_ = nullptr;
+  std::unique_ptr<SessionBus> bus_;
   std::uint32_t idleWatch_ = 0;
   std::uint32_t activeWatch_ = 0;
 };

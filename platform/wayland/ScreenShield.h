@@ -7,14 +7,13 @@
 //
 // A connection of its own to the session bus, made only where the shell's
 // shield is on it (asked once as the snow starts); none without a session
-// bus address in the environment (no bus started for it). Spoken with
-// libdbus-1, as GNOME's idle monitor is (platform/wayland/MutterIdleMonitor.h).
+// bus address in the environment (no bus started for it).
 #pragma once
 
 #include <functional>
 #include <memory>
 
-struct DBusConnection;
+#include "platform/wayland/SessionBus.h"
 
 namespace ollindra::wayland {
 
@@ -24,7 +23,6 @@ class ScreenShield {
   // every change the shield tells of, from Dispatch; *active says whether
   // the lock is up now.
   static std::unique_ptr<ScreenShield> Open(std::function<void(bool active)> onChange, bool* active);
-  ~ScreenShield();
   ScreenShield(const ScreenShield&) = delete;
   ScreenShield& operator=(const ScreenShield&) = delete;
 
@@ -40,7 +38,7 @@ class ScreenShield {
   explicit ScreenShield(std::function<void(bool)> onChange) : onChange_(std::move(onChange)) {}
 
   std::function<void(bool)> onChange_;
-  DBusConnection* bus_ = nullptr;
+  std::unique_ptr<SessionBus> bus_;
 };
 
 }  // namespace ollindra::wayland
