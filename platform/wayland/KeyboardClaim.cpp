@@ -54,24 +54,20 @@ void KeyboardClaim::Expect(std::uint64_t nowUs) {
   if (!Held()) expectedSinceUs_ = nowUs;
 }
 
-void KeyboardClaim::Decide(std::uint64_t nowUs) {
-  if (const std::optional<std::uint64_t> at = DecidesAtUs(); at && nowUs >= *at) {
-    taken_ = true;
-    wasTaken_ = true;
-    // The keyboard coming back to the surface it left is the lock's end
-    // now, not a moment's absence.
-    for (auto& [id, k] : keyboards_) k.left = nullptr;
-  }
+bool KeyboardClaim::Overdue(std::uint64_t nowUs) const {
+  const std::optional<std::uint64_t> at = DecidesAtUs();
+  return at && nowUs >= *at;
 }
 
-bool KeyboardClaim::Pending(std::uint64_t nowUs) {
-  Decide(nowUs);
-  return DecidesAtUs().has_value();
-}
-
-bool KeyboardClaim::Taken(std::uint64_t nowUs) {
-  Decide(nowUs);
-  return taken_ || locked_;
+void KeyboardClaim::Answered(std::uint64_t askedAtUs) {
+  // A keyboard awaited anew since the question (it left, or another came)
+  // has its grace from then.
+  if (!Overdue(askedAtUs)) return;
+  taken_ = true;
+  wasTaken_ = true;
+  // The keyboard coming back to the surface it left is the lock's end
+  // now, not a moment's absence.
+  for (auto& [id, k] : keyboards_) k.left = nullptr;
 }
 
 std::optional<std::uint64_t> KeyboardClaim::DecidesAtUs() const {

@@ -11,7 +11,11 @@
 // - Once a keyboard is on none of our surfaces (they just showed, a
 //   keyboard came, the focused surface went, or the focus left), the
 //   compositor has kGraceUs to give it to one of ours; until then the claim
-//   is undecided (the snow draws nothing new), then taken.
+//   is undecided (the snow draws nothing new). Then it is overdue, and taken
+//   once the compositor has answered a question asked after the grace
+//   (a display sync): what it sent before the answer (the focus it gave a
+//   new keyboard as it bound it, say) has been read by then, so that a
+//   compositor or a program held up for a moment is not taken for a lock.
 // - Taken, it stays taken until a keyboard comes back to one of ours (the
 //   keyboard that went away meanwhile does not give it back).
 // - A focus that leaves a surface of ours and comes back to that same one
@@ -55,12 +59,17 @@ class KeyboardClaim {
 
   // Some keyboard is on a surface of ours.
   bool Held() const;
-  // Undecided: a keyboard on none of ours, within the grace.
-  bool Pending(std::uint64_t nowUs);
+  // Undecided: a keyboard on none of ours, within the grace or overdue.
+  bool Pending() const { return DecidesAtUs().has_value(); }
   // Something else holds the keyboard (see above).
-  bool Taken(std::uint64_t nowUs);
-  // When the pending claim turns taken unless a keyboard comes first.
+  bool Taken() const { return taken_ || locked_; }
+  // When the pending claim turns overdue unless a keyboard comes first.
   std::optional<std::uint64_t> DecidesAtUs() const;
+  // The grace is over: the compositor is to be asked.
+  bool Overdue(std::uint64_t nowUs) const;
+  // The compositor answered the question asked at askedAtUs: overdue then
+  // and still undecided, the claim is taken.
+  void Answered(std::uint64_t askedAtUs);
   // Whether a bounce came since the last call.
   bool Bounced();
   // Taken once, and held by one of ours again since: the lock is gone.
@@ -73,7 +82,6 @@ class KeyboardClaim {
     Id left = nullptr;
   };
   void Expect(std::uint64_t nowUs);
-  void Decide(std::uint64_t nowUs);
 
   std::map<Id, Keyboard> keyboards_;
   // Since when a keyboard is awaited on a surface of ours.

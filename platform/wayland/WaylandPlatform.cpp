@@ -170,6 +170,7 @@ bool WaylandPlatform::Connect(OpenFailure* failure) {
 }
 
 WaylandPlatform::~WaylandPlatform() {
+  if (claimQuestion_) wl_callback_destroy(claimQuestion_);
   surfaces_.clear();
   keyboards_.clear();
   outputs_.clear();
@@ -274,6 +275,24 @@ void WaylandPlatform::KeyboardChanged(SeatKeyboard& keyboard, KeyboardChange cha
 }
 
 void WaylandPlatform::OnPing(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); }
+
+// The grace is over with no keyboard on the snow: whether it is taken is
+// decided on the compositor's answer to a sync asked now, which comes after
+// everything it sent before (the focus of a keyboard just bound among it).
+void WaylandPlatform::AskAboutClaim(std::uint64_t nowUs) {
+  if (claimQuestion_ || !claim_.Overdue(nowUs)) return;
+  static const wl_callback_listener kListener = {OnClaimAnswered};
+  claimQuestion_ = wl_display_sync(globals_.display);
+  claimAskedAtUs_ = nowUs;
+  wl_callback_add_listener(claimQuestion_, &kListener, this);
+}
+
+void WaylandPlatform::OnClaimAnswered(void* data, wl_callback* callback, uint32_t) {
+  auto* self = static_cast<WaylandPlatform*>(data);
+  wl_callback_destroy(callback);
+  self->claimQuestion_ = nullptr;
+  self->claim_.Answered(self->claimAskedAtUs_);
+}
 
 void WaylandPlatform::AddOutput(std::uint32_t name, std::uint32_t version) {
   outputs_.push_back(std::make_unique<OutputWatch>(globals_, registry_, name, version,
@@ -414,7 +433,8 @@ void WaylandPlatform::LayOutFields() {
 }
 
 void WaylandPlatform::CheckSeen(std::uint64_t nowUs) {
-  const bool seen = !claim_.Taken(nowUs) && std::any_of(fields_.begin(), fields_.end(), [nowUs](const Field& f) {
+  AskAboutClaim(nowUs);
+  const bool seen = !claim_.Taken() && std::any_of(fields_.begin(), fields_.end(), [nowUs](const Field& f) {
                       return !f.surface->Unseen(nowUs);
                     });
   if (seen == seen_) return;
@@ -424,7 +444,8 @@ void WaylandPlatform::CheckSeen(std::uint64_t nowUs) {
 
 std::optional<std::uint64_t> WaylandPlatform::NextUnseenCheckUs() const {
   const std::uint64_t now = loop_.NowUs();
-  std::optional<std::uint64_t> next = claim_.DecidesAtUs();
+  // Overdue and asked, the answer wakes the loop.
+  std::optional<std::uint64_t> next = claimQuestion_ ? std::nullopt : claim_.DecidesAtUs();
   for (const Field& f : fields_) {
     const std::optional<std::uint64_t> at = f.surface->UnseenAtUs();
     if (at && *at > now && (!next || *at < *next)) next = at;
@@ -454,8 +475,8 @@ void WaylandPlatform::PresentAll() {
   // Taken, the snow shows nothing; undecided, it shows nothing new, and a
   // surface that has not shown yet maps empty, so that it may get the
   // keyboard.
-  const bool taken = claim_.Taken(now);
-  const bool pending = claim_.Pending(now);
+  const bool taken = claim_.Taken();
+  const bool pending = claim_.Pending();
   for (const Field& f : fields_) {
     std::string why;
     const bool mapped = f.surface->Mapped();

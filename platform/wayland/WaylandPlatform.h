@@ -148,6 +148,9 @@ class WaylandPlatform final : public Platform, private StripHost, private Output
   static void OnGlobal(void* data, wl_registry*, uint32_t name, const char* interface, uint32_t version);
   static void OnGlobalRemove(void* data, wl_registry*, uint32_t name);
   static void OnPing(void* data, xdg_wm_base*, uint32_t serial);
+  // The compositor's answer to the question an overdue keyboard claim asks.
+  static void OnClaimAnswered(void* data, wl_callback* callback, uint32_t);
+  void AskAboutClaim(std::uint64_t nowUs);
   void AddOutput(std::uint32_t name, std::uint32_t version);
   void KeyboardChanged(SeatKeyboard& keyboard, KeyboardChange change, wl_surface* surface);
   void OutputDescribed(OutputWatch& output);
@@ -202,6 +205,8 @@ class WaylandPlatform final : public Platform, private StripHost, private Output
   std::vector<std::unique_ptr<OutputSurface>> surfaces_;
   std::vector<std::unique_ptr<SeatKeyboard>> keyboards_;
   KeyboardClaim claim_;
+  wl_callback* claimQuestion_ = nullptr;
+  std::uint64_t claimAskedAtUs_ = 0;
   std::unique_ptr<ScreenShield> shield_;
   posix::EventLoop::SourceId shieldSource_ = 0;
   // Outputs listed before the globals they need were bound, with their
