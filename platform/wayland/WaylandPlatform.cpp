@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/wayland/OutputLayout.h"
+#include "platform/WallpaperPainting.h"
 #include "platform/wayland/ScreenShield.h"
 
 namespace ollindra::wayland {
@@ -166,7 +168,43 @@ bool WaylandPlatform::Connect(OpenFailure* failure) {
     *failure = {"the Wayland compositor gave the snow's surfaces no size", kExitNoDisplay};
     return false;
   }
+  // GNOME Shell shows black beneath a full-screen window, not the desktop:
+  // the user's background is laid beneath the snow there. (KWin shows the
+  // desktop beneath its layer surfaces, and the wlroots compositors beneath
+  // theirs: nothing is read for them.)
+  if (!globals_.layerShell && DesktopIsGnome(std::getenv("XDG_CURRENT_DESKTOP"))) {
+    int width = 0, height = 0;
+    for (const Field& f : fields_)
+      if (static_cast<long long>(f.rect.width) * f.rect.height > static_cast<long long>(width) * height)
+        width = f.rect.width, height = f.rect.height;
+    wallpaper_ = std::make_unique<WallpaperLoader>(width, height);
+  }
   return true;
+}
+
+void WaylandPlatform::UpdateBackground() {
+  if (auto news = wallpaper_->Take()) {
+    if (news->settings) background_ = news->settings;
+    if (news->picture) backgroundPicture_ = news->picture;
+    if (!news->why.empty()) std::fprintf(stderr, "ollindra-wayland: the wallpaper does not show: %s\n", news->why.c_str());
+    backgroundDue_ = true;
+  }
+  if (!backgroundDue_ || !background_ || fields_.empty()) return;
+  backgroundDue_ = false;
+  std::vector<PixelRect> rects;
+  for (const Field& f : fields_) rects.push_back(f.rect);
+  BackdropPlan plan;
+  plan.virtualScreen = BoxAround(rects);
+  plan.style = background_->style.value_or(WallpaperStyle::Center);
+  plan.colour = background_->colour | 0xFF000000u;
+  for (const Field& f : fields_) {
+    plan.monitor = f.rect;
+    auto pixels = std::make_shared<std::vector<Argb>>(static_cast<std::size_t>(f.rect.width) * f.rect.height, plan.colour);
+    if (backgroundPicture_ && background_->style)
+      PaintWallpaperPicture(pixels->data(), plan, backgroundPicture_->pixels.data(), backgroundPicture_->width,
+                            backgroundPicture_->height);
+    f.surface->SetBeneath(std::move(pixels));
+  }
 }
 
 WaylandPlatform::~WaylandPlatform() {
@@ -410,6 +448,7 @@ void WaylandPlatform::LayOutFields() {
       standIn_->Resize(fields.front().rect.width, fields.front().rect.height);
   }
   fields_ = std::move(fields);
+  if (!same) backgroundDue_ = true;
   if (!same) Deliver([](SaverWindowEvents& e) { e.OnDisplayChange(); });
 }
 
@@ -450,6 +489,7 @@ void WaylandPlatform::Deliver(const std::function<void(SaverWindowEvents&)>& eve
 }
 
 void WaylandPlatform::PresentAll() {
+  if (wallpaper_) UpdateBackground();
   const std::uint64_t now = loop_.NowUs();
   // Taken, the snow shows nothing; undecided, it shows nothing new, and a
   // surface that has not shown yet maps empty, so that it may get the

@@ -52,6 +52,7 @@
 #include "platform/wayland/OutputWatch.h"
 #include "platform/wayland/SeatKeyboard.h"
 #include "platform/wayland/SnowLayer.h"
+#include "platform/wayland/WallpaperLoader.h"
 #include "platform/wayland/WaylandGlobals.h"
 
 namespace ollindra::wayland {
@@ -192,6 +193,9 @@ class WaylandPlatform final : public Platform, private StripHost, private Output
   void Deliver(const std::function<void(SaverWindowEvents&)>& event);
   // The shield's connection let go.
   void LoseShield();
+  // What the wallpaper's reader sent, taken; the fields' pictures beneath
+  // the snow painted anew when it or the fields changed.
+  void UpdateBackground();
 
   WaylandChoices choices_;
   posix::EventLoop loop_;
@@ -203,6 +207,12 @@ class WaylandPlatform final : public Platform, private StripHost, private Output
   std::vector<std::unique_ptr<SeatKeyboard>> keyboards_;
   KeyboardClaim claim_;
   std::unique_ptr<ScreenShield> shield_;
+  // On GNOME's full-screen windows only: the user's background beneath the
+  // snow (null elsewhere, where nothing of it is read or kept).
+  std::unique_ptr<WallpaperLoader> wallpaper_;
+  std::optional<GnomeBackground> background_;
+  std::shared_ptr<const Picture> backgroundPicture_;
+  bool backgroundDue_ = false;
   posix::EventLoop::SourceId shieldSource_ = 0;
   // Outputs listed before the globals they need were bound, with their
   // versions.
