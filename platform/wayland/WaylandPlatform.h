@@ -10,6 +10,9 @@
 //   output's own pixels; the one at the origin of the compositor's layout
 //   (else the first the compositor lists), or the first --outputs names,
 //   leads. Each monitor's DPI stands for its output's scale (96 at 1x).
+// - On GNOME, whose shell shows black beneath a full-screen window, the
+//   user's wallpaper lies beneath the snow in each surface's buffer instead
+//   (platform/wayland/WallpaperLoader.h), painted as the backdrop paints it.
 // - Sprites are composited into each output's snow layer in memory, by the
 //   code the simulated desktop shares; the wipe strips are memory strips
 //   (platform/MemoryStrip.h) laid over the layers: the band a strip leaves

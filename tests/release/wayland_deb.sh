@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # ollindra-wayland's Debian package on this machine (root; end_to_end.sh has
 # lintian look at it with the others): its Depends name the Wayland,
-# xkbcommon and D-Bus libraries and no X11 one; apt installs it (resolving
+# xkbcommon, D-Bus, PNG and JPEG libraries and no X11 one; apt installs it (resolving
 # them); as an unprivileged user the installed program says its version,
 # and `--autostart on` writes exactly the user's autostart entry running the
 # installed path with `--idle 300`, `--autostart off` takes it away; the
@@ -16,7 +16,7 @@ source "$(dirname "$0")/../wayland/wayland_harness.sh" "$installed" "$3"
 # What it depends on, as dpkg-shlibdeps wrote it.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libwayland-client0 libxkbcommon0 libdbus-1-3 libstdc++6 libc6; do
+for lib in libwayland-client0 libxkbcommon0 libdbus-1-3 libpng16-16 libjpeg62-turbo libstdc++6 libc6; do
   grep -q "\(^\|, \)$lib\b" <<<"$depends" || fail "the package does not depend on $lib"
 done
 ! grep -qi 'libx11\|libxrender\|libxrandr\|libxext\|libxcb' <<<"$depends" || fail "the package depends on an X11 library"
