@@ -1,9 +1,12 @@
 #include "platform/wayland/WallpaperLoader.h"
 
+#include <algorithm>
 #include <ctime>
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#include "platform/WallpaperPainting.h"
 
 namespace ollindra::wayland {
 
@@ -47,16 +50,42 @@ std::optional<Picture> LoadBackgroundPicture(const std::string& uri, int width, 
   return ReadPictureFile(*path, why);
 }
 
-WallpaperLoader::WallpaperLoader(int width, int height) : shared_(std::make_shared<Shared>()) {
+std::vector<BackdropPlan> BackgroundPlans(const GnomeBackground& background, const std::vector<PixelRect>& fields) {
+  BackdropPlan plan;
+  plan.virtualScreen = BoxAround(fields);
+  plan.style = background.style.value_or(WallpaperStyle::Center);
+  plan.colour = background.colour | 0xFF000000u;
+  std::vector<BackdropPlan> plans;
+  for (const PixelRect& f : fields) {
+    plan.monitor = f;
+    plans.push_back(plan);
+  }
+  return plans;
+}
+
+std::shared_ptr<const std::vector<Argb>> PaintBackground(const BackdropPlan& plan, const GnomeBackground& background,
+                                                         const Picture* picture) {
+  auto pixels = std::make_shared<std::vector<Argb>>(
+      static_cast<std::size_t>(std::max(plan.monitor.width, 0)) * std::max(plan.monitor.height, 0), plan.colour);
+  if (picture && background.style)
+    PaintWallpaperPicture(pixels->data(), plan, picture->pixels.data(), picture->width, picture->height);
+  return pixels;
+}
+
+WallpaperLoader::WallpaperLoader(std::vector<PixelRect> fields) : shared_(std::make_shared<Shared>()) {
   // No thread to be had: the compositor's black shows, as before.
   try {
-    Start(width, height);
+    Start(std::move(fields));
   } catch (const std::system_error&) {
   }
 }
 
-void WallpaperLoader::Start(int width, int height) {
-  std::thread([shared = shared_, width, height] {
+void WallpaperLoader::Start(std::vector<PixelRect> fields) {
+  std::thread([shared = shared_, fields = std::move(fields)] {
+    int width = 0, height = 0;
+    for (const PixelRect& f : fields)
+      if (static_cast<long long>(f.width) * f.height > static_cast<long long>(width) * height)
+        width = f.width, height = f.height;
     const GnomeBackground settings = ReadGnomeBackground();
     {
       std::lock_guard<std::mutex> hold(shared->lock);
@@ -67,8 +96,19 @@ void WallpaperLoader::Start(int width, int height) {
     if (!settings.style || settings.pictureUri.empty()) return;
     std::string why;
     std::optional<Picture> picture = LoadBackgroundPicture(settings.pictureUri, width, height, &why);
+    // Painted here too, not on the loop: at 4K that takes a while.
+    std::shared_ptr<const Picture> shown;
+    std::vector<BackdropPlan> plans;
+    std::vector<std::shared_ptr<const std::vector<Argb>>> painted;
+    if (picture) {
+      shown = std::make_shared<const Picture>(std::move(*picture));
+      plans = BackgroundPlans(settings, fields);
+      for (const BackdropPlan& plan : plans) painted.push_back(PaintBackground(plan, settings, shown.get()));
+    }
     std::lock_guard<std::mutex> hold(shared->lock);
-    if (picture) shared->waiting.picture = std::make_shared<const Picture>(std::move(*picture));
+    shared->waiting.picture = shown;
+    shared->waiting.plans = std::move(plans);
+    shared->waiting.painted = std::move(painted);
     shared->waiting.why = why;
     shared->news = true;
   }).detach();

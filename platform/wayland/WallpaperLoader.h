@@ -9,6 +9,9 @@
 #include <optional>
 #include <string>
 
+#include <vector>
+
+#include "platform/Platform.h"
 #include "platform/wayland/GnomeBackground.h"
 #include "platform/wayland/PictureFile.h"
 
@@ -19,13 +22,19 @@ class WallpaperLoader {
   struct News {
     std::optional<GnomeBackground> settings;
     std::shared_ptr<const Picture> picture;
+    // The picture painted over the colour for each of the fields it was
+    // started with (as the plans say), in their order: ready to lie beneath
+    // the snow when the fields are still those.
+    std::vector<BackdropPlan> plans;
+    std::vector<std::shared_ptr<const std::vector<Argb>>> painted;
     // Why the picture does not show (a missing file, an SVG), once.
     std::string why;
   };
 
-  // Starts reading; a slideshow's picture is chosen for an output of
-  // width x height pixels.
-  WallpaperLoader(int width, int height);
+  // Starts reading, for fields of these places (in the adapter's screen
+  // coordinates, each in its output's pixels); a slideshow's picture is
+  // chosen for the largest.
+  explicit WallpaperLoader(std::vector<PixelRect> fields);
   // Returns at once: a thread still reading is left to end by itself.
   ~WallpaperLoader();
   WallpaperLoader(const WallpaperLoader&) = delete;
@@ -37,9 +46,18 @@ class WallpaperLoader {
   struct Shared;
 
  private:
-  void Start(int width, int height);
+  void Start(std::vector<PixelRect> fields);
   std::shared_ptr<Shared> shared_;
 };
+
+// The plans of a background's fields: its style (Center for the colour
+// alone) and its colour on each, over the box around them all.
+std::vector<BackdropPlan> BackgroundPlans(const GnomeBackground& background, const std::vector<PixelRect>& fields);
+
+// One field's pixels: the plan's colour, and the picture (if any, and if the
+// style shows one) painted over it.
+std::shared_ptr<const std::vector<Argb>> PaintBackground(const BackdropPlan& plan, const GnomeBackground& background,
+                                                         const Picture* picture);
 
 // The picture a background's URI names, read and decoded: a slideshow's
 // current picture for a slideshow file. Nothing with the reason in *why.

@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "platform/wayland/OutputLayout.h"
-#include "platform/WallpaperPainting.h"
 #include "platform/wayland/ScreenShield.h"
 
 namespace ollindra::wayland {
@@ -173,38 +172,38 @@ bool WaylandPlatform::Connect(OpenFailure* failure) {
   // desktop beneath its layer surfaces, and the wlroots compositors beneath
   // theirs: nothing is read for them.)
   if (!globals_.layerShell && DesktopIsGnome(std::getenv("XDG_CURRENT_DESKTOP"))) {
-    int width = 0, height = 0;
-    for (const Field& f : fields_)
-      if (static_cast<long long>(f.rect.width) * f.rect.height > static_cast<long long>(width) * height)
-        width = f.rect.width, height = f.rect.height;
-    wallpaper_ = std::make_unique<WallpaperLoader>(width, height);
+    std::vector<PixelRect> rects;
+    for (const Field& f : fields_) rects.push_back(f.rect);
+    wallpaper_ = std::make_unique<WallpaperLoader>(std::move(rects));
   }
   return true;
 }
 
 void WaylandPlatform::UpdateBackground() {
+  std::vector<std::shared_ptr<const std::vector<Argb>>> painted;
+  std::vector<BackdropPlan> paintedPlans;
   if (auto news = wallpaper_->Take()) {
     if (news->settings) background_ = news->settings;
     if (news->picture) backgroundPicture_ = news->picture;
     if (!news->why.empty()) std::fprintf(stderr, "ollindra-wayland: the wallpaper does not show: %s\n", news->why.c_str());
+    painted = std::move(news->painted);
+    paintedPlans = std::move(news->plans);
     backgroundDue_ = true;
   }
   if (!backgroundDue_ || !background_ || fields_.empty()) return;
   backgroundDue_ = false;
   std::vector<PixelRect> rects;
   for (const Field& f : fields_) rects.push_back(f.rect);
-  BackdropPlan plan;
-  plan.virtualScreen = BoxAround(rects);
-  plan.style = background_->style.value_or(WallpaperStyle::Center);
-  plan.colour = background_->colour | 0xFF000000u;
-  for (const Field& f : fields_) {
-    plan.monitor = f.rect;
-    auto pixels = std::make_shared<std::vector<Argb>>(static_cast<std::size_t>(f.rect.width) * f.rect.height, plan.colour);
-    if (backgroundPicture_ && background_->style)
-      PaintWallpaperPicture(pixels->data(), plan, backgroundPicture_->pixels.data(), backgroundPicture_->width,
-                            backgroundPicture_->height);
-    f.surface->SetBeneath(std::move(pixels));
-  }
+  const std::vector<BackdropPlan> plans = BackgroundPlans(*background_, rects);
+  // What the reader painted serves while the fields are those it painted
+  // for; else (the outputs changed since) they are painted here.
+  const bool samePlaces = paintedPlans.size() == plans.size() &&
+                          std::equal(plans.begin(), plans.end(), paintedPlans.begin(), [](const auto& a, const auto& b) {
+                            return a.monitor == b.monitor && a.virtualScreen == b.virtualScreen;
+                          });
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    fields_[i].surface->SetBeneath(samePlaces ? painted[i]
+                                              : PaintBackground(plans[i], *background_, backgroundPicture_.get()));
 }
 
 WaylandPlatform::~WaylandPlatform() {
@@ -231,6 +230,7 @@ WaylandPlatform::~WaylandPlatform() {
     wl_display_disconnect(globals_.display);
   }
 }
+
 
 // --- The registry --------------------------------------------------------------------
 
