@@ -7,25 +7,6 @@
 
 namespace ollindra::wayland {
 
-namespace {
-
-// Premultiplied pixels over opaque ones.
-void OverOpaque(Argb* top, const Argb* beneath, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const Argb s = top[i];
-    const std::uint32_t a = s >> 24;
-    if (a == 255) continue;
-    const Argb b = beneath[i];
-    const std::uint32_t k = 255 - a;
-    const auto channel = [&](int shift) {
-      return ((s >> shift) & 0xFF) + ((((b >> shift) & 0xFF) * k + 127) / 255);
-    };
-    top[i] = 0xFF000000u | (std::min<std::uint32_t>(channel(16), 255) << 16) |
-             (std::min<std::uint32_t>(channel(8), 255) << 8) | std::min<std::uint32_t>(channel(0), 255);
-  }
-}
-
-}  // namespace
 
 OutputSurface::OutputSurface(const WaylandGlobals& globals, OutputWatch& output, bool useLayerShell, Events& events)
     : globals_(globals), output_(output), events_(events), layer_(std::make_shared<SnowLayer>(0, 0)) {
@@ -241,7 +222,7 @@ bool OutputSurface::Present(const std::vector<MemoryStrip*>& strips, std::uint64
     if (under)
       for (int y = r.top; y < r.Bottom(); ++y) {
         const std::size_t at = static_cast<std::size_t>(y) * pixelWidth_ + r.left;
-        OverOpaque(&buffer->Pixels()[at], &(*beneath_)[at], static_cast<std::size_t>(r.width));
+        CompositeOverOpaque(&buffer->Pixels()[at], &(*beneath_)[at], static_cast<std::size_t>(r.width));
       }
   }
   buffer->Stale().Clear();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/wayland/GnomeBackground.h"
+#include "platform/wayland/WallpaperLoader.h"
 
 namespace ollindra::wayland {
 namespace {
@@ -159,6 +160,36 @@ TEST(GnomeBackground, SlideshowWithoutStartTimeOrPictureGivesTheFirstOrNothing) 
       {"", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(SlideshowPicture(c.xml, 0, 1280, 800), c.path) << c.xml;
+}
+
+// Each field gets the colour, and the picture where its style places it on
+// that field ("spanned" across both); "none" shows the colour alone.
+TEST(GnomeBackground, FieldsShowTheColourAndThePictureWhereItsStylePlacesIt) {
+  const Argb c = 0xFF602080u, r = 0xFFFF0000u, g = 0xFF00FF00u;
+  Picture picture;
+  picture.width = 2, picture.height = 1;
+  picture.pixels = {r, g};
+  const std::vector<PixelRect> fields = {{0, 0, 4, 1}, {4, 0, 4, 1}};
+  const struct {
+    const char* name;
+    std::optional<WallpaperStyle> style;
+    std::vector<Argb> first, second;
+  } cases[] = {
+      {"none", std::nullopt, {c, c, c, c}, {c, c, c, c}},
+      {"centered", WallpaperStyle::Center, {c, r, g, c}, {c, r, g, c}},
+      {"wallpaper", WallpaperStyle::Tile, {r, g, r, g}, {r, g, r, g}},
+      {"spanned", WallpaperStyle::Span, {r, r, r, r}, {g, g, g, g}},
+  };
+  for (const auto& k : cases) {
+    GnomeBackground background;
+    background.style = k.style;
+    background.colour = 0x00602080u;  // no alpha said: opaque all the same
+    const std::vector<BackdropPlan> plans = BackgroundPlans(background, fields);
+    ASSERT_EQ(plans.size(), 2u);
+    EXPECT_EQ(*PaintBackground(plans[0], background, &picture), k.first) << k.name;
+    EXPECT_EQ(*PaintBackground(plans[1], background, &picture), k.second) << k.name;
+    EXPECT_EQ(*PaintBackground(plans[1], background, nullptr), std::vector<Argb>(4, c)) << k.name << ", no picture";
+  }
 }
 
 }  // namespace
