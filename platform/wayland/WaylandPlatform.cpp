@@ -231,7 +231,6 @@ WaylandPlatform::~WaylandPlatform() {
   }
 }
 
-
 // --- The registry --------------------------------------------------------------------
 
 void WaylandPlatform::OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,

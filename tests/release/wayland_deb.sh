@@ -16,11 +16,16 @@ source "$(dirname "$0")/../wayland/wayland_harness.sh" "$installed" "$3"
 # What it depends on, as dpkg-shlibdeps wrote it.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libwayland-client0 libxkbcommon0 libdbus-1-3 libpng16-16 libjpeg62-turbo libstdc++6 libc6; do
+for lib in libwayland-client0 libxkbcommon0 libdbus-1-3 libstdc++6 libc6; do
   grep -q "\(^\|, \)$lib\b" <<<"$depends" || fail "the package does not depend on $lib"
 done
 ! grep -qi 'libx11\|libxrender\|libxrandr\|libxext\|libxcb' <<<"$depends" || fail "the package depends on an X11 library"
-[ -z "$(dpkg-deb -f "$deb" Recommends Suggests Pre-Depends)" ] || fail "more fields of dependencies than Depends"
+# The picture decoders for GNOME's wallpaper are loaded only there, when
+# present: recommended, not depended on.
+! grep -q 'png\|jpeg' <<<"$depends" || fail "the package depends on a picture decoder"
+[ "$(dpkg-deb -f "$deb" Recommends)" = "libpng16-16, libjpeg62-turbo" ] ||
+  fail "the package recommends: $(dpkg-deb -f "$deb" Recommends)"
+[ -z "$(dpkg-deb -f "$deb" Suggests Pre-Depends)" ] || fail "more fields of dependencies than Depends and Recommends"
 listing=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$')
 [ "$(grep -c . <<<"$listing")" = 4 ] && grep -qx './usr/bin/ollindra-wayland' <<<"$listing" &&
   grep -qx './usr/share/man/man6/ollindra-wayland.6.gz' <<<"$listing" || fail "the package holds: $listing"
