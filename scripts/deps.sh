@@ -28,8 +28,9 @@ packages=(
   # ollindra-wayland, and its tests: a headless sway, its desktop colour,
   # a lock screen, screenshots and keys; KDE's compositor, its service cache and the D-Bus
   # library for its own test (and for GNOME's idle monitor); GNOME's
-  # compositor for the idle mode's test there, and GNOME Shell on it
-  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
+  # compositor for the idle mode's test there, and GNOME Shell on it; the
+  # PNG and JPEG libraries for GNOME's wallpaper beneath the snow
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev libjpeg-dev
   sway swaybg swaylock grim wtype kwin-wayland libkf5service-bin libcap2-bin dbus-x11 libdbus-1-dev mutter gnome-shell
 )
 if [ "${1:-}" = "--hack" ]; then
@@ -47,7 +48,7 @@ if [ "${1:-}" = "--deb" ]; then
 fi
 if [ "${1:-}" = "--wayland" ]; then
   packages=(cmake ninja-build g++ pkg-config libwayland-dev libwayland-bin wayland-protocols
-            libxkbcommon-dev libdbus-1-dev)
+            libxkbcommon-dev libdbus-1-dev libpng-dev libjpeg-dev)
 fi
 
 # KDE's compositor carries a file capability (cap_sys_resource) that a

@@ -6,6 +6,8 @@
 #include <exception>
 #include <new>
 
+#include "platform/WallpaperPainting.h"
+
 namespace ollindra::sim {
 
 // --- Failures ---------------------------------------------------------------------
@@ -187,22 +189,8 @@ class SimBackdrop final : public BackdropWindow {
 
  private:
   void Paint(const SimPicture& picture) {
-    const int w = std::max(plan_.monitor.width, 0), h = std::max(plan_.monitor.height, 0);
-    const Argb colour = plan_.colour | 0xFF000000u;
     showsPicture_ = true;
-    const WallpaperPlacement placement =
-        PlaceWallpaper(plan_.style, plan_.monitor, plan_.virtualScreen, picture.width, picture.height);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const auto from = PicturePixelAt(placement, picture.width, picture.height, x, y);
-        if (!from) continue;
-        // GDI+ draws the picture by its alpha over the colour.
-        const Argb p = picture.pixels[static_cast<std::size_t>(from->y) * picture.width + from->x];
-        const int a = static_cast<int>(p >> 24);
-        pixels_[static_cast<std::size_t>(y) * w + x] =
-            MakeArgb(255, BlendChannel((p >> 16) & 0xFF, (colour >> 16) & 0xFF, a),
-                     BlendChannel((p >> 8) & 0xFF, (colour >> 8) & 0xFF, a), BlendChannel(p & 0xFF, colour & 0xFF, a));
-      }
+    PaintWallpaperPicture(pixels_.data(), plan_, picture.pixels.data(), picture.width, picture.height);
   }
 
   SimDesktop* desktop_;

@@ -7,6 +7,7 @@
 
 namespace ollindra::wayland {
 
+
 OutputSurface::OutputSurface(const WaylandGlobals& globals, OutputWatch& output, bool useLayerShell, Events& events)
     : globals_(globals), output_(output), events_(events), layer_(std::make_shared<SnowLayer>(0, 0)) {
   Make(useLayerShell);
@@ -90,6 +91,7 @@ void OutputSurface::Remake() {
   blank_ = false;
   windowWidth_ = windowHeight_ = 0;
   bufferScale_ = 0;
+  opaqueSent_ = false;
   unsent_.Add({0, 0, pixelWidth_, pixelHeight_});
   Make(true);
 }
@@ -102,6 +104,7 @@ bool OutputSurface::Blank(std::string* why) {
   std::fill_n(buffer->Pixels(), static_cast<std::size_t>(pixelWidth_) * pixelHeight_, Argb{0});
   buffer->Stale().Add({0, 0, pixelWidth_, pixelHeight_});
   AnswerConfigure();
+  SendOpaque(false);
   wl_surface_attach(surface_, buffer->Buffer(), 0, 0);
   wl_surface_damage(surface_, 0, 0, INT32_MAX, INT32_MAX);
   buffer->Attached();
@@ -109,6 +112,33 @@ bool OutputSurface::Blank(std::string* why) {
   blank_ = true;
   mapped_ = true;
   return true;
+}
+
+void OutputSurface::SetBeneath(std::shared_ptr<const std::vector<Argb>> pixels) {
+  if (pixels && pixels->size() != static_cast<std::size_t>(pixelWidth_) * pixelHeight_) pixels = nullptr;
+  if (!pixels && !beneath_) return;
+  beneath_ = std::move(pixels);
+  // Everything sent anew over (or without) it.
+  const PixelRect all{0, 0, pixelWidth_, pixelHeight_};
+  unsent_.Add(all);
+  for (auto& buffer : buffers_)
+    if (buffer) buffer->Stale().Add(all);
+}
+
+bool OutputSurface::BeneathFits() const {
+  return beneath_ && beneath_->size() == static_cast<std::size_t>(pixelWidth_) * pixelHeight_;
+}
+
+void OutputSurface::SendOpaque(bool opaque) {
+  if (opaque == opaqueSent_) return;
+  opaqueSent_ = opaque;
+  wl_region* region = nullptr;
+  if (opaque) {
+    region = wl_compositor_create_region(globals_.compositor);
+    wl_region_add(region, 0, 0, INT32_MAX, INT32_MAX);
+  }
+  wl_surface_set_opaque_region(surface_, region);
+  if (region) wl_region_destroy(region);
 }
 
 void OutputSurface::OutputDescribed() { Resize(); }
@@ -178,7 +208,9 @@ bool OutputSurface::Present(const std::vector<MemoryStrip*>& strips, std::uint64
   if (!unanswered_ && !pacing_.MayCommit(nowUs, snowfall)) return true;
   ShmBuffer* buffer = FreeBuffer(why);
   if (!buffer) return why->empty();
-  // The buffer brought up to date: the layer's pixels, the strips over them.
+  // The buffer brought up to date: the layer's pixels, the strips over them,
+  // and those over what lies beneath.
+  const bool under = BeneathFits();
   const PixelPlane snow = layer_->Plane();
   const PixelPlane target{buffer->Pixels(), layer_->Left(), layer_->Top(), pixelWidth_, pixelHeight_};
   for (const PixelRect& r : buffer->Stale().Rects()) {
@@ -187,10 +219,16 @@ bool OutputSurface::Present(const std::vector<MemoryStrip*>& strips, std::uint64
                   static_cast<std::size_t>(r.width) * sizeof(Argb));
     const PixelRect onScreen{r.left + layer_->Left(), r.top + layer_->Top(), r.width, r.height};
     for (const MemoryStrip* strip : strips) strip->ShowOnto(target, onScreen);
+    if (under)
+      for (int y = r.top; y < r.Bottom(); ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * pixelWidth_ + r.left;
+        CompositeOverOpaque(&buffer->Pixels()[at], &(*beneath_)[at], static_cast<std::size_t>(r.width));
+      }
   }
   buffer->Stale().Clear();
 
   AnswerConfigure();
+  SendOpaque(under);
   wl_surface_attach(surface_, buffer->Buffer(), 0, 0);
   for (const PixelRect& r : unsent_.Rects()) {
     if (globals_.compositorVersion >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)

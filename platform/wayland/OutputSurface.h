@@ -17,6 +17,11 @@
 // over it) gets no frame callback: once one has been awaited for
 // kUnseenAfterUs the surface counts as unseen, until the callback comes.
 //
+// Where the compositor shows nothing of the desktop beneath a full-screen
+// window (GNOME Shell), the platform gives the surface a picture to lie
+// beneath the snow (SetBeneath): the buffer is then opaque, the snow and the
+// strips composited over it as they are sent.
+//
 // While something else holds the keyboard (platform/wayland/KeyboardClaim.h)
 // the surface shows nothing (Blank); a layer surface can be made anew
 // (Remake) to lie beneath what came after it, where the compositor stacks
@@ -75,6 +80,12 @@ class OutputSurface {
   int Scale120() const { return scale120_; }
   const std::shared_ptr<SnowLayer>& Layer() const { return layer_; }
 
+  // What shows beneath the snow from the next commit: opaque pixels of the
+  // surface's size (PixelWidth x PixelHeight), or null for nothing (the
+  // compositor's own desktop). Pixels of another size count as null.
+  void SetBeneath(std::shared_ptr<const std::vector<Argb>> pixels);
+  bool HasBeneath() const { return beneath_ != nullptr; }
+
   // The output's description changed (its whole scale, its mode).
   void OutputDescribed();
 
@@ -123,6 +134,10 @@ class OutputSurface {
   // A free buffer of the surface's size, made when there is none (two at
   // most); null when both are busy, or one cannot be made.
   ShmBuffer* FreeBuffer(std::string* why);
+  // What lies beneath is there and of the surface's size.
+  bool BeneathFits() const;
+  // The surface said opaque (or not) from the next commit, when it changes.
+  void SendOpaque(bool opaque);
 
   static void OnLayerConfigure(void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t width, uint32_t height);
   static void OnLayerClosed(void* data, zwlr_layer_surface_v1*);
@@ -167,6 +182,8 @@ class OutputSurface {
   // Changed since the last commit: the damage the next commit sends.
   DamageRegion unsent_;
   CommitPacing pacing_;
+  std::shared_ptr<const std::vector<Argb>> beneath_;
+  bool opaqueSent_ = false;
 };
 
 }  // namespace ollindra::wayland

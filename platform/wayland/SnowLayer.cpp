@@ -1,6 +1,7 @@
 #include "platform/wayland/SnowLayer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace ollindra::wayland {
 
@@ -47,6 +48,20 @@ void SnowLayer::ScreenChanged(const PixelRect& rect) {
 void SnowLayer::ClearScreen(const PixelRect& rect) {
   const PixelRect part = FillPlane(ScreenPlane(), rect, 0);
   if (!part.Empty()) changed_.Add({part.left - left_, part.top - top_, part.width, part.height});
+}
+
+void CompositeOverOpaque(Argb* top, const Argb* beneath, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const Argb s = top[i];
+    const std::uint32_t a = s >> 24;
+    if (a == 255) continue;
+    const Argb b = beneath[i];
+    const std::uint32_t k = 255 - a;
+    const auto channel = [&](int shift) {
+      return std::min<std::uint32_t>(((s >> shift) & 0xFF) + ((((b >> shift) & 0xFF) * k + 127) / 255), 255);
+    };
+    top[i] = 0xFF000000u | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+  }
 }
 
 std::unique_ptr<Graphics> LayerScreen::NewGraphics() { return std::make_unique<LayerGraphics>(layer_); }

@@ -7,6 +7,7 @@
 // the screens and their drawing are tested without a display.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,10 @@ class SnowLayer {
   std::vector<Argb> pixels_;
   DamageRegion changed_;
 };
+
+// Premultiplied pixels (the layer's, with the strips over them) made opaque
+// over opaque ones beneath them (the wallpaper), in place.
+void CompositeOverOpaque(Argb* top, const Argb* beneath, std::size_t count);
 
 // A field's screen: the layer's size, drawing onto the layer. It holds the
 // layer, so a screen the saver still holds after its output went away

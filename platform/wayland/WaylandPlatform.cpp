@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/wayland/OutputLayout.h"
@@ -166,7 +167,43 @@ bool WaylandPlatform::Connect(OpenFailure* failure) {
     *failure = {"the Wayland compositor gave the snow's surfaces no size", kExitNoDisplay};
     return false;
   }
+  // GNOME Shell shows black beneath a full-screen window, not the desktop:
+  // the user's background is laid beneath the snow there. (KWin shows the
+  // desktop beneath its layer surfaces, and the wlroots compositors beneath
+  // theirs: nothing is read for them.)
+  if (!globals_.layerShell && DesktopIsGnome(std::getenv("XDG_CURRENT_DESKTOP"))) {
+    std::vector<PixelRect> rects;
+    for (const Field& f : fields_) rects.push_back(f.rect);
+    wallpaper_ = std::make_unique<WallpaperLoader>(std::move(rects));
+  }
   return true;
+}
+
+void WaylandPlatform::UpdateBackground() {
+  std::vector<std::shared_ptr<const std::vector<Argb>>> painted;
+  std::vector<BackdropPlan> paintedPlans;
+  if (auto news = wallpaper_->Take()) {
+    if (news->settings) background_ = news->settings;
+    if (news->picture) backgroundPicture_ = news->picture;
+    if (!news->why.empty()) std::fprintf(stderr, "ollindra-wayland: the wallpaper does not show: %s\n", news->why.c_str());
+    painted = std::move(news->painted);
+    paintedPlans = std::move(news->plans);
+    backgroundDue_ = true;
+  }
+  if (!backgroundDue_ || !background_ || fields_.empty()) return;
+  backgroundDue_ = false;
+  std::vector<PixelRect> rects;
+  for (const Field& f : fields_) rects.push_back(f.rect);
+  const std::vector<BackdropPlan> plans = BackgroundPlans(*background_, rects);
+  // What the reader painted serves while the fields are those it painted
+  // for; else (the outputs changed since) they are painted here.
+  const bool samePlaces = paintedPlans.size() == plans.size() &&
+                          std::equal(plans.begin(), plans.end(), paintedPlans.begin(), [](const auto& a, const auto& b) {
+                            return a.monitor == b.monitor && a.virtualScreen == b.virtualScreen;
+                          });
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    fields_[i].surface->SetBeneath(samePlaces ? painted[i]
+                                              : PaintBackground(plans[i], *background_, backgroundPicture_.get()));
 }
 
 WaylandPlatform::~WaylandPlatform() {
@@ -429,6 +466,7 @@ void WaylandPlatform::LayOutFields() {
       standIn_->Resize(fields.front().rect.width, fields.front().rect.height);
   }
   fields_ = std::move(fields);
+  if (!same) backgroundDue_ = true;
   if (!same) Deliver([](SaverWindowEvents& e) { e.OnDisplayChange(); });
 }
 
@@ -471,6 +509,7 @@ void WaylandPlatform::Deliver(const std::function<void(SaverWindowEvents&)>& eve
 }
 
 void WaylandPlatform::PresentAll() {
+  if (wallpaper_) UpdateBackground();
   const std::uint64_t now = loop_.NowUs();
   // Taken, the snow shows nothing; undecided, it shows nothing new, and a
   // surface that has not shown yet maps empty, so that it may get the

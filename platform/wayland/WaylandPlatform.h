@@ -10,6 +10,9 @@
 //   output's own pixels; the one at the origin of the compositor's layout
 //   (else the first the compositor lists), or the first --outputs names,
 //   leads. Each monitor's DPI stands for its output's scale (96 at 1x).
+// - On GNOME, whose shell shows black beneath a full-screen window, the
+//   user's wallpaper lies beneath the snow in each surface's buffer instead
+//   (platform/wayland/WallpaperLoader.h), painted as the backdrop paints it.
 // - Sprites are composited into each output's snow layer in memory, by the
 //   code the simulated desktop shares; the wipe strips are memory strips
 //   (platform/MemoryStrip.h) laid over the layers: the band a strip leaves
@@ -52,6 +55,7 @@
 #include "platform/wayland/OutputWatch.h"
 #include "platform/wayland/SeatKeyboard.h"
 #include "platform/wayland/SnowLayer.h"
+#include "platform/wayland/WallpaperLoader.h"
 #include "platform/wayland/WaylandGlobals.h"
 
 namespace ollindra::wayland {
@@ -195,6 +199,9 @@ class WaylandPlatform final : public Platform, private StripHost, private Output
   void Deliver(const std::function<void(SaverWindowEvents&)>& event);
   // The shield's connection let go.
   void LoseShield();
+  // What the wallpaper's reader sent, taken; the fields' pictures beneath
+  // the snow painted anew when it or the fields changed.
+  void UpdateBackground();
 
   WaylandChoices choices_;
   posix::EventLoop loop_;
@@ -208,6 +215,12 @@ class WaylandPlatform final : public Platform, private StripHost, private Output
   wl_callback* claimQuestion_ = nullptr;
   std::uint64_t claimAskedAtUs_ = 0;
   std::unique_ptr<ScreenShield> shield_;
+  // On GNOME's full-screen windows only: the user's background beneath the
+  // snow (null elsewhere, where nothing of it is read or kept).
+  std::unique_ptr<WallpaperLoader> wallpaper_;
+  std::optional<GnomeBackground> background_;
+  std::shared_ptr<const Picture> backgroundPicture_;
+  bool backgroundDue_ = false;
   posix::EventLoop::SourceId shieldSource_ = 0;
   // Outputs listed before the globals they need were bound, with their
   // versions.

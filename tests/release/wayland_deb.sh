@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # ollindra-wayland's Debian package on this machine (root; end_to_end.sh has
 # lintian look at it with the others): its Depends name the Wayland,
-# xkbcommon and D-Bus libraries and no X11 one; apt installs it (resolving
+# xkbcommon, D-Bus, PNG and JPEG libraries and no X11 one; apt installs it (resolving
 # them); as an unprivileged user the installed program says its version,
 # and `--autostart on` writes exactly the user's autostart entry running the
 # installed path with `--idle 300`, `--autostart off` takes it away; the
@@ -20,7 +20,12 @@ for lib in libwayland-client0 libxkbcommon0 libdbus-1-3 libstdc++6 libc6; do
   grep -q "\(^\|, \)$lib\b" <<<"$depends" || fail "the package does not depend on $lib"
 done
 ! grep -qi 'libx11\|libxrender\|libxrandr\|libxext\|libxcb' <<<"$depends" || fail "the package depends on an X11 library"
-[ -z "$(dpkg-deb -f "$deb" Recommends Suggests Pre-Depends)" ] || fail "more fields of dependencies than Depends"
+# The picture decoders for GNOME's wallpaper are loaded only there, when
+# present: recommended, not depended on.
+! grep -q 'png\|jpeg' <<<"$depends" || fail "the package depends on a picture decoder"
+[ "$(dpkg-deb -f "$deb" Recommends)" = "libpng16-16, libjpeg62-turbo" ] ||
+  fail "the package recommends: $(dpkg-deb -f "$deb" Recommends)"
+[ -z "$(dpkg-deb -f "$deb" Suggests Pre-Depends)" ] || fail "more fields of dependencies than Depends and Recommends"
 listing=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$')
 [ "$(grep -c . <<<"$listing")" = 4 ] && grep -qx './usr/bin/ollindra-wayland' <<<"$listing" &&
   grep -qx './usr/share/man/man6/ollindra-wayland.6.gz' <<<"$listing" || fail "the package holds: $listing"

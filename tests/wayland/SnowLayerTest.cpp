@@ -59,5 +59,26 @@ TEST(DamageRegion, KeepsChangesApartAndMergesWhereThatCostsLeast) {
   EXPECT_EQ(area, 7 * 100 + 22 * 10);
 }
 
+// The snow (premultiplied) over the wallpaper: transparent shows the
+// wallpaper, opaque hides it, and between them the two add up, never past a
+// channel's top.
+TEST(SnowLayer, SnowOverAnOpaqueWallpaper) {
+  const struct {
+    Argb snow, wallpaper, shown;
+  } cases[] = {
+      {0x00000000u, 0xFF602080u, 0xFF602080u},
+      {0xFFFFFFFFu, 0xFF602080u, 0xFFFFFFFFu},
+      {0x80808080u, 0xFF000000u, 0xFF808080u},
+      {0x80808080u, 0xFFFFFFFFu, 0xFFFFFFFFu},  // 128 + 127
+      {0x40404040u, 0xFF602080u, 0xFF8858A0u},  // 64 + wallpaper x 191/255
+      {0x80FF8080u, 0xFFFFFFFFu, 0xFFFFFFFFu},  // a channel beyond its alpha: held at the top
+  };
+  for (const auto& c : cases) {
+    Argb pixel = c.snow;
+    CompositeOverOpaque(&pixel, &c.wallpaper, 1);
+    EXPECT_EQ(pixel, c.shown) << std::hex << c.snow << " over " << c.wallpaper;
+  }
+}
+
 }  // namespace
 }  // namespace ollindra::wayland

@@ -7,8 +7,10 @@
 # seen again. Then --idle, whose window comes from a process in the
 # background after the idle time (told by mutter's idle monitor): it gets
 # the keyboard too, Escape hides it, and the process waits on. What shows
-# between the flakes is told, not checked: GNOME Shell fills the rest of a
-# full-screen window with black, and the desktop is not seen beneath it.
+# between the flakes is told, not checked: here, where XDG_CURRENT_DESKTOP
+# does not name GNOME, the program lays no wallpaper beneath, and GNOME
+# Shell fills the rest of a full-screen window with black
+# (gnome_shell_wallpaper.sh: the wallpaper beneath it on GNOME).
 # The shell, its screenshots and keys: gnome_shell_harness.sh.
 #   usage: bash gnome_shell.sh OLLINDRA_WAYLAND PROBE GNOME_HELPER
 source "$(dirname "$0")/gnome_shell_harness.sh" "$@"

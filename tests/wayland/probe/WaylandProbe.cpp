@@ -14,6 +14,10 @@
 //                              screen's own pixels
 //   rows FILE RRGGBB           how many rows have no pixel near the colour:
 //                              a wipe strip's band (flakes never fill a row)
+//   picture FILE W H LEFT RIGHT
+//                              writes a W x H PNG, its left half the colour
+//                              LEFT (RRGGBB), its right half RIGHT: a
+//                              wallpaper whose place shows in a screenshot
 //   window RRGGBB [fullscreen]
 //                              a window of that colour (full-screen on
 //                              request); prints "shown" once the compositor
@@ -43,7 +47,8 @@ using ollindra::lab::Image;
 int Usage() {
   std::fprintf(stderr,
                "usage: ollindra-wayland-probe count FILE RRGGBB [TOL] | region FILE RRGGBB X Y W H [TOL] |\n"
-               "       blocks FILE RRGGBB | rows FILE RRGGBB | window RRGGBB [fullscreen]\n");
+               "       blocks FILE RRGGBB | rows FILE RRGGBB | window RRGGBB [fullscreen] |\n"
+               "       picture FILE W H LEFT RIGHT\n");
   return 2;
 }
 
@@ -215,6 +220,22 @@ int main(int argc, char** argv) {
   if (command == "window") {
     if (!ParseColour(argv[2], &colour)) return Usage();
     return Window(colour, argc > 3 && std::string(argv[3]) == "fullscreen");
+  }
+  if (command == "picture") {
+    Argb left = 0, right = 0;
+    const int width = argc > 6 ? std::atoi(argv[3]) : 0, height = argc > 6 ? std::atoi(argv[4]) : 0;
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096 || !ParseColour(argv[5], &left) ||
+        !ParseColour(argv[6], &right))
+      return Usage();
+    Image picture(width, height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) picture.pixels[static_cast<std::size_t>(y) * width + x] = x < width / 2 ? left : right;
+    std::string error;
+    if (!ollindra::lab::WritePng(argv[2], picture, &error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    return 0;
   }
   if (argc < 4 || !ParseColour(argv[3], &colour)) return Usage();
   Image image;
