@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # ollindra-wayland's Debian package on this machine (root; end_to_end.sh has
 # lintian look at it with the others): its Depends name the Wayland,
-# xkbcommon, D-Bus, PNG and JPEG libraries and no X11 one; apt installs it (resolving
-# them); as an unprivileged user the installed program says its version,
+# xkbcommon and D-Bus libraries and no X11 one, it recommends the PNG and
+# JPEG decoders (loaded on GNOME only); apt installs it (resolving them); as
+# an unprivileged user the installed program says its version,
 # and `--autostart on` writes exactly the user's autostart entry running the
 # installed path with `--idle 300`, `--autostart off` takes it away; the
 # installed program snows on a headless sway (a screenshot) and ends on
