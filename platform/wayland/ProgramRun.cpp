@@ -69,7 +69,10 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, int timeoutMs, std::
   // of the time.
   int status = 0;
   pid_t ended = 0;
-  while (complete && (ended = waitpid(pid, &status, WNOHANG)) == 0 && msLeft() > 0) {
+  while (complete) {
+    ended = waitpid(pid, &status, WNOHANG);
+    if (ended < 0 && errno == EINTR) continue;
+    if (ended != 0 || msLeft() <= 0) break;
     timespec pause{0, 2 * 1000 * 1000};
     nanosleep(&pause, nullptr);
   }
