@@ -251,7 +251,8 @@ std::optional<Picture> ConvertPicture(const std::string& path, int longestSide, 
       return std::nullopt;
     case ProgramRun::Outcome::Failed:
     case ProgramRun::Outcome::TooMuch:
-      *why = path + ": " + converter + " could not convert it (broken, or no loader for it: SVG's is in librsvg2-common)";
+      *why = path + ": " + converter +
+             " could not convert it (broken, or no loader for it: SVG's is in librsvg2-common)";
       return std::nullopt;
   }
   if (!png) {
