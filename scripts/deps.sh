@@ -29,9 +29,12 @@ packages=(
   # a lock screen, screenshots and keys; KDE's compositor, its service cache and the D-Bus
   # library for its own test (and for GNOME's idle monitor); GNOME's
   # compositor for the idle mode's test there, and GNOME Shell on it; the
-  # PNG and JPEG libraries for GNOME's wallpaper beneath the snow
+  # PNG and JPEG libraries for GNOME's wallpaper beneath the snow, and
+  # GNOME's converter (with its SVG loader) for the wallpapers in other
+  # formats
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev libjpeg-dev
   sway swaybg swaylock grim wtype kwin-wayland libkf5service-bin libcap2-bin dbus-x11 libdbus-1-dev mutter gnome-shell
+  libgdk-pixbuf2.0-bin librsvg2-common
 )
 if [ "${1:-}" = "--hack" ]; then
   packages=(cmake ninja-build g++ libx11-dev libxrender-dev libxrandr-dev libxext-dev)

@@ -1,21 +1,15 @@
 #include "platform/wayland/GnomeBackground.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
+#include <strings.h>
+
 
 #include <cctype>
-#include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
-extern char** environ;
+#include "platform/wayland/ProgramRun.h"
 
 namespace ollindra::wayland {
 
@@ -321,63 +315,9 @@ std::optional<std::string> SlideshowPicture(const std::string& xml, std::time_t 
 }
 
 std::optional<std::string> RunGsettingsGet(const char* schema, const char* key, int timeoutMs) {
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  char* const argv[] = {const_cast<char*>("gsettings"), const_cast<char*>("get"), const_cast<char*>(schema),
-                        const_cast<char*>(key), nullptr};
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "gsettings", &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (spawned != 0) {
-    close(out[0]);
-    return std::nullopt;
-  }
-  constexpr std::size_t kMostOutput = 64 * 1024;
-  std::string text;
-  bool complete = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    pollfd p{out[0], POLLIN, 0};
-    const int ready = poll(&p, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) break;
-    char chunk[4096];
-    const ssize_t got = read(out[0], chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      complete = got == 0;
-      break;
-    }
-    text.append(chunk, static_cast<std::size_t>(got));
-    if (text.size() > kMostOutput) break;
-  }
-  close(out[0]);
-  // Ended now if it has not: a tool that hangs must not hold the snow's
-  // settings, nor stay behind.
-  int status = 0;
-  if (!complete || waitpid(pid, &status, WNOHANG) == 0) {
-    const auto waitDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(complete ? timeoutMs : 0);
-    pid_t ended = 0;
-    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < waitDeadline) {
-      timespec pause{0, 5 * 1000 * 1000};
-      nanosleep(&pause, nullptr);
-    }
-    if (ended == 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return std::nullopt;
-    }
-  }
-  if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return text;
+  ProgramRun run = RunProgram({"gsettings", "get", schema, key}, timeoutMs, 64 * 1024);
+  if (run.outcome != ProgramRun::Outcome::Succeeded) return std::nullopt;
+  return std::move(run.output);
 }
 
 GnomeBackground ReadGnomeBackground() {

@@ -5,14 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <jpeglib.h>
 #include <png.h>
 
+#include "platform/wayland/ProgramRun.h"
 #include "wallpaper/PictureHeader.h"
 #include "wallpaper/Wallpaper.h"
 
@@ -201,10 +204,78 @@ std::optional<std::string> ReadPlainFile(const std::string& path, std::size_t li
   return bytes;
 }
 
-std::optional<Picture> ReadPictureFile(const std::string& path, std::string* why) {
+PictureRoad RoadOfPicture(const std::uint8_t* bytes, std::size_t count) {
+  if (count == 0) return PictureRoad::Neither;
+  const PictureFormat format = ReadPictureHeader(bytes, count).format;
+  return format == PictureFormat::Png || format == PictureFormat::Jpeg ? PictureRoad::Decoders : PictureRoad::Converter;
+}
+
+std::optional<Picture> ConvertPicture(const std::string& path, int longestSide, const std::string& converter,
+                                      std::string* why) {
+  // Never taken for an option, whatever the settings name: the path is
+  // absolute, and the options end before it.
+  if (path.empty() || path[0] != '/') {
+    *why = path + ": not an absolute path";
+    return std::nullopt;
+  }
+  // A private file (0600, a fresh name) in the user's runtime folder, which
+  // only the user can enter; /tmp otherwise.
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::string output = runtime && runtime[0] == '/' ? runtime : "/tmp";
+  output += "/ollindra-picture-XXXXXX.png";
+  int fd = mkstemps(&output[0], 4);
+  if (fd < 0) {
+    output = "/tmp/ollindra-picture-XXXXXX.png";
+    fd = mkstemps(&output[0], 4);
+  }
+  if (fd < 0) {
+    *why = path + ": no private file to convert it into: " + std::strerror(errno);
+    return std::nullopt;
+  }
+  close(fd);
+  const std::string side = std::to_string(std::clamp(longestSide, 16, 8192));
+  const ProgramRun run =
+      RunProgram({converter, "-s", side, "--", path, output}, kPictureConverterTimeoutMs, 64 * 1024);
+  std::optional<std::string> png;
+  std::string readWhy;
+  if (run.outcome == ProgramRun::Outcome::Succeeded) png = ReadPlainFile(output, kMaxPictureFileBytes, &readWhy);
+  unlink(output.c_str());
+  switch (run.outcome) {
+    case ProgramRun::Outcome::Succeeded: break;
+    case ProgramRun::Outcome::NotStarted:
+      *why = path + ": " + converter + " cannot be run to convert it (package libgdk-pixbuf2.0-bin)";
+      return std::nullopt;
+    case ProgramRun::Outcome::TooLong:
+      *why = path + ": " + converter + " took more than " + std::to_string(kPictureConverterTimeoutMs / 1000) +
+             " s to convert it";
+      return std::nullopt;
+    case ProgramRun::Outcome::Failed:
+    case ProgramRun::Outcome::TooMuch:
+      *why = path + ": " + converter +
+             " could not convert it (broken, or no loader for it: SVG's is in librsvg2-common)";
+      return std::nullopt;
+  }
+  if (!png) {
+    *why = path + ": its conversion cannot be read: " + readWhy;
+    return std::nullopt;
+  }
+  const auto* data = reinterpret_cast<const std::uint8_t*>(png->data());
+  if (ReadPictureHeader(data, png->size()).format == PictureFormat::Png)
+    if (auto picture = DecodePicture(data, png->size())) return picture;
+  *why = path + ": its conversion is not a PNG of an acceptable size" +
+         (Png() ? "" : std::string(" (") + kPngLibrary + " (libpng) cannot be loaded)");
+  return std::nullopt;
+}
+
+std::optional<Picture> ReadPictureFile(const std::string& path, int longestSide, std::string* why) {
   const auto bytes = ReadPlainFile(path, kMaxPictureFileBytes, why);
   if (!bytes) return std::nullopt;
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
+  switch (RoadOfPicture(data, bytes->size())) {
+    case PictureRoad::Decoders: break;
+    case PictureRoad::Converter: return ConvertPicture(path, longestSide, kPictureConverter, why);
+    case PictureRoad::Neither: *why = path + ": an empty file"; return std::nullopt;
+  }
   auto picture = DecodePicture(data, bytes->size());
   if (picture) return picture;
   const PictureFormat format = ReadPictureHeader(data, bytes->size()).format;

@@ -43,11 +43,7 @@ std::optional<Picture> LoadBackgroundPicture(const std::string& uri, int width, 
       return std::nullopt;
     }
   }
-  if (EndsWith(*path, ".svg") || EndsWith(*path, ".svgz")) {
-    *why = *path + ": SVG is not read here (the colour shows alone)";
-    return std::nullopt;
-  }
-  return ReadPictureFile(*path, why);
+  return ReadPictureFile(*path, std::max(width, height), why);
 }
 
 std::vector<BackdropPlan> BackgroundPlans(const GnomeBackground& background, const std::vector<PixelRect>& fields) {

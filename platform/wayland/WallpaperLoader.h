@@ -1,7 +1,8 @@
 // GNOME's background read and its picture decoded on a thread of their own,
 // so that the snow starts at once and never waits on them: the settings
 // come first (the colour shows), the picture after (a large JPEG takes a
-// tenth of a second and more). The loop takes what has come at its own
+// tenth of a second and more, an SVG converted by GNOME's own converter
+// seconds). The loop takes what has come at its own
 // pace; the thread touches nothing of the loop's.
 #pragma once
 
@@ -27,7 +28,7 @@ class WallpaperLoader {
     // the snow when the fields are still those.
     std::vector<BackdropPlan> plans;
     std::vector<std::shared_ptr<const std::vector<Argb>>> painted;
-    // Why the picture does not show (a missing file, an SVG), once.
+    // Why the picture does not show (a missing file, no converter), once.
     std::string why;
   };
 

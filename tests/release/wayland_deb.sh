@@ -2,7 +2,8 @@
 # ollindra-wayland's Debian package on this machine (root; end_to_end.sh has
 # lintian look at it with the others): its Depends name the Wayland,
 # xkbcommon and D-Bus libraries and no X11 one, it recommends the PNG and
-# JPEG decoders (loaded on GNOME only); apt installs it (resolving them); as
+# JPEG decoders and GNOME's picture converter (used on GNOME only); apt
+# installs it (resolving them); as
 # an unprivileged user the installed program says its version,
 # and `--autostart on` writes exactly the user's autostart entry running the
 # installed path with `--idle 300`, `--autostart off` takes it away; the
@@ -22,9 +23,10 @@ for lib in libwayland-client0 libxkbcommon0 libdbus-1-3 libstdc++6 libc6; do
 done
 ! grep -qi 'libx11\|libxrender\|libxrandr\|libxext\|libxcb' <<<"$depends" || fail "the package depends on an X11 library"
 # The picture decoders for GNOME's wallpaper are loaded only there, when
-# present: recommended, not depended on.
-! grep -q 'png\|jpeg' <<<"$depends" || fail "the package depends on a picture decoder"
-[ "$(dpkg-deb -f "$deb" Recommends)" = "libpng16-16, libjpeg62-turbo" ] ||
+# present, and GNOME's picture converter is run only there: recommended, not
+# depended on.
+! grep -q 'png\|jpeg\|pixbuf' <<<"$depends" || fail "the package depends on a picture decoder or converter"
+[ "$(dpkg-deb -f "$deb" Recommends)" = "libpng16-16, libjpeg62-turbo, libgdk-pixbuf2.0-bin" ] ||
   fail "the package recommends: $(dpkg-deb -f "$deb" Recommends)"
 [ -z "$(dpkg-deb -f "$deb" Suggests Pre-Depends)" ] || fail "more fields of dependencies than Depends and Recommends"
 listing=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$')

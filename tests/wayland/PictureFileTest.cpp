@@ -1,5 +1,7 @@
 // The wallpaper's pictures: PNG and JPEG written here, read back; broken,
-// oversized and foreign bytes refused; only plain files opened.
+// oversized and foreign bytes refused; only plain files opened; anything
+// else (an SVG written here) converted by GNOME's converter when it is
+// there, the colour alone with a reason when it is not.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -7,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include <png.h>
 
 #include "platform/wayland/PictureFile.h"
+#include "platform/wayland/WallpaperLoader.h"
 
 namespace ollindra::wayland {
 namespace {
@@ -146,7 +150,7 @@ TEST(PictureFile, OnlyPlainFilesAreRead) {
   ASSERT_EQ(mkfifo((dir + "/fifo.png").c_str(), 0600), 0);
 
   std::string why;
-  const auto picture = ReadPictureFile(dir + "/a.png", &why);
+  const auto picture = ReadPictureFile(dir + "/a.png", 1280, &why);
   ASSERT_TRUE(picture) << why;
   EXPECT_EQ(picture->width, 3);
   const struct {
@@ -160,7 +164,7 @@ TEST(PictureFile, OnlyPlainFilesAreRead) {
   };
   for (const auto& r : refused) {
     why.clear();
-    EXPECT_FALSE(ReadPictureFile(r.path, &why)) << r.path;
+    EXPECT_FALSE(ReadPictureFile(r.path, 1280, &why)) << r.path;
     EXPECT_NE(why.find(r.why), std::string::npos) << r.path << ": " << why;
   }
   why.clear();
@@ -170,6 +174,137 @@ TEST(PictureFile, OnlyPlainFilesAreRead) {
   unlink((dir + "/a.png").c_str());
   unlink((dir + "/fifo.png").c_str());
   rmdir(folder);
+}
+
+TEST(PictureFile, OnlyPngAndJpegBytesAreDecodedHereTheRestIsConverted) {
+  const Bytes png = Png(3, 2, kPixels);
+  const Bytes jpeg = Jpeg(3, 2, kPixels);
+  const auto text = [](const char* t) { return Bytes(t, t + std::strlen(t)); };
+  const struct {
+    const char* name;
+    Bytes bytes;
+    PictureRoad road;
+  } cases[] = {
+      {"PNG", png, PictureRoad::Decoders},
+      {"JPEG", jpeg, PictureRoad::Decoders},
+      {"PNG cut to its signature", Bytes(png.begin(), png.begin() + 8), PictureRoad::Decoders},
+      {"SVG", text("<?xml version=\"1.0\"?><svg/>"), PictureRoad::Converter},
+      {"SVG without a declaration", text("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"), PictureRoad::Converter},
+      {"SVGZ (gzip)", Bytes{0x1F, 0x8B, 8, 0, 0, 0, 0, 0}, PictureRoad::Converter},
+      {"WebP", text("RIFF\x10\0\0\0WEBPVP8 "), PictureRoad::Converter},
+      {"TIFF", Bytes{'I', 'I', 42, 0, 8, 0, 0, 0}, PictureRoad::Converter},
+      {"GIF", text("GIF89a\x01\0\x01\0"), PictureRoad::Converter},
+      {"BMP", text("BM"), PictureRoad::Converter},
+      {"one byte", Bytes{0x89}, PictureRoad::Converter},
+      {"nothing", Bytes{}, PictureRoad::Neither},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RoadOfPicture(c.bytes.data(), c.bytes.size()), c.road) << c.name;
+}
+
+struct Folder {
+  Folder() {
+    char name[] = "/tmp/ollindra-convert-XXXXXX";
+    if (mkdtemp(name)) path = name;
+  }
+  ~Folder() {
+    if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
+  }
+  std::string Write(const std::string& name, const std::string& text, mode_t mode = 0600) const {
+    const std::string file = path + "/" + name;
+    FILE* f = std::fopen(file.c_str(), "wb");
+    if (f) {
+      std::fwrite(text.data(), 1, text.size(), f);
+      std::fclose(f);
+    }
+    chmod(file.c_str(), mode);
+    return file;
+  }
+  std::string path;
+};
+
+bool ToolOnPath(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// 400 x 300: the left half green, the right half yellow.
+const char kTwoHalves[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"300\">"
+    "<rect x=\"0\" y=\"0\" width=\"200\" height=\"300\" fill=\"#30a050\"/>"
+    "<rect x=\"200\" y=\"0\" width=\"200\" height=\"300\" fill=\"#e0c020\"/></svg>\n";
+
+TEST(PictureFile, SvgIsConvertedToTheScreensSizeWithItsColoursInPlace) {
+  if (!ToolOnPath(kPictureConverter)) GTEST_SKIP() << kPictureConverter << " is not installed";
+  Folder folder;
+  ASSERT_FALSE(folder.path.empty());
+  const std::string svg = folder.Write("two halves.svg", kTwoHalves);
+  // Named by a slideshow, as Debian's default background is; the size is
+  // the larger side asked for, the aspect kept.
+  folder.Write("show.xml", "<background><static><duration>60</duration><file>" + svg +
+                               "</file></static></background>");
+  const struct {
+    std::string uri;
+    int width, height;
+    int pictureWidth, pictureHeight;
+  } cases[] = {
+      {"file://" + folder.path + "/two%20halves.svg", 200, 100, 200, 150},
+      {"file://" + folder.path + "/show.xml", 640, 800, 800, 600},  // enlarged past its own size
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    const auto p = LoadBackgroundPicture(c.uri, c.width, c.height, &why);
+    ASSERT_TRUE(p) << c.uri << ": " << why;
+    EXPECT_EQ(p->width, c.pictureWidth) << c.uri;
+    EXPECT_EQ(p->height, c.pictureHeight) << c.uri;
+    const int w = p->width, h = p->height;
+    EXPECT_LE(Near(p->pixels[(h / 2) * w + w / 4], 0xFF30A050u), 2) << c.uri;
+    EXPECT_LE(Near(p->pixels[(h / 2) * w + 3 * w / 4], 0xFFE0C020u), 2) << c.uri;
+    EXPECT_LE(Near(p->pixels[w - 1], 0xFFE0C020u), 2) << c.uri;
+  }
+}
+
+TEST(PictureFile, AConverterMissingFailingOrLyingLeavesTheColourWithAReason) {
+  Folder folder;
+  ASSERT_FALSE(folder.path.empty());
+  const std::string svg = folder.Write("a.svg", kTwoHalves);
+  // Stand-ins for the converter, called as it is: -s SIZE -- INPUT OUTPUT.
+  // Each notes where it was to write, to show that file is gone after.
+  const std::string note = folder.path + "/output-was";
+  const auto fake = [&](const char* name, const std::string& body) {
+    return folder.Write(name, "#!/bin/sh\necho \"$5\" >'" + note + "'\n" + body + "\n", 0700);
+  };
+  const struct {
+    std::string converter;
+    std::string path;
+    const char* why;
+  } cases[] = {
+      {"ollindra-no-such-converter", svg, "cannot be run"},
+      {"/bin/false", svg, "could not convert"},
+      {fake("fails", "exit 1"), svg, "could not convert"},
+      {fake("junk", "echo junk >\"$5\""), svg, "not a PNG"},
+      {fake("nothing", "true"), svg, "not a PNG"},
+      {fake("fifo", "rm \"$5\"; mkfifo \"$5\""), svg, "not a plain file"},
+      {fake("bad-args", "[ \"$1 $2 $3 $4\" = \"-s 8192 -- " + svg + "\" ] || exit 1; cp \"$4\" \"$5\""), svg,
+       "not a PNG"},  // the arguments as described: the SVG copied is no PNG
+      {fake("never", "touch '" + folder.path + "/ran'"), "-s.svg", "not an absolute path"},
+  };
+  for (const auto& c : cases) {
+    unlink(note.c_str());
+    std::string why;
+    EXPECT_FALSE(ConvertPicture(c.path, 100000, c.converter, &why)) << c.converter;
+    EXPECT_NE(why.find(c.why), std::string::npos) << c.converter << ": " << why;
+    FILE* f = std::fopen(note.c_str(), "r");
+    if (!f) continue;
+    char output[512] = {};
+    EXPECT_TRUE(std::fgets(output, sizeof output, f));
+    std::fclose(f);
+    std::string written = output;
+    if (!written.empty() && written.back() == '\n') written.pop_back();
+    EXPECT_FALSE(written.empty()) << c.converter;
+    struct stat st {};
+    EXPECT_NE(lstat(written.c_str(), &st), 0) << c.converter << " left " << written;
+  }
+  struct stat st {};
+  EXPECT_NE(lstat((folder.path + "/ran").c_str(), &st), 0) << "a converter was run on a relative path";
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 # shell's desktop colour, so what shows is the program's doing: the dark
 # style's picture (color-scheme 'prefer-dark'; the light one names a file
 # that is not there), a 320x200 PNG of two halves, centred on the 1280x800
-# monitor over the primary colour.
+# monitor over the primary colour. Then Debian's default kind of
+# background: a slideshow naming an SVG (two halves again, 2:1), which
+# GNOME's own converter turns into a picture of the screen's size, scaled to
+# fit: full width, bands of the colour above and below.
 #   usage: bash gnome_shell_wallpaper.sh OLLINDRA_WAYLAND PROBE GNOME_HELPER
 source "$(dirname "$0")/gnome_shell_harness.sh" "$@"
 LEFT=30a050
@@ -27,24 +30,35 @@ primary-color='#$COLOUR'
 SETTINGS
 gnome_shell_start
 
-# The picture at (480, 300) to (800, 500), its halves beside each other,
-# the colour all round; no black. Snow covers some of it, so most of each
-# part, not all, shows its colour.
+# wallpaper_shown SHOT "LEFT-HALF" "RIGHT-HALF" LEAST "COLOUR" LEAST: more
+# than LEAST pixels of each rectangle ("X Y W H") show the picture's halves
+# ($LEFT, $RIGHT) and the colour; no black. Snow covers some of them, so
+# most of each part, not all, shows its colour.
 wallpaper_shown() {
   local n
-  n=$(like "$1" $LEFT 490 310 140 180)
-  [ "$n" -gt 15000 ] || { echo "$1: $n pixels of the picture's left half" >&2; return 1; }
-  n=$(like "$1" $RIGHT 650 310 140 180)
-  [ "$n" -gt 15000 ] || { echo "$1: $n pixels of the picture's right half" >&2; return 1; }
-  n=$(like "$1" $COLOUR 0 100 400 180)
-  [ "$n" -gt 40000 ] || { echo "$1: $n pixels of the colour" >&2; return 1; }
+  n=$(like "$1" $LEFT $2)
+  [ "$n" -gt "$4" ] || { echo "$1: $n pixels of the picture's left half" >&2; return 1; }
+  n=$(like "$1" $RIGHT $3)
+  [ "$n" -gt "$4" ] || { echo "$1: $n pixels of the picture's right half" >&2; return 1; }
+  n=$(like "$1" $COLOUR $5)
+  [ "$n" -gt "$6" ] || { echo "$1: $n pixels of the colour" >&2; return 1; }
   n=$(like "$1" 000000)
   [ "$n" -lt 2000 ] || { echo "$1: $n black pixels" >&2; return 1; }
 }
 
+# ended_quietly: after Escape the program ends, and it has said nothing.
+ended_quietly() {
+  program_wait_exit 60 || fail "Escape: the program did not end within 60 s"
+  [ "$PROGRAM_RC" = 0 ] || fail "Escape: exit code $PROGRAM_RC"
+  ! grep -q '^ollindra-wayland:' "$WORK/program.err" || fail "the program said: $(grep '^ollindra-wayland:' "$WORK/program.err")"
+}
+
 XDG_CONFIG_HOME="$WORK/snow-config" XDG_CURRENT_DESKTOP=GNOME WAYLAND_DEBUG=client \
   program_start -fast 50 -algorithm scatter -size 10 -seed 6
-snow_on_wallpaper() { gshot snow && wallpaper_shown snow 2>"$WORK/why"; }
+# The picture at (480, 300) to (800, 500), the colour all round.
+snow_on_wallpaper() {
+  gshot snow && wallpaper_shown snow "490 310 140 180" "650 310 140 180" 15000 "0 100 400 180" 40000 2>"$WORK/why"
+}
 wait_until 30 "the snow on the wallpaper ($(cat "$WORK/why" 2>/dev/null))" snow_on_wallpaper
 [ "$(like snow $WINDOW)" -eq 0 ] || fail "the user's window shows through the wallpaper"
 grep -q 'set_opaque_region' "$WORK/program.err" || fail "the surface was never said opaque"
@@ -75,7 +89,41 @@ done
 black=$(like wipe 000000)
 [ "$black" -lt 2000 ] || fail "wipe: $black black pixels"
 echo "wipe: the band it left shows the wallpaper's colour, not black"
-program_wait_exit 60 || fail "Escape: the program did not end within 60 s"
-[ "$PROGRAM_RC" = 0 ] || fail "Escape: exit code $PROGRAM_RC"
-! grep -q '^ollindra-wayland:' "$WORK/program.err" || fail "the program said: $(grep '^ollindra-wayland:' "$WORK/program.err")"
+ended_quietly
+
+command -v gdk-pixbuf-thumbnailer >/dev/null || fail "gdk-pixbuf-thumbnailer is not installed (Debian: libgdk-pixbuf2.0-bin)"
+LEFT=c03030
+RIGHT=3060d0
+COLOUR=20a0a0
+cat >"$WORK/wall.svg" <<SVG
+<svg xmlns="http://www.w3.org/2000/svg" width="640" height="320">
+  <rect x="0" y="0" width="320" height="320" fill="#$LEFT"/>
+  <rect x="320" y="0" width="320" height="320" fill="#$RIGHT"/>
+</svg>
+SVG
+cat >"$WORK/show.xml" <<SHOW
+<background>
+  <static><duration>3600</duration><file>$WORK/wall.svg</file></static>
+</background>
+SHOW
+cat >"$WORK/snow-config/glib-2.0/settings/keyfile" <<SETTINGS
+[org/gnome/desktop/interface]
+color-scheme='prefer-dark'
+
+[org/gnome/desktop/background]
+picture-uri-dark='file://${WORK// /%20}/show.xml'
+picture-options='scaled'
+primary-color='#$COLOUR'
+SETTINGS
+XDG_CONFIG_HOME="$WORK/snow-config" XDG_CURRENT_DESKTOP=GNOME program_start -fast 50 -algorithm scatter -size 10 -seed 6
+# 1280x640 from y 80 to 720, the halves meeting at x 640; the colour above.
+snow_on_svg() {
+  gshot svg && wallpaper_shown svg "100 200 440 300" "740 200 440 300" 80000 "0 20 1280 50" 40000 2>"$WORK/why"
+}
+wait_until 30 "the snow on the SVG ($(cat "$WORK/why" 2>/dev/null))" snow_on_svg
+echo "svg: the slideshow's SVG converted, fitted, its halves in place, the colour above it"
+"$HELPER" key ff1b
+ended_quietly
+left=$(ls "$XDG_RUNTIME_DIR" | grep -c '^ollindra-picture' || true)
+[ "$left" = 0 ] || fail "the converted picture was left in $XDG_RUNTIME_DIR"
 echo "PASS"
