@@ -268,12 +268,15 @@ std::optional<Picture> ConvertPicture(const std::string& path, int longestSide, 
 }
 
 std::optional<Picture> ReadPictureFile(const std::string& path, int longestSide, std::string* why) {
-  const auto bytes = ReadPlainFile(path, kMaxPictureFileBytes, why);
+  auto bytes = ReadPlainFile(path, kMaxPictureFileBytes, why);
   if (!bytes) return std::nullopt;
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
   switch (RoadOfPicture(data, bytes->size())) {
     case PictureRoad::Decoders: break;
-    case PictureRoad::Converter: return ConvertPicture(path, longestSide, kPictureConverter, why);
+    case PictureRoad::Converter:
+      // The converter reads the file itself: its bytes are not kept meanwhile.
+      bytes.reset();
+      return ConvertPicture(path, longestSide, kPictureConverter, why);
     case PictureRoad::Neither: *why = path + ": an empty file"; return std::nullopt;
   }
   auto picture = DecodePicture(data, bytes->size());

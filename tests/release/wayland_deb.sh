@@ -26,7 +26,7 @@ done
 # present, and GNOME's picture converter is run only there: recommended, not
 # depended on.
 ! grep -q 'png\|jpeg\|pixbuf' <<<"$depends" || fail "the package depends on a picture decoder or converter"
-[ "$(dpkg-deb -f "$deb" Recommends)" = "libpng16-16, libjpeg62-turbo, libgdk-pixbuf2.0-bin" ] ||
+[ "$(dpkg-deb -f "$deb" Recommends)" = "libpng16-16, libjpeg62-turbo, libgdk-pixbuf2.0-bin, librsvg2-common" ] ||
   fail "the package recommends: $(dpkg-deb -f "$deb" Recommends)"
 [ -z "$(dpkg-deb -f "$deb" Suggests Pre-Depends)" ] || fail "more fields of dependencies than Depends and Recommends"
 listing=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$')
