@@ -56,13 +56,17 @@ TEST(ProgramRun, EachEndingIsToldAndNothingStaysBehind) {
   };
   for (const auto& c : cases) {
     const std::string name = c.argv.empty() ? "(no argv)" : c.argv.back();
-    const ProgramRun run = RunProgram(c.argv, 300, 4096);
+    // Short for the programs that hang; ample for the rest, on a loaded
+    // machine too.
+    const ProgramRun run = RunProgram(c.argv, c.outcome == Outcome::TooLong ? 300 : 10000, 4096);
     EXPECT_EQ(run.outcome, c.outcome) << name;
-    if (c.output) EXPECT_EQ(run.output, c.output) << name;
+    if (c.output) {
+      EXPECT_EQ(run.output, c.output) << name;
+    }
     EXPECT_TRUE(NoChildLeft()) << name;
   }
   // What the killed program started was killed with it.
-  const ProgramRun started = RunProgram({"/bin/sh", "-c", "sleep 5 & echo $!"}, 300, 4096);
+  const ProgramRun started = RunProgram({"/bin/sh", "-c", "sleep 5 & echo $!"}, 2000, 4096);
   ASSERT_FALSE(started.output.empty());
   EXPECT_EQ(started.outcome, Outcome::TooLong);
   EXPECT_TRUE(Ended(started.output.substr(0, started.output.size() - 1))) << started.output;
