@@ -494,6 +494,10 @@ std::optional<std::uint64_t> WaylandPlatform::NextUnseenCheckUs() const {
 std::optional<std::uint64_t> WaylandPlatform::NextWakeUs() const {
   const std::uint64_t now = loop_.NowUs();
   std::optional<std::uint64_t> next = NextUnseenCheckUs();
+  // Taken or undecided, the snow's changes wait for it to show again
+  // (PresentAll sends none meanwhile): waking for them would only find
+  // them due again, some fifteen times a second beneath a lock.
+  if (claim_.Taken() || claim_.Pending()) return next;
   // Changes due now are committed before this wait.
   for (const Field& f : fields_) {
     const std::optional<std::uint64_t> at = f.surface->CommitDueUs(now);

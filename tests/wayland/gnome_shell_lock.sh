@@ -7,12 +7,15 @@
 # frame callbacks to a window its lock covers: the program hears of the
 # lock from the shell's screen shield on the session bus.
 #  1. the snow running, then the lock: five seconds beneath it with no
-#     frame asked for and at most 2 CPU ticks (the one empty buffer sent as
-#     the lock comes, and the bus's message read; the snow itself drew 50
-#     frames a second, about 12 ticks in 5 s); the unlock ends it, exit 0;
-#  2. --idle whose time comes while the lock is up: its window shows
-#     nothing and costs the same; the unlock takes it away and the process
-#     waits on for the next idle.
+#     frame asked for, at most 10 wake-ups (the one empty buffer sent as
+#     the lock comes, its release, the bus's message; no clock of its own:
+#     the snow's changes left unsent wait for the snow to show again) and
+#     at most 2 CPU ticks (the snow itself drew 50 frames a second, about
+#     12 ticks in 5 s); the unlock ends it, exit 0;
+#  2. --idle whose time comes while the lock is up: once its start is over
+#     (a second after its first buffer), its window shows nothing and
+#     costs the same; the unlock takes it away and the process waits on
+#     for the next idle.
 # Screenshots are kept in $OLLINDRA_WAYLAND_SHOTS when set.
 #   usage: bash gnome_shell_lock.sh OLLINDRA_WAYLAND PROBE GNOME_HELPER
 source "$(dirname "$0")/gnome_shell_harness.sh" "$@"
@@ -45,14 +48,15 @@ frames() { grep -c 'wl_surface@[0-9]*\.frame(' "$WORK/program.err" || true; }
 keyboard() { grep -o 'wl_keyboard@[0-9]*\.\(enter\|leave\)' "$WORK/program.err" | tail -1 | cut -d. -f2; }
 # beneath NAME: five seconds of the program beneath the lock, checked.
 beneath() {
-  local f0 t0 f1 t1
-  f0=$(frames) t0=$(cpu_ticks "$PROGRAM_PID")
+  local f0 t0 w0 f1 t1 w1
+  f0=$(frames) t0=$(cpu_ticks "$PROGRAM_PID") w0=$(wakeups "$PROGRAM_PID")
   sleep 5
-  f1=$(frames) t1=$(cpu_ticks "$PROGRAM_PID")
+  f1=$(frames) t1=$(cpu_ticks "$PROGRAM_PID") w1=$(wakeups "$PROGRAM_PID")
   gshot "$1"
-  echo "$1: $((f1 - f0)) frames asked for and $((t1 - t0)) CPU ticks in 5 s; the keyboard's last: $(keyboard);" \
-    "$(like "$1" 000000) of $((1280 * 800)) pixels black"
+  echo "$1: $((f1 - f0)) frames asked for, $((w1 - w0)) wake-ups and $((t1 - t0)) CPU ticks in 5 s;" \
+    "the keyboard's last: $(keyboard); $(like "$1" 000000) of $((1280 * 800)) pixels black"
   [ $((f1 - f0)) -eq 0 ] || fail "$1: the snow is still drawn beneath the lock"
+  [ $((w1 - w0)) -le 10 ] || fail "$1: woke $((w1 - w0)) times beneath the lock"
   [ $((t1 - t0)) -le 2 ] || fail "$1: $((t1 - t0)) CPU ticks beneath the lock"
 }
 window_gone() { grep -q 'xdg_toplevel@[0-9]*\.destroy()' "$WORK/program.err"; }
@@ -74,6 +78,9 @@ lock
 # The window made and its first buffer sent: the program's start is over.
 made() { grep -A1000 'get_toplevel' "$WORK/program.err" | grep -q 'wl_surface@[0-9]*\.attach('; }
 wait_until 40 "the idle time beneath the lock" made
+# The snow's start ends after that buffer (the fields laid out, the saver
+# begun): not what the lock costs.
+sleep 1
 beneath locked-idle
 unlock
 wait_until 10 "the window gone after the unlock" window_gone

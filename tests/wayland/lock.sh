@@ -49,25 +49,28 @@ locked_everywhere() {
 snow_everywhere() { snow_over HEADLESS-1 1000 && snow_over HEADLESS-2 1000; }
 clear_everywhere() { clear_of_snow HEADLESS-1 && clear_of_snow HEADLESS-2; }
 
-# ticks_in SECONDS: the program's CPU clock ticks over SECONDS.
+# ticks_in SECONDS: the program's CPU clock ticks over SECONDS, and how
+# often it woke.
 ticks_in() {
-  local before
-  before=$(cpu_ticks "$PROGRAM_PID")
+  local before woke
+  before=$(cpu_ticks "$PROGRAM_PID") woke=$(wakeups "$PROGRAM_PID")
   sleep "$1"
-  echo $(($(cpu_ticks "$PROGRAM_PID") - before))
+  echo $(($(cpu_ticks "$PROGRAM_PID") - before)) $(($(wakeups "$PROGRAM_PID") - woke))
 }
 
 # stays_locked TAG WHAT: over 3 s the outputs show the lock alone, and the
-# program spends at most 2 clock ticks (the screenshots TAG-N-OUTPUT).
+# program spends at most 2 clock ticks and wakes at most 6 times (nothing
+# of its own to do beneath the lock) (the screenshots TAG-N-OUTPUT).
 stays_locked() {
-  local ticks look
-  ticks=$(ticks_in 3)
+  local ticks woke look
+  read -r ticks woke < <(ticks_in 3)
   for look in 1 2 3; do
     locked_everywhere "$1-$look" || fail "$2: the snow shows over the lock (look $look)"
     sleep 0.3
   done
   [ "$ticks" -le 2 ] || fail "$2: $ticks clock ticks in 3 s under the lock"
-  echo "$2: the lock alone on every output, $ticks clock ticks in 3 s"
+  [ "$woke" -le 6 ] || fail "$2: woke $woke times in 3 s under the lock"
+  echo "$2: the lock alone on every output, $ticks clock ticks and $woke wake-ups in 3 s"
 }
 
 hold_keyboard
@@ -76,7 +79,8 @@ hold_keyboard
 program_start -fast 50 -seed 7
 wait_until 20 "snow on both outputs" snow_everywhere
 shot a-snow HEADLESS-1
-echo "snowing: $(ticks_in 3) clock ticks in 3 s"
+read -r ticks woke < <(ticks_in 3)
+echo "snowing: $ticks clock ticks and $woke wake-ups in 3 s"
 lock_start
 wait_until 10 "the lock over the snow" locked_everywhere
 sleep 1
