@@ -75,7 +75,7 @@ echo "unlocked-snow: the snow gone, exit 0, $(like unlocked-snow $WINDOW) pixels
 "$HELPER" key 61
 WAYLAND_DEBUG=client program_start --idle 6 -fast 50 -seed 3
 lock
-# The window made and its first buffer sent: the program's start is over.
+# The window made and its first buffer sent.
 made() { grep -A1000 'get_toplevel' "$WORK/program.err" | grep -q 'wl_surface@[0-9]*\.attach('; }
 wait_until 40 "the idle time beneath the lock" made
 # The snow's start ends after that buffer (the fields laid out, the saver
