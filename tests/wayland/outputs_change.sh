@@ -5,9 +5,12 @@
 # modes (the outer sway tiles them anew) and are laid out anew, a new scale
 # lays its output out anew, and with every output gone the program sleeps,
 # drawing nothing, until one comes back. Escape still ends it with exit 0.
+# The snow is scattered: each layout reaches every corner of its output
+# within seconds, where a masked pattern grows from the middle and may take
+# half a minute on a slow build to reach the edges the checks look at.
 source "$(dirname "$0")/wayland_harness.sh" "$@"
 nested_sway_start 2
-program_start -fast 50 -seed 11
+program_start -fast 50 -seed 11 -algorithm scatter
 for output in WL-1 WL-2; do wait_until 20 "snow on $output" snow_over "$output" 2000; done
 
 # size OUTPUT: its size in its own pixels, as a screenshot has it.
@@ -59,15 +62,20 @@ back() { [ -n "$(output_names)" ]; }
 wait_until 10 "an output back" back
 output=$(output_names | head -1)
 # part_strip OUTPUT: in a screenshot, a plain strip at the top left that
-# stops short of the right edge: one made while no output was left, for the
-# last one's size, which no output that comes back may show.
+# stops short of three quarters of the width: one made while no output was
+# left, for the last one's size (WL-1's 800 of the 1600 that comes back),
+# which no output that comes back may show. (The nested sway may announce
+# the new output at its first size, 1280 wide, before the outer one tiles
+# it: that display change begins a wipe of its own, which then goes down
+# beside the one the output's full size begins, as a wipe begun before a
+# display change does. It reaches past three quarters.)
 part_strip() {
   local w y
   shot part "$1"
   read -r w _ < <(probe count "$WORK/part.png" "$DESKTOP")
   for ((y = 0; y < 120; y += 2)); do
     [ "$(probe region "$WORK/part.png" f0f0f0 0 "$y" 8 2 0)" -eq 0 ] &&
-      [ "$(probe region "$WORK/part.png" f0f0f0 $((w - 8)) "$y" 8 2 0)" -gt 0 ] && return 0
+      [ "$(probe region "$WORK/part.png" f0f0f0 $((w * 3 / 4)) "$y" 8 2 0)" -gt 0 ] && return 0
   done
   return 1
 }
