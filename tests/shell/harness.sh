@@ -11,7 +11,9 @@
 #                           polls COMMAND until it succeeds, or fails with
 #                           WHAT; a test's `wait_guard WHAT`, when defined,
 #                           runs between two looks and may fail early (the
-#                           program under test has ended, say)
+#                           program under test has ended, say); with
+#                           WAIT_WHY=FILE, the failure tells FILE's words
+#                           (what COMMAND saw last)
 #   expect_exit PID SECONDS CODE WHAT ERRFILE
 #                           the test's child PID ends within SECONDS with
 #                           CODE (EXIT_CODE) and wrote nothing to ERRFILE, or
@@ -55,7 +57,7 @@ wait_until() {
   shift 2
   deadline=$((SECONDS + seconds))
   until "$@"; do
-    [ $SECONDS -lt $deadline ] || fail "$what: not within $seconds s"
+    [ $SECONDS -lt $deadline ] || fail "$what: not within $seconds s${WAIT_WHY:+ ($(cat "$WAIT_WHY" 2>/dev/null))}"
     if declare -F wait_guard >/dev/null; then wait_guard "$what"; fi
     sleep "${POLL_INTERVAL:-0.05}"
   done

@@ -48,16 +48,16 @@ frames() { grep -c 'wl_surface@[0-9]*\.frame(' "$WORK/program.err" || true; }
 keyboard() { grep -o 'wl_keyboard@[0-9]*\.\(enter\|leave\)' "$WORK/program.err" | tail -1 | cut -d. -f2; }
 # beneath NAME: five seconds of the program beneath the lock, checked.
 beneath() {
-  local f0 t0 w0 f1 t1 w1
-  f0=$(frames) t0=$(cpu_ticks "$PROGRAM_PID") w0=$(wakeups "$PROGRAM_PID")
-  sleep 5
-  f1=$(frames) t1=$(cpu_ticks "$PROGRAM_PID") w1=$(wakeups "$PROGRAM_PID")
+  local f0 f1 woke ticks
+  f0=$(frames)
+  read -r woke ticks < <(wakeups_in 5)
+  f1=$(frames)
   gshot "$1"
-  echo "$1: $((f1 - f0)) frames asked for, $((w1 - w0)) wake-ups and $((t1 - t0)) CPU ticks in 5 s;" \
+  echo "$1: $((f1 - f0)) frames asked for, $woke wake-ups and $ticks CPU ticks in 5 s;" \
     "the keyboard's last: $(keyboard); $(like "$1" 000000) of $((1280 * 800)) pixels black"
   [ $((f1 - f0)) -eq 0 ] || fail "$1: the snow is still drawn beneath the lock"
-  [ $((w1 - w0)) -le 10 ] || fail "$1: woke $((w1 - w0)) times beneath the lock"
-  [ $((t1 - t0)) -le 2 ] || fail "$1: $((t1 - t0)) CPU ticks beneath the lock"
+  [ "$woke" -le 10 ] || fail "$1: woke $woke times beneath the lock"
+  [ "$ticks" -le 2 ] || fail "$1: $ticks CPU ticks beneath the lock"
 }
 window_gone() { grep -q 'xdg_toplevel@[0-9]*\.destroy()' "$WORK/program.err"; }
 

@@ -46,17 +46,6 @@ wallpaper_shown() {
   [ "$n" -lt 2000 ] || { echo "$1: $n black pixels" >&2; return 1; }
 }
 
-# wait_shown WHAT CHECK: waits up to 30 s for CHECK, which says on
-# $WORK/why what it saw last; a failure tells that.
-wait_shown() {
-  local deadline=$((SECONDS + 30))
-  until "$2"; do
-    [ $SECONDS -lt $deadline ] || fail "$1: not within 30 s ($(cat "$WORK/why" 2>/dev/null))"
-    program_running || fail "$1: the program ended ($(grep '^ollindra-wayland:' "$WORK/program.err" || true))"
-    sleep 0.1
-  done
-}
-
 # ended_quietly: after Escape the program ends, and it has said nothing.
 ended_quietly() {
   program_wait_exit 60 || fail "Escape: the program did not end within 60 s"
@@ -70,7 +59,7 @@ XDG_CONFIG_HOME="$WORK/snow-config" XDG_CURRENT_DESKTOP=GNOME WAYLAND_DEBUG=clie
 snow_on_wallpaper() {
   gshot snow && wallpaper_shown snow "490 310 140 180" "650 310 140 180" 15000 "0 100 400 180" 40000 2>"$WORK/why"
 }
-wait_shown "the snow on the wallpaper" snow_on_wallpaper
+WAIT_WHY=$WORK/why wait_until 30 "the snow on the wallpaper" snow_on_wallpaper
 [ "$(like snow $WINDOW)" -eq 0 ] || fail "the user's window shows through the wallpaper"
 grep -q 'set_opaque_region' "$WORK/program.err" || fail "the surface was never said opaque"
 echo "snow: the picture centred, its halves in place, the colour round it, no black"
@@ -135,7 +124,7 @@ XDG_CONFIG_HOME="$WORK/snow-config" XDG_CURRENT_DESKTOP=GNOME program_start -fas
 snow_on_svg() {
   gshot svg && wallpaper_shown svg "100 200 440 300" "740 200 440 300" 80000 "0 730 1280 60" 40000 2>"$WORK/why"
 }
-wait_shown "the snow on the SVG" snow_on_svg
+WAIT_WHY=$WORK/why wait_until 30 "the snow on the SVG" snow_on_svg
 echo "svg: the slideshow's SVG converted, fitted, its halves in place, the colour below it"
 "$HELPER" key ff1b
 ended_quietly

@@ -49,21 +49,12 @@ locked_everywhere() {
 snow_everywhere() { snow_over HEADLESS-1 1000 && snow_over HEADLESS-2 1000; }
 clear_everywhere() { clear_of_snow HEADLESS-1 && clear_of_snow HEADLESS-2; }
 
-# ticks_in SECONDS: the program's CPU clock ticks over SECONDS, and how
-# often it woke.
-ticks_in() {
-  local before woke
-  before=$(cpu_ticks "$PROGRAM_PID") woke=$(wakeups "$PROGRAM_PID")
-  sleep "$1"
-  echo $(($(cpu_ticks "$PROGRAM_PID") - before)) $(($(wakeups "$PROGRAM_PID") - woke))
-}
-
 # stays_locked TAG WHAT: over 3 s the outputs show the lock alone, and the
 # program spends at most 2 clock ticks and wakes at most 6 times (nothing
 # of its own to do beneath the lock) (the screenshots TAG-N-OUTPUT).
 stays_locked() {
   local ticks woke look
-  read -r ticks woke < <(ticks_in 3)
+  read -r woke ticks < <(wakeups_in 3)
   for look in 1 2 3; do
     locked_everywhere "$1-$look" || fail "$2: the snow shows over the lock (look $look)"
     sleep 0.3
@@ -79,7 +70,7 @@ hold_keyboard
 program_start -fast 50 -seed 7
 wait_until 20 "snow on both outputs" snow_everywhere
 shot a-snow HEADLESS-1
-read -r ticks woke < <(ticks_in 3)
+read -r woke ticks < <(wakeups_in 3)
 echo "snowing: $ticks clock ticks and $woke wake-ups in 3 s"
 lock_start
 wait_until 10 "the lock over the snow" locked_everywhere

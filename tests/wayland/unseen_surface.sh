@@ -12,17 +12,6 @@ OLLINDRA_WAYLAND_SHELL=xdg program_start -fast 50 -seed 7
 snow_on_black() { [ "$(unlike HEADLESS-1 000000)" -gt 2000 ]; }
 wait_until 20 "snow" snow_on_black
 
-# wakeups_in SECONDS: how often the program went to sleep and woke up
-# (voluntary context switches), and its CPU time in clock ticks, over
-# SECONDS.
-wakeups_in() {
-  local before ticks
-  before=$(wakeups "$PROGRAM_PID")
-  ticks=$(cpu_ticks "$PROGRAM_PID")
-  sleep "$1"
-  echo "$(( $(wakeups "$PROGRAM_PID") - before ))" \
-       "$(( $(cpu_ticks "$PROGRAM_PID") - ticks ))"
-}
 read -r seen seenTicks < <(wakeups_in 3)
 
 GREEN=30a030

@@ -123,3 +123,14 @@ clear_of_snow() { [ "$(unlike "$1")" -eq 0 ]; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # wakeups PID: how often it has gone to sleep and woken up so far.
 wakeups() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/status"; }
+# wakeups_in SECONDS: how often the program went to sleep and woke up
+# (voluntary context switches), and its CPU time in clock ticks, over
+# SECONDS.
+wakeups_in() {
+  local before ticks
+  before=$(wakeups "$PROGRAM_PID")
+  ticks=$(cpu_ticks "$PROGRAM_PID")
+  sleep "$1"
+  echo "$(( $(wakeups "$PROGRAM_PID") - before ))" \
+       "$(( $(cpu_ticks "$PROGRAM_PID") - ticks ))"
+}
